@@ -1,0 +1,2 @@
+// selfdoc-view: shows the document carried behind its own program image.
+int main() { return 0; }

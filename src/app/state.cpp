@@ -1,0 +1,9 @@
+#include "app/state.hpp"
+
+namespace selfdoc {
+
+ProgramState State;
+
+void ResetProgramState() { State = ProgramState{}; }
+
+}  // namespace selfdoc

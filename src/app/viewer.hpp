@@ -1,0 +1,22 @@
+// The program's spine: start-up, the key loop that runs the command bound to each key, and exit.
+#pragma once
+
+#include <string_view>
+
+#include "platform/backend.hpp"
+
+namespace selfdoc {
+
+// Start-up: reads the switch "/B" from the command tail, loads the document and draws the first
+// page. May end the program (a load failure).
+void InitViewer(std::string_view commandTail);
+// Reads key words and runs the command bound to each scan code until a key carries character 27.
+void RunKeyLoop();
+// A 1000 Hz tone for 25 milliseconds.
+void Beep();
+
+// A whole run of the viewer on `backend`, from start-up to exit; returns the exit code. A run-time
+// error's report is written to the backend's standard output.
+int RunViewer(Backend& backend, std::string_view commandTail);
+
+}  // namespace selfdoc

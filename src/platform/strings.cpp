@@ -1,0 +1,70 @@
+#include "platform/strings.hpp"
+
+#include <cstring>
+
+namespace selfdoc {
+
+const std::array<uint8_t, 38> FoldTable = {
+    0x80, 0x9A, 0x45, 0x41, 0x8E, 0x41, 0x8F, 0x80, 0x45, 0x45, 0x45, 0x49, 0x49,
+    0x49, 0x8E, 0x8F, 0x90, 0x92, 0x92, 0x4F, 0x99, 0x4F, 0x55, 0x55, 0x59, 0x99,
+    0x9A, 0x9B, 0x9C, 0x9D, 0x9E, 0x9F, 0x41, 0x49, 0x4F, 0x55, 0xA5, 0xA5};
+
+uint8_t FoldByte(uint8_t byte) {
+  if (byte >= 'a' && byte <= 'z') return static_cast<uint8_t>(byte - 0x20);
+  if (byte >= 0x80 && byte <= 0xA5) return FoldTable[byte - 0x80];
+  return byte;
+}
+
+std::string FoldUpper(std::string_view text) {
+  std::string folded(text);
+  for (char& c : folded) c = static_cast<char>(FoldByte(static_cast<uint8_t>(c)));
+  return folded;
+}
+
+void FoldUpperLine(const uint8_t* line, uint8_t* dest, std::size_t count) {
+  // Letters a-z in a branch-free pass the compiler vectorises; the rare bytes of the folding
+  // table in a second pass, only where the first saw any byte of 0x80 or more.
+  uint8_t seenHigh = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const uint8_t c = line[i];
+    seenHigh |= c;
+    dest[i] = static_cast<uint8_t>(c - (static_cast<uint8_t>(c - 'a') < 26 ? 0x20 : 0));
+  }
+  if ((seenHigh & 0x80) == 0) return;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (dest[i] >= 0x80 && dest[i] <= 0xA5) dest[i] = FoldTable[dest[i] - 0x80];
+  }
+}
+
+int32_t FindInLine(std::string_view pattern, const uint8_t* text, std::size_t length) {
+  if (pattern.empty() || length < pattern.size()) return -1;
+  const void* found = memmem(text, length, pattern.data(), pattern.size());
+  return found ? static_cast<int32_t>(static_cast<const uint8_t*>(found) - text) : -1;
+}
+
+std::string_view ZCopyRange(const uint8_t* source, uint16_t start, uint16_t count) {
+  const auto* chars = reinterpret_cast<const char*>(source);
+  const std::size_t reach = static_cast<std::size_t>(start) + count;
+  const std::size_t length = strnlen(chars, reach);
+  if (start > length) return {};
+  return {chars + start, length - start};
+}
+
+std::string_view ZToString(std::string_view text) { return text.substr(0, 255); }
+
+std::string PadRight(std::string_view text, uint8_t width) {
+  std::string padded(text);
+  if (padded.size() < width) padded.append(width - padded.size(), ' ');
+  return padded;
+}
+
+std::string CenterText(std::string_view text, uint8_t width) {
+  if (text.size() >= width) return std::string(text);
+  const std::size_t left = (width - text.size()) / 2;
+  std::string centred(left, ' ');
+  centred += text;
+  centred.append(width - centred.size(), ' ');
+  return centred;
+}
+
+}  // namespace selfdoc

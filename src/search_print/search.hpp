@@ -1,0 +1,11 @@
+// Finding a text in the document regardless of letter case.
+#pragma once
+
+namespace selfdoc {
+
+// Asks for the search text and searches from the top line of the page.
+void FindText();
+// Finds the next line after FoundLine that holds SearchText, centres it and marks the match.
+void FindNext();
+
+}  // namespace selfdoc

@@ -1,0 +1,23 @@
+// Drawing the document window and the status line into the screen's cells.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace selfdoc {
+
+// The key help on the status row, in code page 437 (the four arrows first).
+extern const std::string_view StatusText;
+
+// Swaps the foreground and background colours; intensity and blink stay where they are.
+uint8_t ReverseAttr(uint8_t attr);
+
+// Draws document line `line` (from FirstCol, in BodyAttr) on screen row `row` across the full
+// width, and marks the current match on it in MatchAttr.
+void DrawLine(int16_t line, int16_t row);
+// Draws every document row from TopLine.
+void DrawPage();
+// Draws the centred status line on the last row in BarAttr.
+void DrawStatusLine();
+
+}  // namespace selfdoc
