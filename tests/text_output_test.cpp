@@ -1,0 +1,251 @@
+#include "platform/text_output.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/backend.hpp"
+#include "platform/runtime_error.hpp"
+
+namespace selfdoc {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Only the standard output matters here; the rest is never called.
+class StandardOutputBackend : public Backend {
+ public:
+  StandardOutputBackend(int fd, bool isScreen) : fd_(fd), isScreen_(isScreen) {}
+  KeyWord ReadKey() override { return keys::Esc; }
+  void Present() override {}
+  void ToneOn(int) override {}
+  void ToneOff() override {}
+  void Pause(int) override {}
+  void WriteConsole(std::string_view, bool) override {}
+  void FlushKeyboard() override {}
+  std::string ProgramPath() override { return ""; }
+  int StandardOutputFd() override { return fd_; }
+  bool StandardOutputIsScreen() override { return isScreen_; }
+  void ScreenWrittenOver() override { ++screenWrittenOver; }
+  void Restore() override {}
+
+  int screenWrittenOver = 0;
+
+ private:
+  int fd_;
+  bool isScreen_;
+};
+
+std::span<const uint8_t> Bytes(std::string_view text) {
+  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+std::string ReadWholeFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+// What writing `text` and closing raises: 0 when nothing.
+int ErrorOfWritingAndClosing(TextOutput& output, std::string_view text) {
+  try {
+    output.Write(Bytes(text));
+    output.Close();
+  } catch (const RuntimeError& error) {
+    return error.code;
+  }
+  return 0;
+}
+
+bool SigpipeIsDefault() {
+  struct sigaction now {};
+  sigaction(SIGPIPE, nullptr, &now);
+  return now.sa_handler == SIG_DFL;
+}
+
+class TextOutputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/text_output_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    const char* path = std::getenv("PATH");
+    savedPath_ = path ? path : "";
+  }
+  void TearDown() override {
+    setenv("PATH", savedPath_.c_str(), 1);
+    InstallBackend(nullptr);
+    fs::remove_all(dir_);
+  }
+
+  // Puts a shell script `lp` first on PATH whose body is `body`.
+  void InstallFakeLp(const std::string& body) {
+    const fs::path bin = dir_ / "bin";
+    fs::create_directory(bin);
+    std::ofstream(bin / "lp") << "#!/bin/sh\n" << body << "\n";
+    fs::permissions(bin / "lp", fs::perms::owner_all);
+    setenv("PATH", (bin.string() + ":" + savedPath_).c_str(), 1);
+  }
+
+  fs::path dir_;
+  std::string savedPath_;
+};
+
+TEST_F(TextOutputTest, FileIsTruncatedAndHoldsExactlyTheBytesWritten) {
+  const fs::path path = dir_ / "out.txt";
+  std::ofstream(path) << std::string(200000, 'z');
+  // Pieces around the buffer's size: one byte, the rest of a full buffer, more than a buffer.
+  std::string expected;
+  for (int i = 0; i < 1 + 65535 + 70000 + 3; ++i) expected += static_cast<char>(i % 251);
+
+  auto output = OpenTextOutput(path.string());
+  ASSERT_NE(output, nullptr);
+  std::size_t offset = 0;
+  for (const std::size_t size : {1, 65535, 70000, 3}) {
+    output->Write(Bytes(std::string_view(expected).substr(offset, size)));
+    offset += size;
+  }
+  output->Close();
+  EXPECT_EQ(ReadWholeFile(path), expected);
+}
+
+TEST_F(TextOutputTest, NameIsCutAt79CharactersAndAccentsBecomeUtf8) {
+  const std::string folder = dir_.string() + "/";
+  const std::string longName = folder + std::string(79 - folder.size(), 'x') + "TAIL";
+  const struct {
+    std::string typed;
+    std::string created;
+  } cases[] = {
+      {longName, longName.substr(0, 79)},
+      {folder + "\x82t\x82.txt", folder + "été.txt"},
+      {folder + "\x9a\xe1", folder + "Üß"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.created);
+    auto output = OpenTextOutput(c.typed);
+    ASSERT_NE(output, nullptr);
+    output->Write(Bytes("abc"));
+    output->Close();
+    EXPECT_EQ(ReadWholeFile(c.created), "abc");
+  }
+}
+
+TEST_F(TextOutputTest, NamesThatCannotBeOpenedGiveNull) {
+  const std::string missingFolder = (dir_ / "no" / "such" / "file").string();
+  const std::string folder = dir_.string();
+  const std::string withNul = folder + std::string("/a\0b", 4);
+  for (const std::string& name : {missingFolder, folder, withNul}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(OpenTextOutput(name), nullptr);
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "a"));
+}
+
+TEST_F(TextOutputTest, FullDeviceRaisesDiskFullAtTheWrite) {
+  auto output = OpenTextOutput("/dev/full");
+  ASSERT_NE(output, nullptr);
+  try {
+    output->Write(Bytes("x"));
+    FAIL() << "no error";
+  } catch (const RuntimeError& error) {
+    EXPECT_EQ(error.code, errors::DiskFull);
+  }
+}
+
+TEST_F(TextOutputTest, EmptyNameWritesTheStandardOutputAndLeavesItOpen) {
+  const std::string document = "A\x1b[2J\x82\r\n\x0c";
+  const struct {
+    bool isScreen;
+    std::string received;
+  } cases[] = {
+      {false, document},
+      {true, "A←[2Jé\r\n♀"},  // ESC, 0x82 and the form feed as their glyphs
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.isScreen ? "screen" : "not the screen");
+    const int fd = memfd_create("stdout", MFD_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    StandardOutputBackend backend(fd, c.isScreen);
+    InstallBackend(&backend);
+
+    auto output = OpenTextOutput("");
+    ASSERT_NE(output, nullptr);
+    output->Write(Bytes(document));
+    output->Close();
+
+    EXPECT_NE(fcntl(fd, F_GETFD), -1) << "closed";
+    std::string received(64, '\0');
+    received.resize(static_cast<std::size_t>(pread(fd, received.data(), received.size(), 0)));
+    EXPECT_EQ(received, c.received);
+    EXPECT_EQ(backend.screenWrittenOver, c.isScreen ? 1 : 0);
+    close(fd);
+  }
+}
+
+TEST_F(TextOutputTest, PrnInAnyCaseFeedsTheSpoolerAndNothingElse) {
+  // The fake spooler keeps its input and where its output and a descriptor of ours would go.
+  const fs::path received = dir_ / "received";
+  const fs::path descriptors = dir_ / "descriptors";
+  InstallFakeLp("cat > '" + received.string() + "'\n" +
+                "fds=$(readlink /proc/$$/fd/1 /proc/$$/fd/2 /proc/$$/fd/57)\n" +
+                "echo \"$fds\" > '" + descriptors.string() + "'\n" +
+                "echo 'request id is fake-1'; echo complaint >&2");
+  const int inheritable = dup2(STDERR_FILENO, 57);  // no close-on-exec
+  ASSERT_EQ(inheritable, 57);
+  const std::string document(100000, '\xdb');
+
+  for (const char* name : {"PRN", "prn", "pRn"}) {
+    SCOPED_TRACE(name);
+    auto output = OpenTextOutput(name);
+    ASSERT_NE(output, nullptr);
+    EXPECT_FALSE(SigpipeIsDefault());
+    output->Write(Bytes(document));
+    output->Write(Bytes("\r\n\x0c"));
+    output->Close();
+    EXPECT_TRUE(SigpipeIsDefault());
+    EXPECT_EQ(ReadWholeFile(received), document + "\r\n\x0c");
+    EXPECT_EQ(ReadWholeFile(descriptors), "/dev/null\n/dev/null\n");
+  }
+  close(inheritable);
+}
+
+TEST_F(TextOutputTest, SpoolerThatFailsIsAWriteFault) {
+  const struct {
+    const char* what;
+    std::string lp;
+    std::size_t written;
+  } cases[] = {
+      {"exits with 1", "cat > /dev/null; exit 1", 10},
+      {"is killed", "cat > /dev/null; kill -KILL $$", 10},
+      {"stops reading", "exit 0", 1 << 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    InstallFakeLp(c.lp);
+    auto output = OpenTextOutput("PRN");
+    ASSERT_NE(output, nullptr);
+    EXPECT_EQ(ErrorOfWritingAndClosing(*output, std::string(c.written, 'x')), errors::WriteFault);
+    output.reset();
+    EXPECT_TRUE(SigpipeIsDefault());
+  }
+}
+
+TEST_F(TextOutputTest, PrnWithoutASpoolerGivesNull) {
+  setenv("PATH", dir_.c_str(), 1);
+  EXPECT_EQ(OpenTextOutput("PRN"), nullptr);
+  EXPECT_TRUE(SigpipeIsDefault());
+}
+
+}  // namespace
+}  // namespace selfdoc
