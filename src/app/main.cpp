@@ -1,2 +1,26 @@
 // selfdoc-view: shows the document carried behind its own program image.
-int main() { return 0; }
+#include <cstdio>
+#include <string>
+
+#include "app/viewer.hpp"
+#include "platform/terminal_backend.hpp"
+
+namespace {
+
+// The command tail: the arguments as one text, as the system hands a program its tail.
+std::string CommandTail(int argc, char** argv) {
+  std::string tail;
+  for (int i = 1; i < argc; ++i) tail += std::string(" ") + argv[i];
+  return tail;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  selfdoc::TerminalBackend terminal;
+  if (auto problem = terminal.Open()) {
+    std::fprintf(stderr, "selfdoc-view: %s\n", problem->c_str());
+    return 3;
+  }
+  return selfdoc::RunViewer(terminal, CommandTail(argc, argv));
+}

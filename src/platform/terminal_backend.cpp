@@ -1,0 +1,299 @@
+#include "platform/terminal_backend.hpp"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/cp437.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/screen.hpp"
+
+namespace selfdoc {
+namespace {
+
+// What the signal handlers need, kept where they can reach it without locks or allocation.
+struct SignalShared {
+  int tty = -1;
+  int wakeRead = -1, wakeWrite = -1;  // a self-pipe: a handler's byte wakes the key read
+  termios saved{};
+  termios raw{};
+  volatile sig_atomic_t breakPending = 0;
+  volatile sig_atomic_t resumed = 0;
+  char restoreBytes[64] = {};  // put the terminal's modes back: colours, cursor, scroll region
+  std::size_t restoreLength = 0;
+};
+SignalShared shared;
+
+// The short wait for the rest of a sequence after an ESC.
+constexpr int SequenceWaitMs = 25;
+constexpr int SignalsThatEnd[] = {SIGTERM, SIGHUP, SIGQUIT};
+
+void WriteAll(int fd, const char* bytes, std::size_t length) {
+  while (length > 0) {
+    const ssize_t n = ::write(fd, bytes, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes += n;
+    length -= static_cast<std::size_t>(n);
+  }
+}
+
+void Wake() {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t n = ::write(shared.wakeWrite, &byte, 1);
+}
+
+void RestoreTerminalModes() {
+  WriteAll(shared.tty, shared.restoreBytes, shared.restoreLength);
+  ::tcsetattr(shared.tty, TCSANOW, &shared.saved);
+}
+
+void OnBreak(int) {
+  shared.breakPending = 1;
+  Wake();
+}
+
+// SIGTERM, SIGHUP, SIGQUIT: put the terminal back, then end as the signal would have.
+void OnEndingSignal(int signal) {
+  const int savedErrno = errno;
+  RestoreTerminalModes();
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+  errno = savedErrno;
+}
+
+// SIGTSTP from outside: put the terminal back and stop; on SIGCONT take it again and repaint.
+void OnStop(int) {
+  const int savedErrno = errno;
+  RestoreTerminalModes();
+  ::signal(SIGTSTP, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  ::raise(SIGTSTP);
+  // Running again.
+  struct sigaction action{};
+  action.sa_handler = OnStop;
+  ::sigaction(SIGTSTP, &action, nullptr);
+  ::tcsetattr(shared.tty, TCSANOW, &shared.raw);
+  shared.resumed = 1;
+  Wake();
+  errno = savedErrno;
+}
+
+void InstallSignalHandlers() {
+  struct sigaction action{};
+  action.sa_handler = OnBreak;
+  ::sigaction(SIGINT, &action, nullptr);
+  action.sa_handler = OnStop;
+  ::sigaction(SIGTSTP, &action, nullptr);
+  action.sa_handler = OnEndingSignal;
+  for (int signal : SignalsThatEnd) ::sigaction(signal, &action, nullptr);
+}
+
+void RemoveSignalHandlers() {
+  for (int signal : {SIGINT, SIGTSTP, SIGTERM, SIGHUP, SIGQUIT}) ::signal(signal, SIG_DFL);
+}
+
+termios RawMode(termios mode) {
+  mode.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
+  mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  mode.c_cflag |= CS8;
+  mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+  mode.c_cc[VMIN] = 1;
+  mode.c_cc[VTIME] = 0;
+  return mode;
+}
+
+bool TerminalHasNoColours(const char* term) {
+  const std::string name = term;
+  const auto endsWith = [&](const char* suffix) {
+    const std::size_t n = std::strlen(suffix);
+    return name.size() >= n && name.compare(name.size() - n, n, suffix) == 0;
+  };
+  return name.rfind("vt", 0) == 0 || endsWith("-mono") || endsWith("-m");
+}
+
+bool LocaleIsUtf8() {
+  std::setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+std::string EncodeConsoleText(std::string_view text, bool utf8) {
+  std::string out;
+  for (char c : text) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (byte == '\r' || byte == '\n') {
+      out += c;
+    } else if (utf8) {
+      out += GlyphUtf8(byte);
+    } else {
+      out += AsciiStandIn(byte);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::string> TerminalBackend::Open() {
+  const char* term = std::getenv("TERM");
+  if (!term || !*term || std::strcmp(term, "dumb") == 0) {
+    return std::string("this terminal (TERM=") + (term ? term : "") +
+           ") cannot place its cursor; run the document in a full-screen terminal";
+  }
+  tty_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (tty_ < 0) return std::string("there is no terminal to show the document on");
+  winsize size{};
+  if (::ioctl(tty_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+    size.ws_row = 25;
+    size.ws_col = 80;
+  }
+  if (size.ws_row < 2) return std::string("the terminal needs at least 2 rows");
+  const int rows = std::min<int>(size.ws_row, 255);
+  const int cols = std::clamp<int>(size.ws_col, 1, 255);
+
+  const char* noColor = std::getenv("NO_COLOR");
+  const bool monochrome = (noColor && *noColor) || TerminalHasNoColours(term);
+  const char* colorTerm = std::getenv("COLORTERM");
+  utf8_ = LocaleIsUtf8();
+  renderer_ = TerminalRenderer(TerminalCaps{
+      .utf8 = utf8_,
+      .truecolor = colorTerm && (std::strcmp(colorTerm, "truecolor") == 0 || std::strcmp(colorTerm, "24bit") == 0)});
+  Screen().Reset(rows, cols, monochrome);
+
+  int wake[2];
+  if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) return std::string("cannot set up the keyboard");
+  if (::tcgetattr(tty_, &shared.saved) != 0) return std::string("cannot set the terminal's modes");
+  shared.tty = tty_;
+  shared.wakeRead = wake[0];
+  shared.wakeWrite = wake[1];
+  shared.raw = RawMode(shared.saved);
+  // Colours reset, cursor shown in its normal shape, scroll region reset with the cursor kept.
+  const char restore[] = "\x1B[0m\x1B[?25h\x1B[0 q\x1B" "7\x1B[r\x1B" "8";
+  std::memcpy(shared.restoreBytes, restore, sizeof restore - 1);
+  shared.restoreLength = sizeof restore - 1;
+  InstallSignalHandlers();
+  // TCSANOW: keys typed ahead while the document loads stay queued.
+  ::tcsetattr(tty_, TCSANOW, &shared.raw);
+  return std::nullopt;
+}
+
+TerminalBackend::~TerminalBackend() {
+  Restore();
+  if (tty_ >= 0) ::close(tty_);
+}
+
+void TerminalBackend::Restore() {
+  if (restored_ || shared.tty < 0) return;
+  restored_ = true;
+  RemoveSignalHandlers();
+  RestoreTerminalModes();
+}
+
+void TerminalBackend::WriteToTerminal(std::string_view bytes) { WriteAll(tty_, bytes.data(), bytes.size()); }
+
+void TerminalBackend::Present() {
+  ScreenModel& screen = Screen();
+  if (!screen.drawn) return;
+  const std::string frame = renderer_.Render(screen);
+  screen.scrolls.clear();
+  WriteToTerminal(frame);
+}
+
+std::optional<KeyWord> TerminalBackend::DecodePending(bool moreMayFollow) {
+  while (!pending_.empty()) {
+    const KeyDecode decoded = DecodeKey(pending_, moreMayFollow);
+    if (decoded.kind == KeyDecode::Kind::NeedMore) return std::nullopt;
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(decoded.used));
+    if (decoded.kind == KeyDecode::Kind::Key) return decoded.word;
+  }
+  return std::nullopt;
+}
+
+// Waits for terminal input or a signal; true when there are new bytes in pending_.
+bool TerminalBackend::WaitForInput(int timeoutMs) {
+  pollfd fds[2] = {{tty_, POLLIN, 0}, {shared.wakeRead, POLLIN, 0}};
+  if (::poll(fds, 2, timeoutMs) <= 0) return false;
+  if (fds[1].revents & POLLIN) HandleSignalWakeUp();
+  if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) return false;
+  uint8_t buffer[256];
+  const ssize_t n = ::read(tty_, buffer, sizeof buffer);
+  if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
+    // The terminal is gone: nobody is left to read the document.
+    ::raise(SIGHUP);
+    return false;
+  }
+  if (n < 0) return false;
+  pending_.insert(pending_.end(), buffer, buffer + n);
+  return true;
+}
+
+void TerminalBackend::HandleSignalWakeUp() {
+  char drain[64];
+  while (::read(shared.wakeRead, drain, sizeof drain) > 0) {
+  }
+  if (shared.resumed) {
+    shared.resumed = 0;
+    renderer_.Invalidate();
+    Present();
+  }
+}
+
+KeyWord TerminalBackend::ReadKey() {
+  Present();
+  for (;;) {
+    if (shared.breakPending) {
+      shared.breakPending = 0;
+      return keys::Break;
+    }
+    if (auto key = DecodePending(true)) return *key;
+    if (pending_.empty()) {
+      WaitForInput(-1);
+    } else if (!WaitForInput(SequenceWaitMs) && !shared.breakPending) {
+      // The rest of the sequence did not come: take what there is.
+      if (auto key = DecodePending(false)) return *key;
+    }
+  }
+}
+
+void TerminalBackend::ToneOn(int) { WriteToTerminal("\a"); }
+
+void TerminalBackend::Pause(int milliseconds) {
+  timespec wait{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+  while (::nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+  }
+}
+
+void TerminalBackend::WriteConsole(std::string_view text, bool direct) {
+  const std::string bytes = EncodeConsoleText(text, utf8_);
+  WriteAll(direct ? tty_ : 1, bytes.data(), bytes.size());
+}
+
+void TerminalBackend::FlushKeyboard() {
+  ::tcflush(tty_, TCIFLUSH);
+  pending_.clear();
+}
+
+std::string TerminalBackend::ProgramPath() {
+  // The link itself, so that a program run from a moved, renamed or memory-backed file still
+  // finds its own bytes.
+  static const char self[] = "/proc/self/exe";
+  return ::access(self, R_OK) == 0 ? self : "";
+}
+
+bool TerminalBackend::StandardOutputIsScreen() { return ::isatty(1) == 1; }
+
+}  // namespace selfdoc
