@@ -36,6 +36,7 @@ KeyWord HeadlessBackend::ReadKey() {
 
 void HeadlessBackend::Present() {
   ++presents;
+  scrolls.insert(scrolls.end(), Screen().scrolls.begin(), Screen().scrolls.end());
   Screen().scrolls.clear();
 }
 

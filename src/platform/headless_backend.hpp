@@ -42,6 +42,7 @@ class HeadlessBackend : public Backend {
   int keysFlushed = 0;
   bool restored = false;
   int presents = 0;
+  std::vector<ScrollEvent> scrolls;  // every window scroll the screen model did
   // All that went to the standard output (print to the empty name, the run-time error report).
   std::string StandardOutputText() const;
 
