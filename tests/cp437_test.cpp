@@ -56,8 +56,8 @@ TEST(Cp437, ReverseMapRejectsControlsAndAcceptsTypedAlternates) {
   EXPECT_EQ(Cp437FromCodePoint(U'\u2211'), 0xE4);
   EXPECT_EQ(Cp437FromCodePoint(U'\u2126'), 0xEA);
   EXPECT_EQ(Cp437FromCodePoint(U'\u03BC'), 0xE6);
-  EXPECT_FALSE(Cp437FromCodePoint(U'\u00F8'));   // ø has no glyph
-  EXPECT_FALSE(Cp437FromCodePoint(U'\u20AC'));   // nor the euro sign
+  EXPECT_FALSE(Cp437FromCodePoint(U'\u00F8'));  // ø has no glyph
+  EXPECT_FALSE(Cp437FromCodePoint(U'\u20AC'));  // nor the euro sign
   EXPECT_FALSE(Cp437FromCodePoint(U'\U0001F600'));
   EXPECT_FALSE(Cp437FromCodePoint(0x110000));
 }

@@ -35,14 +35,16 @@ constexpr std::array<char16_t, 128> UpperHalf = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8-FF
 };
 
+constexpr char32_t GlyphOf(int byte) {
+  if (byte < 0x20) return ControlPictures[byte];
+  if (byte < 0x7F) return static_cast<char32_t>(byte);
+  if (byte == 0x7F) return House;
+  return UpperHalf[byte - 0x80];
+}
+
 constexpr std::array<char32_t, 256> GlyphTable() {
   std::array<char32_t, 256> table{};
-  for (int byte = 0; byte < 256; ++byte) {
-    if (byte < 0x20) table[byte] = ControlPictures[byte];
-    else if (byte < 0x7F) table[byte] = static_cast<char32_t>(byte);
-    else if (byte == 0x7F) table[byte] = House;
-    else table[byte] = UpperHalf[byte - 0x80];
-  }
+  for (int byte = 0; byte < 256; ++byte) table[byte] = GlyphOf(byte);
   return table;
 }
 constexpr std::array<char32_t, 256> Glyphs = GlyphTable();
@@ -53,14 +55,15 @@ struct Utf8Glyph {
   uint8_t length;
 };
 
+constexpr char Utf8Byte(char32_t bits) { return static_cast<char>(bits); }
+
 constexpr Utf8Glyph EncodeUtf8(char32_t codePoint) {
-  if (codePoint < 0x80) return {{static_cast<char>(codePoint), 0, 0}, 1};
+  if (codePoint < 0x80) return {{Utf8Byte(codePoint), 0, 0}, 1};
   if (codePoint < 0x800) {
-    return {{static_cast<char>(0xC0 | (codePoint >> 6)), static_cast<char>(0x80 | (codePoint & 0x3F)), 0},
-            2};
+    return {{Utf8Byte(0xC0 | (codePoint >> 6)), Utf8Byte(0x80 | (codePoint & 0x3F)), 0}, 2};
   }
-  return {{static_cast<char>(0xE0 | (codePoint >> 12)), static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)),
-           static_cast<char>(0x80 | (codePoint & 0x3F))},
+  return {{Utf8Byte(0xE0 | (codePoint >> 12)), Utf8Byte(0x80 | ((codePoint >> 6) & 0x3F)),
+           Utf8Byte(0x80 | (codePoint & 0x3F))},
           3};
 }
 
@@ -82,7 +85,7 @@ constexpr char UpperStandIns[] =
     "++++-++++++++=++"  // C0-CF
     "+++++++++++#####"  // D0-DF
     "aBGnEoutOOOd8oen"  // E0-EF
-    "=+><||/~o..vn2# "; // F0-FF
+    "=+><||/~o..vn2# ";  // F0-FF
 static_assert(sizeof(ControlStandIns) == 33 && sizeof(UpperStandIns) == 129);
 
 // Code points users type for a glyph that code page 437 shows under another code point.
@@ -140,8 +143,9 @@ std::optional<uint8_t> Cp437FromCodePoint(char32_t codePoint) {
     if (codePoint < 0x20 || codePoint == 0x7F) return std::nullopt;
     return static_cast<uint8_t>(codePoint);
   }
-  const auto found = std::lower_bound(Reverse.begin(), Reverse.end(), codePoint,
-                                      [](const auto& entry, char32_t key) { return entry.first < key; });
+  const auto found =
+      std::lower_bound(Reverse.begin(), Reverse.end(), codePoint,
+                       [](const auto& entry, char32_t key) { return entry.first < key; });
   if (found == Reverse.end() || found->first != codePoint) return std::nullopt;
   return found->second;
 }
