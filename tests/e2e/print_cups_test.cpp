@@ -1,44 +1,17 @@
 // Printing through a real CUPS scheduler to a printer on loopback.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
-#include <cstring>
+#include <cstdlib>
 #include <fstream>
-#include <iterator>
-#include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "cups_scheduler.hpp"
-#include "document/doc_format.hpp"
 #include "tmux_session.hpp"
 
 namespace selfdoc::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-// The viewer's program image followed by a document of `lines`.
-std::string SelfDisplayingFile(const std::vector<std::string>& lines) {
-  const std::string viewer = ReadWholeFile(SELFDOC_VIEW_BIN);
-  const auto readAt = [&viewer](uint64_t offset, void* dest, std::size_t count) {
-    if (offset + count > viewer.size()) throw std::runtime_error("viewer too short");
-    std::memcpy(dest, viewer.data() + offset, count);
-  };
-  std::string data;
-  for (const auto& line : lines) data += line + '\0';
-  const auto header = EncodeDocHeader({.BodyAttr = 0x1E,
-                                       .BarAttr = 0x70,
-                                       .LineCount = static_cast<uint16_t>(lines.size()),
-                                       .DataSize = static_cast<int32_t>(data.size())});
-  return viewer.substr(0, FindImageEnd(readAt)) + std::string(header.begin(), header.end()) + data;
-}
 
 class PrintCupsTest : public ::testing::Test {
  protected:
@@ -58,7 +31,6 @@ class PrintCupsTest : public ::testing::Test {
   std::string WriteFile(const std::string& name, const std::string& content) {
     const std::string path = scheduler_.Directory() + "/" + name;
     std::ofstream(path, std::ios::binary) << content;
-    chmod(path.c_str(), 0755);
     return path;
   }
 
@@ -78,8 +50,12 @@ TEST_F(PrintCupsTest, LpDeliversEveryByteUnchanged) {
 }
 
 TEST_F(PrintCupsTest, ViewerPrintsTheDocumentToPrn) {
-  const std::vector<std::string> lines = {"First line", "Box \xC9\xCD\xBB and caf\x82", "", "\x1B[2J stays raw"};
-  const std::string program = WriteFile("doc", SelfDisplayingFile(lines));
+  const std::string text = "First line\nBox ╔═╗ and café\n\nlast line\n";
+  const std::string printed = "First line\r\nBox \xC9\xCD\xBB and caf\x82\r\n\r\nlast line\r\n\x0c";
+  const std::string program = scheduler_.Directory() + "/doc";
+  const std::string pack = ShellQuote(SELFDOC_PACK_BIN) + " pack " + ShellQuote(WriteFile("doc.txt", text)) +
+                           " -o " + ShellQuote(program) + " --stub=" + ShellQuote(SELFDOC_VIEW_BIN);
+  ASSERT_EQ(std::system(pack.c_str()), 0) << pack;
 
   TmuxSession viewer(program, 80, 25, scheduler_.ClientEnvironment());
   ASSERT_TRUE(viewer.WaitFor("First line"));
@@ -93,9 +69,8 @@ TEST_F(PrintCupsTest, ViewerPrintsTheDocumentToPrn) {
   viewer.SendKeys({"Escape"});
   EXPECT_EQ(viewer.WaitForExit(), 0);
 
-  std::string expected;
-  for (const auto& line : lines) expected += line + "\r\n";
-  EXPECT_EQ(printout, expected + "\x0c");
+  // Each line's bytes with CR LF, one form feed, nothing else.
+  EXPECT_EQ(printout, printed);
 }
 
 }  // namespace
