@@ -1,0 +1,96 @@
+// Printing: the exact bytes, the destinations, and the errors that end the program.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "platform/keyboard.hpp"
+#include "viewer_harness.hpp"
+
+namespace selfdoc::testing {
+namespace {
+
+const KeyWord P = 0x1970, F = 0x2166;
+
+std::vector<KeyWord> PrintTo(const std::string& name) {
+  // The first character typed replaces the offered "PRN"; an empty name needs the field cleared.
+  if (name.empty()) return {P, 0x1519 /* Ctrl-Y */, keys::Enter};
+  return Then(Then({P}, Typed(name)), {keys::Enter});
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+TEST(Print, WritesEachLineWithCrLfAndOneFormFeed) {
+  struct Case {
+    const char* name;
+    DocumentFile document;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"no lines", {.lineCount = 0, .data = std::string(1, '\0')}, "\x0C"},
+      {"the two-line example", {.lines = {"Hi", "\xC4\xC4\xC4"}}, "Hi\r\n\xC4\xC4\xC4\r\n\x0C"},
+      {"control bytes and box drawing unchanged", {.lines = {"a\tb\nc\rd", "", "\xC9\xCD\xBB \x82"}},
+       "a\tb\nc\rd\r\n\r\n\xC9\xCD\xBB \x82\r\n\x0C"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = TempDir() + "/printed-" + std::to_string(&c - cases) + ".txt";
+    const ViewerRun run = RunDocument(c.document, Then(PrintTo(path), {keys::Esc}));
+    EXPECT_EQ(run.exitCode, 0) << c.name;
+    EXPECT_EQ(ReadFile(path), c.output) << c.name;
+  }
+}
+
+TEST(Print, LeavesViewAndSearchAsTheyWereAndRedrawsOnlyTheStatusLine) {
+  std::vector<std::string> lines = NumberedLines(60);
+  lines[39] = "target";
+  const std::string path = TempDir() + "/printed-state.txt";
+  const std::vector<KeyWord> search = Then(Then({F}, Typed("target")), {keys::Enter, keys::Right});
+  const ViewerRun run = RunDocument(DocumentFile{.lines = lines}, Then(Then(search, PrintTo(path)), {keys::Esc}));
+  const std::size_t before = search.size();
+  const StateSnapshot& was = run.states[before];
+  const StateSnapshot& now = run.LastState();
+  EXPECT_EQ(now.TopLine, was.TopLine);
+  EXPECT_EQ(now.FirstCol, was.FirstCol);
+  EXPECT_EQ(now.FoundLine, was.FoundLine);
+  EXPECT_EQ(now.FoundCol, was.FoundCol);
+  EXPECT_EQ(now.SearchText, was.SearchText);
+  EXPECT_EQ(run.LastScreen().cells, run.ScreenBeforeKey(before).cells);
+}
+
+TEST(Print, OffersPrnEveryTime) {
+  const std::string path = TempDir() + "/printed-twice.txt";
+  const ViewerRun run = RunDocument(DocumentFile{.lines = {"a"}}, Then(PrintTo(path), {P, keys::Esc, keys::Esc}));
+  EXPECT_EQ(RowText(run.ScreenBeforeKey(run.backend->screens.size() - 2), 25), "DEVICE: PRN");
+}
+
+TEST(Print, NamesThatCannotBeOpenedAndCancelledPromptsAreSilent) {
+  for (const std::vector<KeyWord>& keys :
+       {PrintTo(TempDir() + "/no/such/dir/file"), PrintTo(TempDir()), std::vector<KeyWord>{P, keys::Esc},
+        std::vector<KeyWord>{P, Char('x'), keys::Break}}) {
+    const ViewerRun run = RunDocument(DocumentFile{.lines = {"a"}}, Then(keys, {keys::Esc}));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.backend->tones.empty());
+    EXPECT_EQ(run.LastScreen().cells, run.ScreenBeforeKey(0).cells);
+    EXPECT_EQ(run.backend->StandardOutputText(), "");
+  }
+}
+
+TEST(Print, EmptyNameWritesToTheStandardOutput) {
+  const ViewerRun run = RunDocument(DocumentFile{.lines = {"one", "two"}}, Then(PrintTo(""), {keys::Esc}));
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.backend->StandardOutputText(), "one\r\ntwo\r\n\x0C");
+}
+
+TEST(Print, FullDiskEndsTheProgramWithTheRuntimeError) {
+  const ViewerRun run = RunDocument(DocumentFile{.lines = {"one", "two"}}, Then(PrintTo("/dev/full"), {keys::Esc}));
+  EXPECT_EQ(run.exitCode, 101);
+  EXPECT_EQ(run.backend->StandardOutputText().substr(0, 21), "Runtime error 101 at ");
+  EXPECT_TRUE(run.backend->restored);
+  EXPECT_EQ(run.backend->keys.size(), 1u);  // it ended at once
+}
+
+}  // namespace
+}  // namespace selfdoc::testing
