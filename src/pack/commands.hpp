@@ -1,0 +1,34 @@
+// The three things the selfdoc tool does. Each throws PackError with a message for the user.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "pack/text_input.hpp"
+
+namespace selfdoc {
+
+constexpr uint8_t DefaultBodyAttr = 0x1E;  // yellow on blue
+constexpr uint8_t DefaultBarAttr = 0x70;   // black on light grey
+
+struct PackRequest {
+  std::string input;
+  std::string output;
+  std::string stub;  // the viewer whose program image is copied
+  TextOptions text;
+  uint8_t bodyAttr = DefaultBodyAttr;
+  uint8_t barAttr = DefaultBarAttr;
+};
+
+// Makes `output`: the stub's program image, DocHeader and the lines of `input`; executable.
+void Pack(const PackRequest& request);
+
+// Writes the report on the packed `file` to standard output; true when its data matches its
+// header.
+bool Info(const std::string& file);
+
+// Writes the document of the packed `file` as UTF-8 text to `output`, or to standard output when
+// `output` is empty.
+void Extract(const std::string& file, const std::string& output);
+
+}  // namespace selfdoc

@@ -1,0 +1,334 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "pack/attributes.hpp"
+#include "pack/commands.hpp"
+#include "pack/files.hpp"
+#include "pack/pack_error.hpp"
+#include "pack/packed_file.hpp"
+
+namespace selfdoc {
+namespace {
+
+using namespace std::string_literals;
+
+// A file whose DOS executable header puts its image end at (PageCount - 1) * 512 + BytesInLastPage;
+// the image is filled with a pattern so that a copy can be told from zeros.
+std::string DosStub(uint16_t bytesInLastPage, uint16_t pageCount, std::size_t size) {
+  std::string stub(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) stub[i] = static_cast<char>('a' + i % 26);
+  const uint8_t header[] = {'M',
+                            'Z',
+                            static_cast<uint8_t>(bytesInLastPage),
+                            static_cast<uint8_t>(bytesInLastPage >> 8),
+                            static_cast<uint8_t>(pageCount),
+                            static_cast<uint8_t>(pageCount >> 8)};
+  stub.replace(0, sizeof header, reinterpret_cast<const char*>(header), sizeof header);
+  return stub;
+}
+
+std::string ThrownMessage(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const PackError& error) {
+    return error.what();
+  }
+  return "(nothing thrown)";
+}
+
+class PackTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "selfdoc-pack-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    stub_ = Write("stub", DosStub(256, 48, 24320));
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string PathOf(const std::string& name) const { return dir_ + "/" + name; }
+
+  std::string Write(const std::string& name, const std::string& bytes) const {
+    ReplaceFile(PathOf(name), bytes, 0644);
+    return PathOf(name);
+  }
+
+  // Packs `text` as "in.txt" into "out" and returns the packed file's bytes.
+  std::string PackText(const std::string& text, const TextOptions& options = {}) const {
+    PackRequest request;
+    request.input = Write("in.txt", text);
+    request.output = PathOf("out");
+    request.stub = stub_;
+    request.text = options;
+    Pack(request);
+    return ReadWholeFile(request.output);
+  }
+
+  std::string dir_;
+  std::string stub_;
+};
+
+TEST_F(PackTest, AppendsHeaderAndLinesRightBehindTheImage) {
+  // The stub carries 100 bytes behind its image (an earlier document): they are left behind.
+  stub_ = Write("stub", DosStub(256, 48, 24420));
+  const std::string packed = PackText("Hi\n\u2500\u2500\u2500\n");
+
+  ASSERT_EQ(packed.size(), 24335u);
+  EXPECT_EQ(packed.substr(0, 24320), DosStub(256, 48, 24320));
+  EXPECT_EQ(packed.substr(24320),
+            "\x1E\x70\x02\x00\x07\x00\x00\x00"
+            "Hi\0\xC4\xC4\xC4\0"s);
+
+  struct stat info;
+  ASSERT_EQ(::stat(PathOf("out").c_str(), &info), 0);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(info.st_mode & 0777, 0777 & ~mask);
+}
+
+TEST_F(PackTest, KeepsTheAttributesItIsGiven) {
+  PackRequest request;
+  request.input = Write("in.txt", "x\n");
+  request.output = PathOf("out");
+  request.stub = stub_;
+  request.bodyAttr = 0x9F;
+  request.barAttr = 0x07;
+  Pack(request);
+  const std::string packed = ReadWholeFile(request.output);
+  EXPECT_EQ(packed.substr(24320, 2), "\x9F\x07");
+}
+
+struct RoundTrip {
+  const char* label;
+  std::string input;
+  TextOptions options;
+  std::string extracted;
+  uint16_t lineCount;
+  int32_t dataSize;
+};
+
+TEST_F(PackTest, ExtractGivesBackWhatWasPacked) {
+  const TextOptions tab4{InputEncoding::Utf8, 4, false};
+  const TextOptions keepTabs{InputEncoding::Utf8, 0, false};
+  const TextOptions replace{InputEncoding::Utf8, 8, true};
+  const TextOptions cp437{InputEncoding::Cp437, 8, false};
+  const RoundTrip cases[] = {
+      {"empty file", "", {}, "", 0, 1},
+      {"only empty lines", "\n\n\n", {}, "\n\n\n", 3, 3},
+      {"plain lines", "one\ntwo\n", {}, "one\ntwo\n", 2, 8},
+      {"no final line end", "one\ntwo", {}, "one\ntwo\n", 2, 8},
+      {"CR LF", "one\r\ntwo\r\n\r\n", {}, "one\ntwo\n\n", 3, 9},
+      {"byte order mark", "\xEF\xBB\xBFtext\n", {}, "text\n", 1, 5},
+      {"tabs", "a\tb\n\tc\n12345678\td\n", {}, "a       b\n        c\n12345678        d\n", 3, 38},
+      {"tabs of 4", "ab\tc\n", tab4, "ab  c\n", 1, 6},
+      {"tabs kept", "a\tb\n", keepTabs, "a\u25CBb\n", 1, 4},
+      {"accents", "café über niño façade ¿sí? £½°±\n", {}, "café über niño façade ¿sí? £½°±\n", 1, 32},
+      {"box drawing", "┌─┬─┐\n│ ║ │\n╚═╩═╝\n", {}, "┌─┬─┐\n│ ║ │\n╚═╩═╝\n", 3, 18},
+      {"pictures, blocks, Greek", "☺♀⌂ ░▒▓█ αßΓπΣµ\u00A0\n", {}, "☺♀⌂ ░▒▓█ αßΓπΣµ\u00A0\n", 1, 17},
+      {"replaced", "5 € \x1B[m \0 a\rb\n"s, replace, "5 ? ?[m ? a?b\n", 1, 14},
+      {"code page 437 as it is", "\x82t\x82\r\n\x01\x1B\r\x7F", cp437, "été\n☺←♪⌂\n", 2, 9},
+  };
+  for (const RoundTrip& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string packed = PackText(c.input, c.options);
+    const PackedDocument document = InspectPackedFile(packed, "out");
+    EXPECT_EQ(document.mismatch, "");
+    EXPECT_EQ(document.header.LineCount, c.lineCount);
+    EXPECT_EQ(document.header.DataSize, c.dataSize);
+    Extract(PathOf("out"), PathOf("back.txt"));
+    EXPECT_EQ(ReadWholeFile(PathOf("back.txt")), c.extracted);
+  }
+}
+
+struct Refusal {
+  std::string input;
+  TextOptions options;
+  std::string message;
+};
+
+TEST_F(PackTest, RefusesWhatTheViewerCannotShowNamingLineAndColumn) {
+  const TextOptions cp437{InputEncoding::Cp437, 8, false};
+  const std::string replaceHint = " (--replace stores \"?\" instead)";
+  const std::string manyLines = [] {
+    std::string text;
+    for (int i = 0; i < 16383; ++i) text += "x\n";
+    return text;
+  }();
+  const Refusal cases[] = {
+      {"ab\n\0"s, {}, "in.txt:2:1: NUL character" + replaceHint},
+      {"\x01\0"s, cp437, "in.txt:1:2: NUL character" + replaceHint},
+      {"ok\nx\x1B[0m\n", {}, "in.txt:2:2: control character U+001B" + replaceHint},
+      {"\x7F", {}, "in.txt:1:1: control character U+007F" + replaceHint},
+      {"a\rb\n", {}, "in.txt:1:2: carriage return without a line feed" + replaceHint},
+      {"café €\n", {}, "in.txt:1:6: U+20AC '€' has no code page 437 glyph" + replaceHint},
+      {"\t\u4E2D\n", {}, "in.txt:1:2: U+4E2D '\u4E2D' has no code page 437 glyph" + replaceHint},
+      {"caf\xE9\n",
+       {},
+       "in.txt:1:4: malformed UTF-8 at byte 0xE9; for code page 437 text give --encoding cp437"},
+      {"\xC0\xAF",
+       {},
+       "in.txt:1:1: malformed UTF-8 at byte 0xC0; for code page 437 text give --encoding cp437"},
+      {"\xED\xA0\x80",
+       {},
+       "in.txt:1:1: malformed UTF-8 at byte 0xED; for code page 437 text give --encoding cp437"},
+      {"ab\xE2\x94",
+       {},
+       "in.txt:1:3: malformed UTF-8 at byte 0xE2; for code page 437 text give --encoding cp437"},
+      {std::string(65535, 'x'), {}, "in.txt:1:65535: line longer than 65,534 characters"},
+      {"\n" + std::string(65530, 'x') + "\t", {}, "in.txt:2:65531: line longer than 65,534 characters"},
+      {manyLines, {}, "in.txt:16383:1: more than 16,382 lines"},
+  };
+  for (const Refusal& c : cases) {
+    EXPECT_EQ(ThrownMessage([&] { ConvertText(c.input, c.options, "in.txt"); }), c.message);
+  }
+}
+
+TEST_F(PackTest, TakesLinesAndLineCountsUpToTheLimits) {
+  EXPECT_EQ(ConvertText(std::string(65534, 'x'), {}, "in.txt").at(0).size(), 65534u);
+  EXPECT_EQ(ConvertText(std::string(65526, 'x') + "\t", {}, "in.txt").at(0).size(), 65528u);
+  std::string lines;
+  for (int i = 0; i < 16382; ++i) lines += "\n";
+  EXPECT_EQ(ConvertText(lines, {}, "in.txt").size(), 16382u);
+}
+
+TEST_F(PackTest, AFailedPackLeavesTheOutputAsItWas) {
+  Write("out", "old");
+  EXPECT_EQ(ThrownMessage([&] { PackText("bad \x1B\n"); }),
+            PathOf("in.txt") + ":1:5: control character U+001B (--replace stores \"?\" instead)");
+  EXPECT_EQ(ReadWholeFile(PathOf("out")), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 3);  // stub, in.txt, out
+}
+
+TEST_F(PackTest, RefusesToWriteOverItsInputOrStubAndNamesAMissingStub) {
+  PackRequest request;
+  request.input = Write("in.txt", "x\n");
+  request.stub = stub_;
+  request.output = dir_ + "/./in.txt";
+  EXPECT_EQ(ThrownMessage([&] { Pack(request); }),
+            request.output + ": is the input; give another output file");
+  request.output = dir_ + "/./stub";
+  EXPECT_EQ(ThrownMessage([&] { Pack(request); }),
+            request.output + ": is the viewer stub; give another output file");
+
+  request.output = PathOf("out");
+  request.stub = PathOf("missing");
+  EXPECT_EQ(ThrownMessage([&] { Pack(request); }),
+            "viewer stub " + request.stub + ": No such file or directory; give its path with --stub PATH");
+  request.stub = Write("text", "just text, not an executable");
+  EXPECT_EQ(ThrownMessage([&] { Pack(request); }),
+            request.stub +
+                ": not an executable: its headers put the end of its program image at byte 15250035, "
+                "beyond its size of 28 bytes");
+  EXPECT_FALSE(std::filesystem::exists(request.output));
+}
+
+TEST_F(PackTest, AnElfStubStaysARunnableProgram) {
+  stub_ = Write("true", ReadWholeFile("/bin/true"));
+  const std::string packed = PackText("x\n");
+  EXPECT_EQ(packed.substr(0, packed.size() - 10), ReadWholeFile("/bin/true"));
+  EXPECT_EQ(std::system(PathOf("out").c_str()), 0);
+
+  // Packing again with the packed file as the stub replaces its document.
+  stub_ = Write("packed", packed);
+  EXPECT_EQ(PackText("other\n"), ReadWholeFile("/bin/true") + "\x1E\x70\x01\x00\x06\x00\x00\x00other\0"s);
+}
+
+TEST_F(PackTest, InfoReportsTheHeaderAndTheLongestLine) {
+  const std::string packed = PackText("Hi\n\u2500\u2500\u2500\n");
+  EXPECT_EQ(FormatInfo(InspectPackedFile(packed, "out")),
+            "image end:    24320 (0x5F00)\n"
+            "BodyAttr:     0x1E (yellow on blue)\n"
+            "BarAttr:      0x70 (black on light grey)\n"
+            "LineCount:    2\n"
+            "DataSize:     7\n"
+            "after data:   0 bytes\n"
+            "longest line: 3 characters (line 2)\n"
+            "data:         matches the header\n");
+}
+
+TEST_F(PackTest, InfoFindsTheFirstMismatch) {
+  const std::string packed = PackText("Hi\n\u2500\u2500\u2500\n");  // header at 24320, 7 bytes of data
+  auto withHeaderByte = [&](std::size_t offset, char value) {
+    std::string changed = packed;
+    changed[24320 + offset] = value;
+    return changed;
+  };
+  const std::pair<std::string, std::string> cases[] = {
+      {packed.substr(0, packed.size() - 2), "the file ends 2 bytes before the end of the line data"},
+      {withHeaderByte(2, 3), "line 3 has no NUL before the end of the data"},
+      {withHeaderByte(2, 1), "4 bytes of data follow line 1, the last one LineCount counts"},
+      {withHeaderByte(2, 0), "LineCount is 0 but the data is not a single NUL"},
+      {withHeaderByte(4, 0), "DataSize is 0: the viewer cannot load a document without data"},
+      {withHeaderByte(7, '\x80'), "DataSize is -2147483641: the viewer cannot load a document without data"},
+      {packed + "trailer", ""},
+  };
+  for (const auto& [file, mismatch] : cases) {
+    EXPECT_EQ(InspectPackedFile(file, "out").mismatch, mismatch);
+  }
+  EXPECT_NE(FormatInfo(InspectPackedFile(packed + "trailer", "out"))
+                .find("after data:   7 bytes (the viewer leaves them unread)\n"),
+            std::string::npos);
+  EXPECT_NE(
+      FormatInfo(InspectPackedFile(withHeaderByte(2, 3), "out"))
+          .find("data:         does not match the header: line 3 has no NUL before the end of the data\n"),
+      std::string::npos);
+
+  EXPECT_EQ(
+      ThrownMessage([&] { InspectPackedFile(packed.substr(0, 24324), "out"); }),
+      "out: carries no document: no DocHeader behind its program image (image end 24320, file size 24324)");
+}
+
+TEST_F(PackTest, ExtractRefusesADocumentThatDoesNotMatchItsHeader) {
+  const std::string packed = PackText("Hi\n");
+  Write("short", packed.substr(0, packed.size() - 1));
+  EXPECT_EQ(ThrownMessage([&] { Extract(PathOf("short"), PathOf("back.txt")); }),
+            PathOf("short") +
+                ": the document does not match its header: the file ends 1 byte before the end of the "
+                "line data");
+  EXPECT_EQ(ThrownMessage([&] { Extract(PathOf("out"), dir_ + "/./out"); }),
+            dir_ + "/./out: is the packed file; give another output file");
+  EXPECT_FALSE(std::filesystem::exists(PathOf("back.txt")));
+}
+
+TEST(Attributes, ParsesHexAndColourNames) {
+  const std::pair<const char*, int> cases[] = {
+      {"0x1E", 0x1E},
+      {"1e", 0x1E},
+      {"0X7", 0x07},
+      {"ff", 0xFF},
+      {"yellow on blue", 0x1E},
+      {"  Yellow  ON  Blue ", 0x1E},
+      {"black on light grey", 0x70},
+      {"black on lightgray", 0x70},
+      {"black on grey", 0x70},
+      {"dark gray on black", 0x08},
+      {"white", 0x0F},
+      {"light magenta on brown", 0x6D},
+      {"lightcyan on red", 0x4B},
+      {"blinking yellow on blue", 0x9E},
+      {"BLINKING black", 0x80},
+  };
+  for (const auto& [text, attr] : cases) EXPECT_EQ(ParseAttr(text), std::optional<uint8_t>(attr)) << text;
+
+  for (const char* text :
+       {"", "0x", "0x100", "1EE", "pink", "on blue", "yellow on", "yellow on yellow", "blue on dark grey",
+        "blinking", "yellow blue", "light", "yellow on blue on red"}) {
+    EXPECT_EQ(ParseAttr(text), std::nullopt) << text;
+  }
+}
+
+TEST(Attributes, EveryDescriptionParsesBackToItsByte) {
+  EXPECT_EQ(DescribeAttr(0x1E), "yellow on blue");
+  EXPECT_EQ(DescribeAttr(0xF0), "blinking black on light grey");
+  for (int attr = 0; attr < 256; ++attr) {
+    EXPECT_EQ(ParseAttr(DescribeAttr(static_cast<uint8_t>(attr))), std::optional<uint8_t>(attr)) << attr;
+  }
+}
+
+}  // namespace
+}  // namespace selfdoc
