@@ -1,0 +1,128 @@
+// The real viewer in a real terminal (tmux): the first page, the keys, the search and the exit.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+
+#include "document/doc_format.hpp"
+#include "tmux_session.hpp"
+
+namespace selfdoc::testing {
+namespace {
+
+// The viewer's bytes with a document appended at its image end, as the packer writes it.
+std::string PackByHand(const std::vector<std::string>& lines, uint8_t body = 0x1E, uint8_t bar = 0x70) {
+  std::ifstream viewer(SELFDOC_VIEW_BIN, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(viewer)), {});
+  bytes.resize(FindImageEnd([&](uint64_t offset, void* dest, std::size_t count) {
+    bytes.copy(static_cast<char*>(dest), count, offset);
+  }));
+  std::string data;
+  for (const auto& line : lines) data += line + '\0';
+  const auto header = EncodeDocHeader(DocHeader{body, bar, static_cast<uint16_t>(lines.size()),
+                                                static_cast<int32_t>(data.size())});
+  bytes.append(header.begin(), header.end());
+  bytes += data;
+
+  static int counter = 0;
+  const std::string path = "/tmp/selfdoc-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+  std::ofstream(path, std::ios::binary) << bytes;
+  chmod(path.c_str(), 0755);
+  return path;
+}
+
+std::vector<std::string> Numbered(int count) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= count; ++i) lines.push_back("Line " + std::to_string(i));
+  return lines;
+}
+
+std::string Trimmed(std::string row) {
+  row.erase(row.find_last_not_of(' ') + 1);
+  return row;
+}
+
+TEST(ViewerInTmux, WorkedExampleShowsGlyphsAndColoursAndExitsClean) {
+  const std::string file = PackByHand({"Hi", "\xC4\xC4\xC4"});
+  // The pane's shell records the terminal settings before and after the viewer.
+  TmuxSession tmux("stty -g > " + file + ".before; " + file + "; code=$?; stty -g > " + file +
+                   ".after; exit $code");
+  ASSERT_TRUE(tmux.WaitFor("ESC to exit"));
+  const auto rows = tmux.Capture();
+  EXPECT_EQ(Trimmed(rows[0]), "Hi");
+  EXPECT_EQ(Trimmed(rows[1]), "───");
+  EXPECT_EQ(rows[24], "   ↑  ↓  ←  →  PgUp  PgDn  End  Home  F:Find  A:Again  P:Print   ESC to exit    ");
+  const auto coloured = tmux.Capture(true);
+  EXPECT_NE(coloured[0].find("\x1B[93m\x1B[44mHi"), std::string::npos) << coloured[0];  // yellow on blue
+  EXPECT_NE(coloured[24].find("\x1B[30m\x1B[47m"), std::string::npos) << coloured[24];  // black on light grey
+
+  tmux.SendKeys({"Escape"});
+  EXPECT_EQ(tmux.WaitForExit(), 0);
+  for (const auto& row : tmux.Capture()) EXPECT_EQ(Trimmed(row), "");
+  std::ifstream before(file + ".before"), after(file + ".after");
+  const std::string settingsBefore((std::istreambuf_iterator<char>(before)), {});
+  const std::string settingsAfter((std::istreambuf_iterator<char>(after)), {});
+  EXPECT_FALSE(settingsBefore.empty());
+  EXPECT_EQ(settingsBefore, settingsAfter);
+  EXPECT_EQ(Trimmed(tmux.Tmux("display -p '#{cursor_flag}'")), "1\n");
+}
+
+TEST(ViewerInTmux, DownPgDnAndEndShowTheRightLines) {
+  const std::string file = PackByHand(Numbered(100));
+  TmuxSession tmux(file);
+  ASSERT_TRUE(tmux.WaitFor("ESC to exit"));
+  tmux.SendKeys({"Down"});
+  ASSERT_TRUE(tmux.WaitFor("Line 25"));
+  EXPECT_EQ(Trimmed(tmux.Capture()[0]), "Line 2");
+  tmux.SendKeys({"PgDn"});
+  ASSERT_TRUE(tmux.WaitFor("Line 26 "));
+  EXPECT_EQ(Trimmed(tmux.Capture()[0]), "Line 26");
+  tmux.SendKeys({"End"});
+  ASSERT_TRUE(tmux.WaitFor("Line 100"));
+  const auto rows = tmux.Capture();
+  EXPECT_EQ(Trimmed(rows[0]), "Line 77");
+  EXPECT_EQ(Trimmed(rows[23]), "Line 100");
+  EXPECT_NE(rows[24].find("ESC to exit"), std::string::npos);
+  tmux.SendKeys({"Escape"});
+  EXPECT_EQ(tmux.WaitForExit(), 0);
+}
+
+TEST(ViewerInTmux, FindShowsTheMatchOnRow13Highlighted) {
+  std::vector<std::string> lines = Numbered(200);
+  lines[119] = "here is the Needle we want";
+  const std::string file = PackByHand(lines);
+  TmuxSession tmux(file);
+  ASSERT_TRUE(tmux.WaitFor("ESC to exit"));
+  tmux.SendKeys({"f"});
+  ASSERT_TRUE(tmux.WaitFor("FIND:"));
+  tmux.SendKeys({"-l", "needle"});
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitFor("Needle we want"));
+  ASSERT_TRUE(tmux.WaitFor("ESC to exit"));
+  const auto rows = tmux.Capture();
+  EXPECT_EQ(Trimmed(rows[12]), "here is the Needle we want");
+  // The match is in the reverse of yellow on blue: brown (ANSI 3) on... intensity kept: bright blue
+  // on brown.
+  const auto coloured = tmux.Capture(true);
+  EXPECT_NE(coloured[12].find("\x1B[94m\x1B[43mNeedle"), std::string::npos) << coloured[12];
+  tmux.SendKeys({"Escape"});
+  EXPECT_EQ(tmux.WaitForExit(), 0);
+}
+
+TEST(ViewerInTmux, CtrlBreakBeepsAndTheExitShowsCaretC) {
+  const std::string file = PackByHand(Numbered(30));
+  TmuxSession tmux("exec " + file);
+  ASSERT_TRUE(tmux.WaitFor("ESC to exit"));
+  const std::string pid = RunCommand("pgrep -f '^" + file + "$'");
+  ASSERT_FALSE(pid.empty());
+  RunCommand("kill -INT " + pid);
+  tmux.SendKeys({"Down"});
+  ASSERT_TRUE(tmux.WaitFor("Line 25"));  // the viewer runs on
+  tmux.SendKeys({"Escape"});
+  EXPECT_EQ(tmux.WaitForExit(), 255);
+  EXPECT_EQ(Trimmed(tmux.Capture()[0]), "^C");
+}
+
+}  // namespace
+}  // namespace selfdoc::testing
