@@ -12,5 +12,10 @@ all:
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Packs the sample document behind the viewer and opens it.
+demo: all
+	$(BUILD)/selfdoc pack docs/sample.txt -o $(BUILD)/sample
+	$(BUILD)/sample
+
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz build-bench
