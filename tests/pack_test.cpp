@@ -215,6 +215,10 @@ TEST_F(PackTest, RefusesToWriteOverItsInputOrStubAndNamesAMissingStub) {
   EXPECT_EQ(ThrownMessage([&] { Pack(request); }),
             request.output + ": is the viewer stub; give another output file");
 
+  request.output = dir_;
+  EXPECT_EQ(ThrownMessage([&] { Pack(request); }),
+            dir_ + ": not a regular file; give the name of a file to write");
+
   request.output = PathOf("out");
   request.stub = PathOf("missing");
   EXPECT_EQ(ThrownMessage([&] { Pack(request); }),

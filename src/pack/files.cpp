@@ -71,6 +71,11 @@ std::string ReadWholeFile(const std::string& path) {
 }
 
 void ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode) {
+  // A device, pipe or directory is never replaced by a file of the same name.
+  struct stat existing;
+  if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+    throw PackError(path + ": not a regular file; give the name of a file to write");
+  }
   std::string pattern = DirectoryOf(path) + "/." + BaseName(path) + ".XXXXXX";
   std::vector<char> temporary(pattern.begin(), pattern.end());
   temporary.push_back('\0');

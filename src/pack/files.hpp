@@ -12,7 +12,8 @@ namespace selfdoc {
 std::string ReadWholeFile(const std::string& path);
 
 // Makes `path` hold `bytes`, with `mode` less the umask: written to a new file in the same
-// directory, then renamed over `path`, so that `path` is never left half-written.
+// directory, then renamed over `path`, so that `path` is never left half-written. A `path` that
+// names something other than a regular file is refused.
 void ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode);
 
 void WriteStandardOutput(std::string_view bytes);
