@@ -1,0 +1,46 @@
+// The whole viewer, headless, on a program file made of arbitrary bytes: it may end with any exit
+// code, but must not crash, hang, read out of bounds or take memory the file cannot fill.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "app/viewer.hpp"
+#include "platform/headless_backend.hpp"
+#include "platform/keyboard.hpp"
+
+namespace {
+
+using namespace selfdoc;
+
+// A few moves, End, a search for "a" and its repetition, then Esc.
+constexpr KeyWord Script[] = {keys::Down, keys::PgDn, keys::Right, keys::End,   keys::Up,
+                              keys::Left, keys::PgUp, 0x2166,      0x1E61,      keys::Enter,
+                              0x1E61,     keys::Home, keys::Esc};
+
+void WriteAll(int fd, const uint8_t* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n <= 0) std::abort();
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  const int fd = memfd_create("selfdoc-fuzz-program", MFD_CLOEXEC);
+  if (fd < 0) std::abort();
+  WriteAll(fd, data, size);
+
+  HeadlessBackend backend(25, 80, false);
+  backend.programPath = "/proc/self/fd/" + std::to_string(fd);
+  backend.keys.assign(std::begin(Script), std::end(Script));
+  RunViewer(backend, "");
+  ::close(fd);
+  return 0;
+}
