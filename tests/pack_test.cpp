@@ -265,10 +265,12 @@ TEST_F(PackTest, InfoFindsTheFirstMismatch) {
   const std::pair<std::string, std::string> cases[] = {
       {packed.substr(0, packed.size() - 2), "the file ends 2 bytes before the end of the line data"},
       {withHeaderByte(2, 3), "line 3 has no NUL before the end of the data"},
-      {withHeaderByte(2, 1), "4 bytes of data follow line 1, the last one LineCount counts"},
+      {withHeaderByte(2, 1), "4 bytes of data follow line 1, the last line by LineCount"},
       {withHeaderByte(2, 0), "LineCount is 0 but the data is not a single NUL"},
       {withHeaderByte(4, 0), "DataSize is 0: the viewer cannot load a document without data"},
       {withHeaderByte(7, '\x80'), "DataSize is -2147483641: the viewer cannot load a document without data"},
+      {packed.substr(0, 24320) + EncodeDocument(DocLines(16383), 0x1E, 0x70),
+       "LineCount is 16383, more than the 16,382 lines the viewer can index"},
       {packed + "trailer", ""},
   };
   for (const auto& [file, mismatch] : cases) {

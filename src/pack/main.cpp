@@ -162,8 +162,9 @@ InputEncoding EncodingArgument(std::string_view text) {
 // The single FILE argument that remains after the options.
 std::string OneOperand(int argc, char** argv, const char* what, const std::string& command) {
   if (optind >= argc) throw UsageError{std::string("missing ") + what, command};
-  if (optind + 1 < argc)
+  if (optind + 1 < argc) {
     throw UsageError{"unexpected argument '" + std::string(argv[optind + 1]) + "'", command};
+  }
   return argv[optind];
 }
 

@@ -70,7 +70,7 @@ std::string CheckLines(PackedDocument& document) {
   }
   if (position != data.size()) {
     return Bytes(data.size() - position) + " of data follow line " + std::to_string(lineCount) +
-           ", the last one LineCount counts";
+           ", the last line by LineCount";
   }
   return "";
 }

@@ -109,14 +109,16 @@ class TextConverter {
   }
 
   // The byte that stands for the character in the document, or "?" when --replace allows it.
-  uint8_t StoredByte(const Character& character) {
-    const std::optional<uint8_t> byte =
-        options_.encoding == InputEncoding::Cp437
-            ? (character.codePoint == 0 ? std::nullopt : std::optional<uint8_t>(character.codePoint))
-            : Cp437FromCodePoint(character.codePoint);
-    if (byte) return *byte;
+  uint8_t StoredByte(const Character& character) const {
+    if (const std::optional<uint8_t> byte = ByteFor(character.codePoint)) return *byte;
     if (options_.replace) return '?';
     Refuse(WhyNotStored(character) + std::string(ReplaceHint));
+  }
+
+  std::optional<uint8_t> ByteFor(char32_t codePoint) const {
+    if (options_.encoding == InputEncoding::Utf8) return Cp437FromCodePoint(codePoint);
+    if (codePoint == 0) return std::nullopt;  // code page 437 input: every byte but NUL as it is
+    return static_cast<uint8_t>(codePoint);
   }
 
   std::string WhyNotStored(const Character& character) const {
@@ -160,9 +162,9 @@ class TextConverter {
   std::string_view text_;
   const TextOptions& options_;
   std::string_view name_;
-  std::size_t position_ = 0;  // byte offset of the next character in text_
+  std::size_t position_ = 0;  // byte offset in text_ of the character being read
   uint32_t lineNumber_ = 1;   // the line being read, from 1
-  uint32_t column_ = 1;       // the column of the next character in that line, from 1
+  uint32_t column_ = 1;       // its column in that line, from 1
   bool lineStarted_ = false;  // a character of the current line has been seen
   std::string line_;
   DocLines lines_;
