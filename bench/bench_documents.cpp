@@ -1,0 +1,79 @@
+#include "bench_documents.hpp"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+
+namespace selfdoc::bench {
+namespace {
+
+// Words with the search word's near misses among them ("lantern", "lane", "terns" ...), so that a
+// search has partial matches to reject and not only letters it never sees.
+constexpr std::array<std::string_view, 40> Words = {
+    "the",    "quick", "brown",   "fox",     "jumps",   "over",   "lazy",    "dog",
+    "lantern", "lane",  "terns",   "land",    "antler",  "north",  "river",   "stone",
+    "window", "paper", "garden",  "letter",  "silver",  "market", "harbour", "engine",
+    "orange", "winter", "kettle", "pattern", "lantana", "signal", "bridge",  "copper",
+    "velvet", "meadow", "anchor", "tunnel",  "ladder",  "saturn", "lattice", "nest"};
+
+// A small linear congruential generator: the same text on every machine and every run.
+class Sequence {
+ public:
+  uint32_t Next() {
+    state_ = state_ * 6364136223846793005u + 1442695040888963407u;
+    return static_cast<uint32_t>(state_ >> 33);
+  }
+
+ private:
+  uint64_t state_ = 20240229;
+};
+
+// Most words lower case, some capitalised, a few in capitals.
+std::string MixedCase(std::string_view word, uint32_t pick) {
+  std::string text(word);
+  if (pick % 10 >= 9) {
+    for (char& c : text) c = static_cast<char>(c - 'a' + 'A');
+  } else if (pick % 10 >= 6) {
+    text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  }
+  return text;
+}
+
+std::string NumberedLine(int number, std::size_t width, Sequence& sequence) {
+  char prefix[8];
+  std::snprintf(prefix, sizeof prefix, "%05d ", number);
+  std::string line = prefix;
+  while (line.size() < width) {
+    const uint32_t pick = sequence.Next();
+    line += MixedCase(Words[pick % Words.size()], pick / static_cast<uint32_t>(Words.size()));
+    line += ' ';
+  }
+  line.resize(width);
+  return line;
+}
+
+}  // namespace
+
+std::vector<std::string> BenchLines(int width) {
+  Sequence sequence;
+  std::vector<std::string> lines;
+  lines.reserve(BenchLineCount);
+  for (int number = 1; number <= BenchLineCount; ++number) {
+    lines.push_back(NumberedLine(number, static_cast<std::size_t>(width), sequence));
+  }
+  return lines;
+}
+
+std::string BenchTextName(int width) { return "lines" + std::to_string(width) + ".txt"; }
+
+bool WriteBenchTexts(const std::string& folder) {
+  for (int width : {NarrowWidth, WideWidth}) {
+    std::ofstream out(folder + "/" + BenchTextName(width), std::ios::binary);
+    for (const std::string& line : BenchLines(width)) out << line << '\n';
+    if (!out) return false;
+  }
+  return true;
+}
+
+}  // namespace selfdoc::bench

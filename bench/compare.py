@@ -1,0 +1,407 @@
+#!/usr/bin/env python3
+"""The benchmark run behind `make bench`: the microbenchmarks, then whole processes side by side.
+
+selfdoc-view against less on the same text (start to first page and exit; go to the end; a
+case-insensitive search without a match; holding Down to the end) and the viewer's search against
+grep -ci, on the two benchmark documents (16,382 lines of 80 and of 1,000 characters). Each process
+runs on a pseudo-terminal of 80 x 25; its CPU time (user + system, from wait4) and its peak memory
+(VmHWM, read while it waits for its last key) are taken, the best of several runs. Ends with one
+table of the figures and their ratios, and the targets met or missed.
+
+    bench/compare.py [BUILD_DIR]     (default build-bench, configured with -DSELFDOC_BENCH=ON)
+"""
+
+import datetime
+import json
+import os
+import platform
+import pty
+import re
+import select
+import shutil
+import struct
+import subprocess
+import sys
+import termios
+import fcntl
+import time
+
+ROWS, COLS = 25, 80
+WIDTHS = (80, 1000)
+LINE_COUNT = 16382
+MISSING_WORD = "lanterns"  # the word the benchmark documents never hold, in any case
+RUNS = 5                   # runs of each quick scenario; the best counts
+HOLD_RUNS = 3              # runs of the hold-Down scenario
+WAIT_SECONDS = 60
+
+ESC = b"\x1b"
+END_KEY = b"\x1b[F"
+DOWN_KEY = b"\x1b[B"
+# What a terminal sends for Down once the program has turned on application cursor keys, as less does.
+APPLICATION_DOWN_KEY = b"\x1bOB"
+
+LESS = shutil.which("less")
+GREP = shutil.which("grep")
+
+
+# ----------------------------------------------------------------------------------------------
+# Processes on a pseudo-terminal
+
+def screen_text(text):
+    """A pattern for text as a terminal is sent it: a blank may also be a jump of the cursor, as
+    a renderer that sends only the difference skips cells that already show a blank."""
+    parts = [re.escape(word.encode()) for word in text.split(" ")]
+    return re.compile(rb"(?: |(?:\x1b\[[0-9;]*[A-Za-z])+)".join(parts))
+
+
+def last_line_shown():
+    """The number of the document's last line, as it begins that line on the screen."""
+    return screen_text("%05d " % LINE_COUNT)
+
+
+class Terminal:
+    """One program on a pseudo-terminal: keys sent, output read, CPU time and peak memory taken.
+    Started with posix_spawn, so no copy of this Python process is charged to the program."""
+
+    def __init__(self, argv, env):
+        master, slave = pty.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
+        tty = os.ttyname(slave)
+        actions = [(os.POSIX_SPAWN_OPEN, 0, tty, os.O_RDWR, 0),
+                   (os.POSIX_SPAWN_DUP2, 0, 1), (os.POSIX_SPAWN_DUP2, 0, 2)]
+        # A new session, so that the terminal opened first becomes its controlling terminal.
+        self.argv = argv
+        self.pid = os.posix_spawn(argv[0], argv, env, file_actions=actions, setsid=True)
+        os.close(slave)
+        self.fd = master
+        os.set_blocking(master, False)
+        self.output = bytearray()
+        self.mark = 0            # where the output since the last keys begins
+        self.unsent = b""
+        self.closed = False
+        self.peak_kib = None
+
+    def send(self, keys):
+        self.unsent += keys
+        self.mark = len(self.output)
+
+    def wait_for(self, pattern):
+        """Reads until the output since the last keys matches `pattern`."""
+        deadline = time.monotonic() + WAIT_SECONDS
+        while not pattern.search(self.output, self.mark):
+            if self.closed or time.monotonic() > deadline:
+                self.fail("waited in vain for %r" % pattern.pattern)
+            self.pump(deadline)
+
+    def finish(self, last_keys):
+        """Takes the peak memory, sends the last keys and waits for the end; returns the CPU
+        seconds (user + system) of the whole run."""
+        self.peak_kib = peak_memory_kib(self.pid)
+        self.send(last_keys)
+        deadline = time.monotonic() + WAIT_SECONDS
+        while not self.closed:
+            if time.monotonic() > deadline:
+                self.fail("the program did not end")
+            self.pump(deadline)
+        _, status, usage = os.wait4(self.pid, 0)
+        os.close(self.fd)
+        if os.waitstatus_to_exitcode(status) != 0:
+            raise SystemExit("%s ended with status %d" % (" ".join(self.argv), os.waitstatus_to_exitcode(status)))
+        return usage.ru_utime + usage.ru_stime
+
+    def pump(self, deadline):
+        writers = [self.fd] if self.unsent else []
+        readable, writable, _ = select.select([self.fd], writers, [], max(0.0, deadline - time.monotonic()))
+        if readable:
+            try:
+                chunk = os.read(self.fd, 1 << 16)
+            except OSError:  # EIO: the program has closed the terminal
+                chunk = b""
+            if chunk:
+                self.output += chunk
+            else:
+                self.closed = True
+        if writable and not self.closed:
+            try:
+                written = os.write(self.fd, self.unsent)
+                self.unsent = self.unsent[written:]
+            except BlockingIOError:
+                pass
+
+    def fail(self, what):
+        os.kill(self.pid, 9)
+        os.waitpid(self.pid, 0)
+        tail = bytes(self.output[-600:])
+        raise SystemExit("%s: %s; the last output was:\n%r" % (os.path.basename(sys.argv[0]), what, tail))
+
+
+def peak_memory_kib(pid):
+    with open("/proc/%d/status" % pid) as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return None
+
+
+def terminal_environment():
+    env = {"TERM": "xterm-256color", "LANG": "C.UTF-8", "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+           "HOME": os.environ.get("HOME", "/tmp"), "LESSHISTFILE": "-"}
+    return env
+
+
+# ----------------------------------------------------------------------------------------------
+# The scenarios. Each returns (CPU seconds, peak KiB) of one run.
+
+VIEWER_READY = screen_text("ESC to exit")
+LESS_READY = re.compile(rb"LESSREADY")
+
+
+def less_argv(text_path, *options):
+    # -S: long lines cut at the screen's edge, as the viewer shows them; a prompt to wait for.
+    return [LESS, "-S", "-PsLESSREADY", *options, text_path]
+
+
+def viewer_start(doc):
+    t = Terminal([doc], terminal_environment())
+    t.wait_for(VIEWER_READY)
+    return t.finish(ESC), t.peak_kib
+
+
+def less_start(text):
+    t = Terminal(less_argv(text), terminal_environment())
+    t.wait_for(LESS_READY)
+    return t.finish(b"q"), t.peak_kib
+
+
+def viewer_end(doc):
+    t = Terminal([doc], terminal_environment())
+    t.wait_for(VIEWER_READY)
+    t.send(END_KEY)
+    t.wait_for(last_line_shown())
+    return t.finish(ESC), t.peak_kib
+
+
+def less_end(text):
+    t = Terminal(less_argv(text), terminal_environment())
+    t.wait_for(LESS_READY)
+    t.send(b"G")
+    t.wait_for(re.compile(last_line_shown().pattern + rb".*LESSREADY", re.S))
+    return t.finish(b"q"), t.peak_kib
+
+
+def viewer_search(doc):
+    t = Terminal([doc], terminal_environment())
+    t.wait_for(VIEWER_READY)
+    t.send(b"f")
+    t.wait_for(screen_text("FIND:"))
+    t.send(MISSING_WORD.upper().encode() + b"\r")
+    t.wait_for(VIEWER_READY)  # the status line comes back when the search has ended
+    return t.finish(ESC), t.peak_kib
+
+
+def less_search(text):
+    t = Terminal(less_argv(text, "-i"), terminal_environment())
+    t.wait_for(LESS_READY)
+    t.send(b"/" + MISSING_WORD.upper().encode() + b"\r")
+    t.wait_for(screen_text("Pattern not found"))
+    return t.finish(b"\rq"), t.peak_kib
+
+
+def viewer_hold_down(doc):
+    t = Terminal([doc], terminal_environment())
+    t.wait_for(VIEWER_READY)
+    t.send(DOWN_KEY * (LINE_COUNT - (ROWS - 1)))
+    t.wait_for(last_line_shown())
+    return t.finish(ESC), t.peak_kib
+
+
+def less_hold_down(text):
+    t = Terminal(less_argv(text), terminal_environment())
+    t.wait_for(LESS_READY)
+    t.send(APPLICATION_DOWN_KEY * (LINE_COUNT - (ROWS - 1)))
+    t.wait_for(re.compile(last_line_shown().pattern + rb".*LESSREADY", re.S))
+    return t.finish(b"q"), t.peak_kib
+
+
+def grep_count(text):
+    """grep -ci on the text: (CPU seconds, peak KiB)."""
+    process = subprocess.Popen([GREP, "-ci", MISSING_WORD, text], stdout=subprocess.PIPE)
+    count = process.stdout.read().strip()
+    _, status, usage = os.wait4(process.pid, 0)
+    process.returncode = os.waitstatus_to_exitcode(status)
+    process.stdout.close()
+    if count != b"0":
+        raise SystemExit("grep found %s lines with %r in %s" % (count.decode(), MISSING_WORD, text))
+    return usage.ru_utime + usage.ru_stime, usage.ru_maxrss
+
+
+def best_of(runs, scenario, path):
+    """The least CPU time of several runs, and the greatest peak memory."""
+    results = [scenario(path) for _ in range(runs)]
+    return min(cpu for cpu, _ in results), max(peak or 0 for _, peak in results)
+
+
+# ----------------------------------------------------------------------------------------------
+# Documents and microbenchmarks
+
+def pack_by_hand(viewer, text_path, output):
+    """The viewer's bytes, the 8-byte header (body and bar colours, line count, data size), then
+    the lines, each ended by a NUL: for a tree without the packer."""
+    with open(text_path, "rb") as source:
+        lines = source.read().split(b"\n")[:-1]
+    data = b"".join(line + b"\0" for line in lines)
+    with open(viewer, "rb") as source:
+        image = source.read()
+    with open(output, "wb") as out:
+        out.write(image + struct.pack("<BBHi", 0x1E, 0x70, len(lines), len(data)) + data)
+    os.chmod(output, 0o755)
+
+
+def make_documents(build, work):
+    os.makedirs(work, exist_ok=True)
+    subprocess.run([os.path.join(build, "selfdoc_bench"), "--write-texts", work], check=True)
+    packer = os.path.join(build, "selfdoc")
+    documents = {}
+    for width in WIDTHS:
+        text = os.path.join(work, "lines%d.txt" % width)
+        doc = os.path.join(work, "doc%d" % width)
+        if os.access(packer, os.X_OK):
+            subprocess.run([packer, "pack", text, "-o", doc], check=True)
+        else:
+            pack_by_hand(os.path.join(build, "selfdoc-view"), text, doc)
+        documents[width] = (text, doc)
+    return documents
+
+
+def run_microbenchmarks(build, work):
+    out = os.path.join(work, "micro.json")
+    subprocess.run([os.path.join(build, "selfdoc_bench"), "--benchmark_out=" + out,
+                    "--benchmark_out_format=json"], check=True)
+    with open(out) as results:
+        return {b["name"]: b for b in json.load(results)["benchmarks"]}
+
+
+# ----------------------------------------------------------------------------------------------
+# The report
+
+def machine():
+    model = platform.processor() or "unknown"
+    try:
+        for line in subprocess.run(["lscpu"], capture_output=True, text=True).stdout.splitlines():
+            if line.startswith("Model name:"):
+                model = line.split(":", 1)[1].strip()
+    except OSError:
+        pass
+    return "%s, %d cores, Linux %s, %s" % (model, os.cpu_count(), platform.release(),
+                                          datetime.date.today().isoformat())
+
+
+def ms(seconds):
+    return "%.2f ms" % (seconds * 1000)
+
+
+def us(seconds):
+    return "%.1f µs" % (seconds * 1e6)
+
+
+def mib(kib):
+    return "%.1f MiB" % (kib / 1024)
+
+
+def rate(bytes_per_second):
+    return "%.2f GB/s" % (bytes_per_second / 1e9) if bytes_per_second >= 1e9 else "%.0f MB/s" % (bytes_per_second / 1e6)
+
+
+def ratio(other, ours):
+    return "%.1f×" % (other / ours) if ours > 0 else "–"
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build-bench"))
+    work = os.path.join(build, "bench-work")
+    for tool, name in ((LESS, "less"), (GREP, "grep")):
+        if not tool:
+            raise SystemExit("the comparison needs %s on the PATH" % name)
+
+    documents = make_documents(build, work)
+    micro = run_microbenchmarks(build, work)
+
+    print("\nWhole processes on an %dx%d pseudo-terminal (CPU time, best of %d; hold Down best of %d) ..."
+          % (COLS, ROWS, RUNS, HOLD_RUNS), flush=True)
+    rows, checks = [], []
+    figures = {}
+    for width in WIDTHS:
+        text, doc = documents[width]
+        f = figures[width] = {}
+        f["start"] = best_of(RUNS, viewer_start, doc), best_of(RUNS, less_start, text)
+        f["end"] = best_of(RUNS, viewer_end, doc), best_of(RUNS, less_end, text)
+        f["search"] = best_of(RUNS, viewer_search, doc), best_of(RUNS, less_search, text)
+        f["hold"] = best_of(HOLD_RUNS, viewer_hold_down, doc), best_of(HOLD_RUNS, less_hold_down, text)
+        f["grep"] = best_of(RUNS, grep_count, text)
+        # Each line and its line end: as many bytes as the viewer holds, each line and its NUL.
+        f["data_size"] = os.path.getsize(text)
+        print("  %d-character lines done" % width, flush=True)
+
+    moves = LINE_COUNT - (ROWS - 1)
+    label = {80: "80-char lines (1.3 MB)", 1000: "1,000-char lines (16 MB)"}
+    for width in WIDTHS:
+        f = figures[width]
+        (vs, vs_mem), (ls, ls_mem) = f["start"]
+        (ve, _), (le, _) = f["end"]
+        (vf, _), (lf, _) = f["search"]
+        (vh, _), (lh, _) = f["hold"]
+        rows.append(("Start to first page and exit, CPU", label[width], ms(vs), ms(ls), ratio(ls, vs)))
+        rows.append(("Go to the end and exit, CPU", label[width], ms(ve), ms(le), ratio(le, ve)))
+        rows.append(("Search without a match and exit, CPU", label[width], ms(vf), ms(lf), ratio(lf, vf)))
+        rows.append(("Hold Down to the end, CPU per line moved", label[width],
+                     us((vh - vs) / moves), us((lh - ls) / moves), ratio(lh - ls, vh - vs)))
+        rows.append(("Peak memory (start to first page)", label[width], mib(vs_mem), mib(ls_mem), ratio(ls_mem, vs_mem)))
+    for width in WIDTHS:
+        f = figures[width]
+        find = micro["BM_FindNextNoMatch/width:%d" % width]["bytes_per_second"]
+        grep_cpu, _ = f["grep"]
+        grep_rate = f["data_size"] / grep_cpu
+        rows.append(("Search throughput: FindNext vs grep -ci (whole process)", label[width],
+                     rate(find), rate(grep_rate), ratio(find, grep_rate) + " faster"))
+    down = micro["HoldKey/Down/width:80"]
+    rows.append(("Terminal bytes per LineDown, 80 columns (mean / most)", label[80],
+                 "%.0f / %.0f" % (down["bytes_per_move"], down["max_bytes_per_move"]), "", ""))
+    rows.append(("Hold Down in-process, CPU per line moved (with render)", label[80], us(down["per_move"]), "", ""))
+
+    # Targets.
+    wide = figures[1000]
+    (vs, vs_mem), _ = wide["start"]
+    (_, _), (le, _) = wide["end"]
+    find_wide = micro["BM_FindNextNoMatch/width:1000"]["bytes_per_second"]
+    grep_wide = wide["data_size"] / wide["grep"][0]
+    (vh80, _), _ = figures[80]["hold"]
+    (vs80, _), _ = figures[80]["start"]
+    memory_limit_kib = wide["data_size"] / 1024 + 6 * 1024
+    checks = [
+        ("Search without a match, 16 MB: at least 1 GB/s", rate(find_wide), find_wide >= 1e9),
+        ("... and faster than grep -ci on the same text", ratio(find_wide, grep_wide), find_wide > grep_wide),
+        ("Start to first page, 16 MB: at most 20 ms of CPU", ms(vs), vs <= 0.020),
+        ("... and at least 3 times less CPU than less showing its end", ratio(le, vs), le >= 3 * vs),
+        ("Peak memory at most the document's size + 6 MiB (%s)" % mib(memory_limit_kib), mib(vs_mem),
+         vs_mem <= memory_limit_kib),
+        ("Bytes to the terminal per LineDown, 80 columns: at most 130", "%.0f" % down["max_bytes_per_move"],
+         down["max_bytes_per_move"] <= 130),
+        ("Holding Down: under 1 ms of CPU per line moved (whole process)", us((vh80 - vs80) / moves),
+         (vh80 - vs80) / moves < 0.001),
+    ]
+
+    lines = ["Machine: " + machine(), "",
+             "| Measure | Document | selfdoc | less / grep | Ratio (above 1: selfdoc better) |", "|---|---|---|---|---|"]
+    lines += ["| %s | %s | %s | %s | %s |" % row for row in rows]
+    lines += ["", "| Target | Figure | Met |", "|---|---|---|"]
+    lines += ["| %s | %s | %s |" % (name, value, "yes" if met else "**no**") for name, value, met in checks]
+    report = "\n".join(lines)
+    print("\n" + report)
+    with open(os.path.join(build, "bench-results.md"), "w") as out:
+        out.write(report + "\n")
+    return 0 if all(met for _, _, met in checks) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

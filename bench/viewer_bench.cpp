@@ -1,0 +1,160 @@
+// Microbenchmarks of the viewer's hot paths on the two benchmark documents (16,382 lines of 80 and
+// of 1,000 characters): building the line index, a search that finds nothing, drawing a page, and
+// whole in-process runs (start-up, holding a key) with the terminal bytes of every frame counted.
+//
+//   selfdoc_bench [benchmark flags]     runs the benchmarks
+//   selfdoc_bench --write-texts FOLDER  writes the documents' text files for the process comparisons
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/state.hpp"
+#include "app/viewer.hpp"
+#include "bench_documents.hpp"
+#include "document/load_document.hpp"
+#include "frame_backend.hpp"
+#include "platform/screen.hpp"
+#include "platform/strings.hpp"
+#include "search_print/search.hpp"
+#include "viewer/navigation.hpp"
+#include "viewer/render.hpp"
+#include "viewer_harness.hpp"
+
+namespace selfdoc::bench {
+namespace {
+
+constexpr int Rows = 25;
+constexpr int Cols = 80;
+
+// The benchmark document of `width` as a loadable file, written once per run.
+const std::string& DocumentPath(int width) {
+  static std::map<int, std::string> paths;
+  auto [entry, added] = paths.try_emplace(width);
+  if (added) {
+    testing::DocumentFile document;
+    document.lines = BenchLines(width);
+    entry->second = testing::WriteTempFile(testing::DocumentBytes(document), "bench" + std::to_string(width));
+  }
+  return entry->second;
+}
+
+// Loads the document into the program state as start-up does, on a 25 x 80 screen.
+void LoadBenchDocument(int width) {
+  static FrameBackend* backend = nullptr;
+  delete backend;
+  backend = new FrameBackend(Rows, Cols, DocumentPath(width), {});
+  InstallBackend(backend);
+  ResetProgramState();
+  LoadDocument();
+  State.TopLine = 1;
+  State.FirstCol = 1;
+  State.MatchAttr = ReverseAttr(State.BodyAttr);
+}
+
+void BM_BuildLineIndex(benchmark::State& bm) {
+  LoadBenchDocument(static_cast<int>(bm.range(0)));
+  for (auto _ : bm) {
+    BuildLineIndex();
+    benchmark::DoNotOptimize(State.LineTable[State.LineCount]);
+  }
+  bm.SetBytesProcessed(bm.iterations() * State.DataSize);
+}
+BENCHMARK(BM_BuildLineIndex)->ArgName("width")->Arg(NarrowWidth)->Arg(WideWidth)->Unit(benchmark::kMicrosecond);
+
+// FindNext from the top of the document over every line, finding nothing.
+void BM_FindNextNoMatch(benchmark::State& bm) {
+  LoadBenchDocument(static_cast<int>(bm.range(0)));
+  const std::string folded = FoldUpper(MissingWord);
+  for (auto _ : bm) {
+    State.SearchText = folded;
+    State.FoundLine = 0;
+    FindNext();
+  }
+  if (State.FoundCol != NoMatch || State.FoundLine != State.LineCount) bm.SkipWithError("the search word was found");
+  bm.SetBytesProcessed(bm.iterations() * State.DataSize);
+}
+BENCHMARK(BM_FindNextNoMatch)->ArgName("width")->Arg(NarrowWidth)->Arg(WideWidth)->Unit(benchmark::kMicrosecond);
+
+// A whole page drawn into the screen model, the top line moving through the document.
+void BM_DrawPage(benchmark::State& bm) {
+  LoadBenchDocument(static_cast<int>(bm.range(0)));
+  for (auto _ : bm) {
+    State.TopLine = State.TopLine % State.LastTopLine + 1;
+    DrawPage();
+    benchmark::DoNotOptimize(Screen().cells.data());
+  }
+}
+BENCHMARK(BM_DrawPage)->ArgName("width")->Arg(NarrowWidth)->Arg(WideWidth);
+
+// A whole run in-process: start-up up to the first frame, then Esc.
+void BM_StartToFirstPage(benchmark::State& bm) {
+  const std::string& path = DocumentPath(static_cast<int>(bm.range(0)));
+  std::size_t firstFrame = 0;
+  for (auto _ : bm) {
+    FrameBackend backend(Rows, Cols, path, {keys::Esc});
+    if (RunViewer(backend, "") != 0) bm.SkipWithError("the viewer failed");
+    firstFrame = backend.framesBeforeKey.at(0);
+  }
+  bm.counters["first_frame_bytes"] = static_cast<double>(firstFrame);
+}
+BENCHMARK(BM_StartToFirstPage)->ArgName("width")->Arg(NarrowWidth)->Arg(WideWidth)->Unit(benchmark::kMillisecond);
+
+// A key held from one end of the document to the other, in a whole run: `lead` keys first (not
+// counted), then `moveKey` as many times as it moves the view, then Esc. per_move is CPU time per
+// move (start-up included); the byte counters are the terminal bytes of the moves' frames.
+struct KeyHold {
+  std::vector<KeyWord> lead;
+  KeyWord moveKey;
+  int32_t moves;
+};
+
+KeyHold HoldFor(std::string_view name) {
+  const int32_t lineMoves = BenchLineCount - (Rows - 1);  // from TopLine 1 to LastTopLine
+  if (name == "Down") return {{}, keys::Down, lineMoves};
+  if (name == "Up") return {{keys::End}, keys::Up, lineMoves};
+  return {{}, keys::PgDn, (lineMoves + Rows - 2) / (Rows - 1)};
+}
+
+void HoldKey(benchmark::State& bm, std::string_view name) {
+  const KeyHold hold = HoldFor(name);
+  std::vector<KeyWord> script = hold.lead;
+  script.insert(script.end(), static_cast<std::size_t>(hold.moves), hold.moveKey);
+  script.push_back(keys::Esc);
+  const std::string& path = DocumentPath(static_cast<int>(bm.range(0)));
+
+  std::size_t moveBytes = 0, largestMove = 0;
+  for (auto _ : bm) {
+    FrameBackend backend(Rows, Cols, path, script);
+    if (RunViewer(backend, "") != 0) bm.SkipWithError("the viewer failed");
+    const auto& frames = backend.framesBeforeKey;
+    moveBytes = largestMove = 0;
+    for (std::size_t i = 1 + hold.lead.size(); i < frames.size(); ++i) {
+      moveBytes += frames[i];
+      largestMove = std::max(largestMove, frames[i]);
+    }
+  }
+  bm.counters["per_move"] = benchmark::Counter(static_cast<double>(hold.moves),
+                                               benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  bm.counters["bytes_per_move"] = static_cast<double>(moveBytes) / hold.moves;
+  bm.counters["max_bytes_per_move"] = static_cast<double>(largestMove);
+}
+BENCHMARK_CAPTURE(HoldKey, Down, "Down")->ArgName("width")->Arg(NarrowWidth)->Arg(WideWidth)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(HoldKey, Up, "Up")->ArgName("width")->Arg(NarrowWidth)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(HoldKey, PgDn, "PgDn")->ArgName("width")->Arg(NarrowWidth)->Arg(WideWidth)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace selfdoc::bench
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string_view(argv[1]) == "--write-texts") {
+    return selfdoc::bench::WriteBenchTexts(argv[2]) ? 0 : 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
