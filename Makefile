@@ -2,6 +2,7 @@
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+BENCH_BUILD ?= build-bench
 JOBS ?= $(shell nproc)
 # How long `make fuzz` runs each fuzz target.
 FUZZ_SECONDS ?= 60
@@ -33,10 +34,17 @@ fuzz:
 	    -artifact_prefix=$(FUZZ_BUILD)/$$target- -print_final_stats=1 $(FUZZ_BUILD)/corpus/$$target; \
 	done
 
+# The microbenchmarks and the whole-process comparisons with less and grep, in one table
+# (also left in $(BENCH_BUILD)/bench-results.md).
+bench:
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DSELFDOC_BENCH=ON >/dev/null
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	python3 bench/compare.py $(BENCH_BUILD)
+
 # Packs the sample document behind the viewer and opens it.
 demo: all
 	$(BUILD)/selfdoc pack docs/sample.txt -o $(BUILD)/sample
 	$(BUILD)/sample
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-bench
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
