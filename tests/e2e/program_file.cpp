@@ -1,0 +1,52 @@
+#include "program_file.hpp"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "document/doc_format.hpp"
+
+namespace selfdoc::testing {
+
+ScratchDir::ScratchDir() {
+  char pattern[] = "/tmp/selfdoc-e2e-XXXXXX";
+  if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a scratch folder");
+  path_ = pattern;
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+void WriteDocumentProgram(const std::string& path, const std::vector<std::string>& lines,
+                          uint8_t bodyAttr, uint8_t barAttr) {
+  std::string data;
+  for (const auto& line : lines) data += line + '\0';
+  DocHeader header;
+  header.BodyAttr = bodyAttr;
+  header.BarAttr = barAttr;
+  header.LineCount = static_cast<uint16_t>(lines.size());
+  header.DataSize = static_cast<int32_t>(data.size());
+  const auto headerBytes = EncodeDocHeader(header);
+
+  std::ofstream file(path, std::ios::binary);
+  file << ReadWholeFile(SELFDOC_VIEW_BIN);
+  file.write(reinterpret_cast<const char*>(headerBytes.data()), static_cast<std::streamsize>(headerBytes.size()));
+  file << data;
+  file.close();
+  chmod(path.c_str(), 0755);
+}
+
+}  // namespace selfdoc::testing
