@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/keyboard.hpp"
+#include "platform/large_block.hpp"
 #include "platform/line_editor.hpp"
 
 namespace selfdoc {
@@ -17,7 +18,7 @@ struct ProgramState {
   uint8_t BarAttr = 0;
   uint16_t LineCount = 0;
   int32_t DataSize = 0;
-  std::unique_ptr<uint8_t[]> DocData;          // DataSize bytes, and a NUL behind them
+  LargeBlock DocData;                           // DataSize bytes, and a NUL behind them
   std::unique_ptr<const uint8_t*[]> LineTable;  // entries 1 to LineCount + 1; entry 0 unused
   int32_t LastTopLine = 0;
 

@@ -8,6 +8,7 @@
 #include "app/state.hpp"
 #include "document/doc_format.hpp"
 #include "platform/byte_file.hpp"
+#include "platform/large_block.hpp"
 #include "platform/runtime_error.hpp"
 #include "platform/screen.hpp"
 #include "platform/strings.hpp"
@@ -47,7 +48,7 @@ void AllocateDocData(ByteFile& file) {
   if (State.DataSize <= 0) AbortNoMemory();
   // A file too short for the data is found before the memory is taken.
   if (file.BytesLeft() < static_cast<uint64_t>(State.DataSize)) RaiseRuntimeError(errors::ShortRead);
-  State.DocData.reset(new (std::nothrow) uint8_t[static_cast<std::size_t>(State.DataSize) + 1]);
+  State.DocData = AllocateLargeBlock(static_cast<std::size_t>(State.DataSize) + 1);
   if (!State.DocData) AbortNoMemory();
   State.DocData[static_cast<std::size_t>(State.DataSize)] = 0;
 }
