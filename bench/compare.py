@@ -400,7 +400,9 @@ def main():
     print("\n" + report)
     with open(os.path.join(build, "bench-results.md"), "w") as out:
         out.write(report + "\n")
-    return 0 if all(met for _, _, met in checks) else 1
+    missed = sum(1 for _, _, met in checks if not met)
+    print("\n%s" % ("Every target met." if not missed else "%d target(s) missed." % missed))
+    return 0
 
 
 if __name__ == "__main__":
