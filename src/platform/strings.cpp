@@ -22,18 +22,25 @@ std::string FoldUpper(std::string_view text) {
 }
 
 void FoldUpperLine(const uint8_t* line, uint8_t* dest, std::size_t count) {
-  // Letters a-z in a branch-free pass the compiler vectorises; the rare bytes of the folding
-  // table in a second pass, only where the first saw any byte of 0x80 or more.
-  uint8_t seenHigh = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    const uint8_t c = line[i];
-    seenHigh |= c;
-    dest[i] = static_cast<uint8_t>(c - (static_cast<uint8_t>(c - 'a') < 26 ? 0x20 : 0));
+  // Eight bytes at a time in one 64-bit word, whatever the compiler makes of it: a-z lose their
+  // 0x20 bit together. A word holding a byte of 0x80 or more, rare in text, goes byte by byte
+  // through FoldTable. No byte's sum below reaches its neighbour, so byte order does not matter.
+  constexpr uint64_t Ones = 0x0101010101010101;
+  constexpr uint64_t HighBits = 0x80 * Ones;
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, line + i, 8);
+    if (word & HighBits) {
+      for (std::size_t k = i; k < i + 8; ++k) dest[k] = FoldByte(line[k]);
+      continue;
+    }
+    const uint64_t fromA = word + (0x80 - 'a') * Ones;     // high bit set where the byte >= 'a'
+    const uint64_t pastZ = word + (0x80 - 'z' - 1) * Ones;  // high bit set where the byte > 'z'
+    word ^= (fromA & ~pastZ & HighBits) >> 2;
+    std::memcpy(dest + i, &word, 8);
   }
-  if ((seenHigh & 0x80) == 0) return;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (dest[i] >= 0x80 && dest[i] <= 0xA5) dest[i] = FoldTable[dest[i] - 0x80];
-  }
+  for (; i < count; ++i) dest[i] = FoldByte(line[i]);
 }
 
 int32_t FindInLine(std::string_view pattern, const uint8_t* text, std::size_t length) {
