@@ -316,6 +316,97 @@ def ratio(other, ours):
     return "%.1f×" % (other / ours) if ours > 0 else "–"
 
 
+def measure(documents, work):
+    """Every whole-process figure, by document width: (CPU seconds, peak KiB) pairs for selfdoc and
+    for less, and grep's CPU seconds on the text and on an empty file (its start-up)."""
+    empty = os.path.join(work, "empty.txt")
+    open(empty, "w").close()
+    grep_start_up, _ = best_of(RUNS, grep_count, empty)
+    figures = {}
+    for width in WIDTHS:
+        text, doc = documents[width]
+        figures[width] = {
+            "start": (best_of(RUNS, viewer_start, doc), best_of(RUNS, less_start, text)),
+            "end": (best_of(RUNS, viewer_end, doc), best_of(RUNS, less_end, text)),
+            "search": (best_of(RUNS, viewer_search, doc), best_of(RUNS, less_search, text)),
+            "hold": (best_of(HOLD_RUNS, viewer_hold_down, doc), best_of(HOLD_RUNS, less_hold_down, text)),
+            "grep": best_of(RUNS, grep_count, text)[0] - grep_start_up,
+            # Each line and its line end: as many bytes as the viewer holds, each line and its NUL.
+            "size": os.path.getsize(text),
+        }
+        print("  %d-character lines done" % width, flush=True)
+    return figures
+
+
+MOVES = LINE_COUNT - (ROWS - 1)  # Down presses from the first page to the last
+LABEL = {80: "80-char lines (1.3 MB)", 1000: "1,000-char lines (16 MB)"}
+
+
+def per_line_moved(figure, program):
+    """CPU per line of program's (0: selfdoc, 1: less) hold-Down run, less its run that only starts
+    and exits."""
+    (hold, _), (start, _) = figure["hold"][program], figure["start"][program]
+    return (hold - start) / MOVES
+
+
+def table_rows(figures, micro):
+    rows = []
+    for width in WIDTHS:
+        f, name = figures[width], LABEL[width]
+        for key, what in (("start", "Start to first page and exit, CPU"), ("end", "Go to the end and exit, CPU"),
+                          ("search", "Search without a match and exit, CPU")):
+            (ours, _), (theirs, _) = f[key]
+            rows.append((what, name, ms(ours), ms(theirs), ratio(theirs, ours)))
+        ours, theirs = per_line_moved(f, 0), per_line_moved(f, 1)
+        rows.append(("Hold Down to the end, CPU per line moved", name, us(ours), us(theirs), ratio(theirs, ours)))
+        (_, ours), (_, theirs) = f["start"]
+        rows.append(("Peak memory, start to first page", name, mib(ours), mib(theirs), ratio(theirs, ours)))
+    for width in WIDTHS:
+        f, name = figures[width], LABEL[width]
+        find = micro["BM_FindNextNoMatch/width:%d" % width]["bytes_per_second"]
+        grep = f["size"] / f["grep"]
+        rows.append(("Search throughput: FindNext vs grep -ci (its start-up left out)", name,
+                     rate(find), rate(grep), ratio(find, grep)))
+        (search, _), (start, _) = f["search"][0], f["start"][0]
+        process = f["size"] / (search - start)
+        rows.append(("Search throughput, whole viewer (search run less start run) vs grep -ci", name,
+                     rate(process), rate(grep), ratio(process, grep)))
+    (start, _), (end, _) = figures[1000]["start"][0], figures[1000]["end"][1]
+    rows.append(("selfdoc start to first page vs less going to the end, CPU", LABEL[1000],
+                 ms(start), ms(end), ratio(end, start)))
+    for width in WIDTHS:
+        down = micro["HoldKey/Down/width:%d" % width]
+        rows.append(("In-process hold Down: terminal bytes per line (mean / most)", LABEL[width],
+                     "%.0f / %.0f" % (down["bytes_per_move"], down["max_bytes_per_move"]), "", ""))
+        rows.append(("In-process hold Down: CPU per line, drawing and rendering", LABEL[width],
+                     us(down["per_move"]), "", ""))
+    return rows
+
+
+def target_checks(figures, micro):
+    wide = figures[1000]
+    find = micro["BM_FindNextNoMatch/width:1000"]["bytes_per_second"]
+    grep = wide["size"] / wide["grep"]
+    (start, peak), _ = wide["start"]
+    _, (less_end_cpu, _) = wide["end"]
+    memory_limit = wide["size"] / 1024 + 6 * 1024
+    line_down_bytes = micro["HoldKey/Down/width:80"]["max_bytes_per_move"]
+    per_line = max(per_line_moved(figures[width], 0) for width in WIDTHS)
+    return [
+        ("Search without a match, 16 MB: at least 1 GB/s", rate(find), find >= 1e9),
+        ("... and faster than grep -ci on the same text", ratio(find, grep), find > grep),
+        ("Start to first page, 16 MB: at most 20 ms of CPU", ms(start), start <= 0.020),
+        ("... and at least 3 times less CPU than less showing its end", ratio(less_end_cpu, start),
+         less_end_cpu >= 3 * start),
+        ("Peak memory, 16 MB: at most the document's size + 6 MiB (%s)" % mib(memory_limit), mib(peak),
+         peak <= memory_limit),
+        ("Bytes to the terminal per LineDown, 80 columns, 80-char lines: at most 130", "%.0f" % line_down_bytes,
+         line_down_bytes <= 130),
+        ("Holding Down: under 1 ms of CPU per line moved (whole process, worse document)", us(per_line),
+         per_line < 0.001),
+    ]
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build-bench"))
@@ -326,74 +417,15 @@ def main():
 
     documents = make_documents(build, work)
     micro = run_microbenchmarks(build, work)
-
     print("\nWhole processes on an %dx%d pseudo-terminal (CPU time, best of %d; hold Down best of %d) ..."
           % (COLS, ROWS, RUNS, HOLD_RUNS), flush=True)
-    rows, checks = [], []
-    figures = {}
-    for width in WIDTHS:
-        text, doc = documents[width]
-        f = figures[width] = {}
-        f["start"] = best_of(RUNS, viewer_start, doc), best_of(RUNS, less_start, text)
-        f["end"] = best_of(RUNS, viewer_end, doc), best_of(RUNS, less_end, text)
-        f["search"] = best_of(RUNS, viewer_search, doc), best_of(RUNS, less_search, text)
-        f["hold"] = best_of(HOLD_RUNS, viewer_hold_down, doc), best_of(HOLD_RUNS, less_hold_down, text)
-        f["grep"] = best_of(RUNS, grep_count, text)
-        # Each line and its line end: as many bytes as the viewer holds, each line and its NUL.
-        f["data_size"] = os.path.getsize(text)
-        print("  %d-character lines done" % width, flush=True)
-
-    moves = LINE_COUNT - (ROWS - 1)
-    label = {80: "80-char lines (1.3 MB)", 1000: "1,000-char lines (16 MB)"}
-    for width in WIDTHS:
-        f = figures[width]
-        (vs, vs_mem), (ls, ls_mem) = f["start"]
-        (ve, _), (le, _) = f["end"]
-        (vf, _), (lf, _) = f["search"]
-        (vh, _), (lh, _) = f["hold"]
-        rows.append(("Start to first page and exit, CPU", label[width], ms(vs), ms(ls), ratio(ls, vs)))
-        rows.append(("Go to the end and exit, CPU", label[width], ms(ve), ms(le), ratio(le, ve)))
-        rows.append(("Search without a match and exit, CPU", label[width], ms(vf), ms(lf), ratio(lf, vf)))
-        rows.append(("Hold Down to the end, CPU per line moved", label[width],
-                     us((vh - vs) / moves), us((lh - ls) / moves), ratio(lh - ls, vh - vs)))
-        rows.append(("Peak memory (start to first page)", label[width], mib(vs_mem), mib(ls_mem), ratio(ls_mem, vs_mem)))
-    for width in WIDTHS:
-        f = figures[width]
-        find = micro["BM_FindNextNoMatch/width:%d" % width]["bytes_per_second"]
-        grep_cpu, _ = f["grep"]
-        grep_rate = f["data_size"] / grep_cpu
-        rows.append(("Search throughput: FindNext vs grep -ci (whole process)", label[width],
-                     rate(find), rate(grep_rate), ratio(find, grep_rate) + " faster"))
-    down = micro["HoldKey/Down/width:80"]
-    rows.append(("Terminal bytes per LineDown, 80 columns (mean / most)", label[80],
-                 "%.0f / %.0f" % (down["bytes_per_move"], down["max_bytes_per_move"]), "", ""))
-    rows.append(("Hold Down in-process, CPU per line moved (with render)", label[80], us(down["per_move"]), "", ""))
-
-    # Targets.
-    wide = figures[1000]
-    (vs, vs_mem), _ = wide["start"]
-    (_, _), (le, _) = wide["end"]
-    find_wide = micro["BM_FindNextNoMatch/width:1000"]["bytes_per_second"]
-    grep_wide = wide["data_size"] / wide["grep"][0]
-    (vh80, _), _ = figures[80]["hold"]
-    (vs80, _), _ = figures[80]["start"]
-    memory_limit_kib = wide["data_size"] / 1024 + 6 * 1024
-    checks = [
-        ("Search without a match, 16 MB: at least 1 GB/s", rate(find_wide), find_wide >= 1e9),
-        ("... and faster than grep -ci on the same text", ratio(find_wide, grep_wide), find_wide > grep_wide),
-        ("Start to first page, 16 MB: at most 20 ms of CPU", ms(vs), vs <= 0.020),
-        ("... and at least 3 times less CPU than less showing its end", ratio(le, vs), le >= 3 * vs),
-        ("Peak memory at most the document's size + 6 MiB (%s)" % mib(memory_limit_kib), mib(vs_mem),
-         vs_mem <= memory_limit_kib),
-        ("Bytes to the terminal per LineDown, 80 columns: at most 130", "%.0f" % down["max_bytes_per_move"],
-         down["max_bytes_per_move"] <= 130),
-        ("Holding Down: under 1 ms of CPU per line moved (whole process)", us((vh80 - vs80) / moves),
-         (vh80 - vs80) / moves < 0.001),
-    ]
+    figures = measure(documents, work)
+    checks = target_checks(figures, micro)
 
     lines = ["Machine: " + machine(), "",
-             "| Measure | Document | selfdoc | less / grep | Ratio (above 1: selfdoc better) |", "|---|---|---|---|---|"]
-    lines += ["| %s | %s | %s | %s | %s |" % row for row in rows]
+             "| Measure | Document | selfdoc | less / grep | Ratio (above 1: selfdoc better) |",
+             "|---|---|---|---|---|"]
+    lines += ["| %s | %s | %s | %s | %s |" % row for row in table_rows(figures, micro)]
     lines += ["", "| Target | Figure | Met |", "|---|---|---|"]
     lines += ["| %s | %s | %s |" % (name, value, "yes" if met else "**no**") for name, value, met in checks]
     report = "\n".join(lines)
