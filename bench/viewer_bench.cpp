@@ -6,7 +6,9 @@
 //   selfdoc_bench --write-texts FOLDER  writes the documents' text files for the process comparisons
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +31,7 @@ namespace {
 constexpr int Rows = 25;
 constexpr int Cols = 80;
 
-// The benchmark document of `width` as a loadable file, written once per run.
+// The benchmark document of `width` as a loadable file, written once per run (and removed at its end).
 const std::string& DocumentPath(int width) {
   static std::map<int, std::string> paths;
   auto [entry, added] = paths.try_emplace(width);
@@ -43,10 +45,9 @@ const std::string& DocumentPath(int width) {
 
 // Loads the document into the program state as start-up does, on a 25 x 80 screen.
 void LoadBenchDocument(int width) {
-  static FrameBackend* backend = nullptr;
-  delete backend;
-  backend = new FrameBackend(Rows, Cols, DocumentPath(width), {});
-  InstallBackend(backend);
+  static std::unique_ptr<FrameBackend> backend;
+  backend = std::make_unique<FrameBackend>(Rows, Cols, DocumentPath(width), std::vector<KeyWord>{});
+  InstallBackend(backend.get());
   ResetProgramState();
   LoadDocument();
   State.TopLine = 1;
@@ -156,5 +157,6 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  std::filesystem::remove_all(selfdoc::testing::TempDir());
   return 0;
 }
