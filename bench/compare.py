@@ -194,15 +194,16 @@ def viewer_search(doc):
     t.wait_for(VIEWER_READY)
     t.send(b"f")
     t.wait_for(screen_text("FIND:"))
-    t.send(MISSING_WORD.upper().encode() + b"\r")
+    t.send(MISSING_WORD.encode() + b"\r")
     t.wait_for(VIEWER_READY)  # the status line comes back when the search has ended
     return t.finish(ESC), t.peak_kib
 
 
 def less_search(text):
+    # The word in lower case: less -i ignores case only in a pattern without capitals.
     t = Terminal(less_argv(text, "-i"), terminal_environment())
     t.wait_for(LESS_READY)
-    t.send(b"/" + MISSING_WORD.upper().encode() + b"\r")
+    t.send(b"/" + MISSING_WORD.encode() + b"\r")
     t.wait_for(screen_text("Pattern not found"))
     return t.finish(b"\rq"), t.peak_kib
 
