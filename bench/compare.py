@@ -12,6 +12,7 @@ table of the figures and their ratios, and the targets met or missed.
 """
 
 import datetime
+import fcntl
 import json
 import os
 import platform
@@ -23,7 +24,6 @@ import struct
 import subprocess
 import sys
 import termios
-import fcntl
 import time
 
 ROWS, COLS = 25, 80
@@ -69,8 +69,8 @@ class Terminal:
         tty = os.ttyname(slave)
         actions = [(os.POSIX_SPAWN_OPEN, 0, tty, os.O_RDWR, 0),
                    (os.POSIX_SPAWN_DUP2, 0, 1), (os.POSIX_SPAWN_DUP2, 0, 2)]
-        # A new session, so that the terminal opened first becomes its controlling terminal.
         self.argv = argv
+        # A new session, so that the terminal opened first becomes its controlling terminal.
         self.pid = os.posix_spawn(argv[0], argv, env, file_actions=actions, setsid=True)
         os.close(slave)
         self.fd = master
@@ -144,9 +144,9 @@ def peak_memory_kib(pid):
 
 
 def terminal_environment():
-    env = {"TERM": "xterm-256color", "LANG": "C.UTF-8", "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-           "HOME": os.environ.get("HOME", "/tmp"), "LESSHISTFILE": "-"}
-    return env
+    """The same for every program: a colour xterm, UTF-8, no settings of the user's, no less history."""
+    return {"TERM": "xterm-256color", "LANG": "C.UTF-8", "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": os.environ.get("HOME", "/tmp"), "LESSHISTFILE": "-"}
 
 
 # ----------------------------------------------------------------------------------------------
@@ -368,10 +368,12 @@ def table_rows(figures, micro):
         grep = f["size"] / f["grep"]
         rows.append(("Search throughput: FindNext vs grep -ci (its start-up left out)", name,
                      rate(find), rate(grep), ratio(find, grep)))
-        (search, _), (start, _) = f["search"][0], f["start"][0]
-        process = f["size"] / (search - start)
-        rows.append(("Search throughput, whole viewer (search run less start run) vs grep -ci", name,
-                     rate(process), rate(grep), ratio(process, grep)))
+    # The difference of two runs is too small to tell anything on the small document.
+    wide = figures[1000]
+    (search, _), (start, _) = wide["search"][0], wide["start"][0]
+    process, grep = wide["size"] / (search - start), wide["size"] / wide["grep"]
+    rows.append(("Search throughput, whole viewer (search run less start run) vs grep -ci", LABEL[1000],
+                 rate(process), rate(grep), ratio(process, grep)))
     (start, _), (end, _) = figures[1000]["start"][0], figures[1000]["end"][1]
     rows.append(("selfdoc start to first page vs less going to the end, CPU", LABEL[1000],
                  ms(start), ms(end), ratio(end, start)))
