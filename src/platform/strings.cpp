@@ -21,26 +21,43 @@ std::string FoldUpper(std::string_view text) {
   return folded;
 }
 
+namespace {
+
+constexpr uint64_t Ones = 0x0101010101010101;
+constexpr uint64_t HighBits = 0x80 * Ones;
+
+// The eight bytes of a word with a-z made A-Z and every other byte as it was. The sums are taken
+// on seven bits, so that no byte carries into its neighbour and byte order does not matter.
+uint64_t FoldLettersInWord(uint64_t word) {
+  const uint64_t low = word & ~HighBits;
+  const uint64_t fromA = low + (0x80 - 'a') * Ones;     // high bit set where the byte >= 'a'
+  const uint64_t pastZ = low + (0x80 - 'z' - 1) * Ones;  // high bit set where the byte > 'z'
+  return word ^ ((fromA & ~pastZ & ~word & HighBits) >> 2);
+}
+
+}  // namespace
+
 void FoldUpperLine(const uint8_t* line, uint8_t* dest, std::size_t count) {
-  // Eight bytes at a time in one 64-bit word, whatever the compiler makes of it: a-z lose their
-  // 0x20 bit together. A word holding a byte of 0x80 or more, rare in text, goes byte by byte
-  // through FoldTable. No byte's sum below reaches its neighbour, so byte order does not matter.
-  constexpr uint64_t Ones = 0x0101010101010101;
-  constexpr uint64_t HighBits = 0x80 * Ones;
+  // Letters a-z eight bytes at a time in a 64-bit word, without a branch, so that the pass is fast
+  // whether the compiler vectorises it or not; the rare bytes of the folding table in a second
+  // pass, only where the first saw any byte of 0x80 or more.
+  uint64_t seen = 0;
   std::size_t i = 0;
   for (; i + 8 <= count; i += 8) {
     uint64_t word;
     std::memcpy(&word, line + i, 8);
-    if (word & HighBits) {
-      for (std::size_t k = i; k < i + 8; ++k) dest[k] = FoldByte(line[k]);
-      continue;
-    }
-    const uint64_t fromA = word + (0x80 - 'a') * Ones;     // high bit set where the byte >= 'a'
-    const uint64_t pastZ = word + (0x80 - 'z' - 1) * Ones;  // high bit set where the byte > 'z'
-    word ^= (fromA & ~pastZ & HighBits) >> 2;
+    seen |= word;
+    word = FoldLettersInWord(word);
     std::memcpy(dest + i, &word, 8);
   }
-  for (; i < count; ++i) dest[i] = FoldByte(line[i]);
+  for (; i < count; ++i) {
+    seen |= line[i];
+    dest[i] = static_cast<uint8_t>(FoldLettersInWord(line[i]));
+  }
+  if ((seen & HighBits) == 0) return;
+  for (i = 0; i < count; ++i) {
+    if (dest[i] >= 0x80 && dest[i] <= 0xA5) dest[i] = FoldTable[dest[i] - 0x80];
+  }
 }
 
 int32_t FindInLine(std::string_view pattern, const uint8_t* text, std::size_t length) {
