@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +32,11 @@ struct SignalShared {
   volatile sig_atomic_t resumed = 0;
   char restoreBytes[64] = {};  // put the terminal's modes back: colours, cursor, scroll region
   std::size_t restoreLength = 0;
+  // While a page stands on the screen, leaving puts the cursor under it, so that what comes next
+  // (the shell's prompt, a run-time error report) starts on a line of its own.
+  volatile sig_atomic_t pageShown = 0;
+  char belowPage[16] = {};
+  std::size_t belowPageLength = 0;
 };
 SignalShared shared;
 
@@ -55,6 +61,7 @@ void Wake() {
 
 void RestoreTerminalModes() {
   WriteAll(shared.tty, shared.restoreBytes, shared.restoreLength);
+  if (shared.pageShown) WriteAll(shared.tty, shared.belowPage, shared.belowPageLength);
   ::tcsetattr(shared.tty, TCSANOW, &shared.saved);
 }
 
@@ -185,6 +192,8 @@ std::optional<std::string> TerminalBackend::Open() {
   const char restore[] = "\x1B[0m\x1B[?25h\x1B[0 q\x1B" "7\x1B[r\x1B" "8";
   std::memcpy(shared.restoreBytes, restore, sizeof restore - 1);
   shared.restoreLength = sizeof restore - 1;
+  shared.belowPageLength = static_cast<std::size_t>(
+      std::snprintf(shared.belowPage, sizeof shared.belowPage, "\x1B[%d;1H\r\n", rows));
   InstallSignalHandlers();
   // TCSANOW: keys typed ahead while the document loads stay queued.
   ::tcsetattr(tty_, TCSANOW, &shared.raw);
@@ -211,6 +220,8 @@ void TerminalBackend::Present() {
   const std::string frame = renderer_.Render(screen);
   screen.scrolls.clear();
   WriteToTerminal(frame);
+  shared.pageShown = !std::all_of(screen.cells.begin(), screen.cells.end(),
+                                  [&](const Cell& cell) { return cell == Cell{' ', screen.startAttr}; });
 }
 
 std::optional<KeyWord> TerminalBackend::DecodePending(bool moreMayFollow) {
