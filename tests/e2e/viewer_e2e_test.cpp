@@ -3,32 +3,19 @@
 
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
 
-#include "document/doc_format.hpp"
+#include "program_file.hpp"
 #include "tmux_session.hpp"
 
 namespace selfdoc::testing {
 namespace {
 
-// The viewer's bytes with a document appended at its image end, as the packer writes it.
-std::string PackByHand(const std::vector<std::string>& lines, uint8_t body = 0x1E, uint8_t bar = 0x70) {
-  std::ifstream viewer(SELFDOC_VIEW_BIN, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(viewer)), {});
-  bytes.resize(FindImageEnd([&](uint64_t offset, void* dest, std::size_t count) {
-    bytes.copy(static_cast<char*>(dest), count, offset);
-  }));
-  std::string data;
-  for (const auto& line : lines) data += line + '\0';
-  const auto header = EncodeDocHeader(DocHeader{body, bar, static_cast<uint16_t>(lines.size()),
-                                                static_cast<int32_t>(data.size())});
-  bytes.append(header.begin(), header.end());
-  bytes += data;
-
+// The viewer with the lines appended, as a program in a scratch folder of the test run.
+std::string PackByHand(const std::vector<std::string>& lines) {
+  static ScratchDir scratch;
   static int counter = 0;
-  const std::string path = "/tmp/selfdoc-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-  std::ofstream(path, std::ios::binary) << bytes;
-  chmod(path.c_str(), 0755);
+  const std::string path = scratch.File("doc-" + std::to_string(++counter));
+  WriteDocumentProgram(path, lines);
   return path;
 }
 
