@@ -67,7 +67,9 @@ TEST_F(PackE2eTest, TheViewerShowsWhatWasPacked) {
 
     TmuxSession viewer(program, 80, 25);
     ASSERT_TRUE(viewer.WaitFor("ESC to exit"));
-    if (!c.rows.empty()) ASSERT_TRUE(viewer.WaitFor(c.rows.back()));
+    if (!c.rows.empty()) {
+      ASSERT_TRUE(viewer.WaitFor(c.rows.back()));
+    }
     const std::vector<std::string> screen = viewer.Capture();
     ASSERT_EQ(screen.size(), 25u);
     for (std::size_t row = 0; row < 24; ++row) {
