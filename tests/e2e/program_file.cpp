@@ -8,7 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "document/doc_format.hpp"
+#include "pack/packed_file.hpp"
 
 namespace selfdoc::testing {
 
@@ -32,19 +32,8 @@ std::string ReadWholeFile(const std::string& path) {
 
 void WriteDocumentProgram(const std::string& path, const std::vector<std::string>& lines,
                           uint8_t bodyAttr, uint8_t barAttr) {
-  std::string data;
-  for (const auto& line : lines) data += line + '\0';
-  DocHeader header;
-  header.BodyAttr = bodyAttr;
-  header.BarAttr = barAttr;
-  header.LineCount = static_cast<uint16_t>(lines.size());
-  header.DataSize = static_cast<int32_t>(data.size());
-  const auto headerBytes = EncodeDocHeader(header);
-
   std::ofstream file(path, std::ios::binary);
-  file << ReadWholeFile(SELFDOC_VIEW_BIN);
-  file.write(reinterpret_cast<const char*>(headerBytes.data()), static_cast<std::streamsize>(headerBytes.size()));
-  file << data;
+  file << ReadWholeFile(SELFDOC_VIEW_BIN) << EncodeDocument(lines, bodyAttr, barAttr);
   file.close();
   chmod(path.c_str(), 0755);
 }
