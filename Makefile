@@ -8,14 +8,21 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = $(basename $(notdir $(wildcard fuzz/*.cpp)))
 
-.PHONY: all test demo bench fuzz clean
+.PHONY: all test demo bench fuzz clean setup setup-build
 
-all:
+# The Debian packages: for building only, and for the tests too (installed when missing).
+setup-build:
+	scripts/install-packages build
+
+setup:
+	scripts/install-packages test
+
+all: setup-build
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The tests, then the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
-test: all
+test: setup all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELFDOC_SANITIZE=ON >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)

@@ -35,7 +35,7 @@ DocHeader ReadDocHeader(ByteFile& file) {
   return DecodeDocHeader(bytes);
 }
 
-// The line table: LineCount + 1 entries, all null. More lines than the table's 16-bit byte size
+// The line table: entries 1 to LineCount + 1 (entry 0 is not used), all null. More lines than the table's 16-bit byte size
 // can hold are refused before any entry is written.
 void AllocateLineTable() {
   if (State.LineCount > MaxLineCount) AbortNoMemory();
