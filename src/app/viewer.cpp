@@ -1,9 +1,6 @@
 #include "app/viewer.hpp"
 
-#include <unistd.h>
-
 #include <array>
-#include <cstring>
 #include <optional>
 
 #include "app/state.hpp"
@@ -62,17 +59,6 @@ void DispatchKey() {
 void ExitViewer() {
   ClearScreen();
   CursorOn();
-}
-
-void WriteRuntimeErrorReport(Backend& backend, const RuntimeError& error) {
-  char buffer[40];
-  const char* report = FormatRuntimeErrorReport(error, buffer);
-  const std::size_t length = std::strlen(report);
-  for (std::size_t done = 0; done < length;) {
-    const ssize_t n = ::write(backend.StandardOutputFd(), report + done, length - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
 }
 
 }  // namespace
@@ -134,7 +120,7 @@ int RunViewer(Backend& backend, std::string_view commandTail) {
     return breakEnd.code;
   }
   backend.Restore();
-  if (failure) WriteRuntimeErrorReport(backend, *failure);
+  if (failure) WriteRuntimeErrorReport(*failure);
   return code;
 }
 

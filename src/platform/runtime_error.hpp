@@ -32,7 +32,7 @@ constexpr int GeneralFailure = 162;
 // Raises the run-time error `code`, located at the caller of this function's caller's call.
 [[noreturn]] void RaiseRuntimeError(int code);
 
-// "Runtime error NNN at XXXX:XXXX." with CR LF.
-const char* FormatRuntimeErrorReport(const RuntimeError& error, char (&buffer)[40]);
+// Writes "Runtime error NNN at XXXX:XXXX." and CR LF on the standard output of the run.
+void WriteRuntimeErrorReport(const RuntimeError& error);
 
 }  // namespace selfdoc
