@@ -1,6 +1,5 @@
 #include "search_print/print.hpp"
 
-#include <algorithm>
 #include <string>
 
 #include "app/state.hpp"
@@ -28,9 +27,7 @@ void WriteDocument(TextOutput& output) {
 
 void PrintDocument() {
   std::string DeviceName = "PRN";
-  const auto maxLength = static_cast<uint8_t>(std::max(ScreenCols() - 6, 0));
-  const auto fieldWidth = static_cast<uint8_t>(std::max(ScreenCols() - 8, 0));
-  if (PromptBottomLine("DEVICE: ", DeviceName, maxLength, fieldWidth)) {
+  if (PromptBottomLine("DEVICE: ", DeviceName, ScreenCols() - 6, ScreenCols() - 8)) {
     if (auto output = OpenTextOutput(DeviceName)) {
       WriteDocument(*output);
       output->Close();

@@ -6,7 +6,7 @@
 
 namespace selfdoc {
 
-bool PromptBottomLine(std::string_view prompt, std::string& text, uint8_t maxLength, uint8_t fieldWidth) {
+bool PromptBottomLine(std::string_view prompt, std::string& text, int maxLength, int fieldWidth) {
   PutText(std::string(ScreenCols(), ' '), ScreenRows(), 1, State.BarAttr);
   EditField(State.LineEditor, prompt, ScreenRows(), 1, maxLength, fieldWidth, text);
   return (ExitCommand(State.LineEditor) & 0xFF) == editor_exit::Accepted;

@@ -37,8 +37,7 @@ int32_t FindFoldedInLine(std::string_view pattern, const uint8_t* line) {
 
 void FindText() {
   std::string text = State.SearchText;
-  const auto width = static_cast<uint8_t>(std::max(ScreenCols() - 6, 0));
-  if (PromptBottomLine("FIND: ", text, width, width)) {
+  if (PromptBottomLine("FIND: ", text, ScreenCols() - 6, ScreenCols() - 6)) {
     State.SearchText = FoldUpper(text);
     State.FoundLine = State.TopLine - 1;
     State.FoundCol = 0;
