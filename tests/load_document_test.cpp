@@ -37,7 +37,7 @@ TEST(ImageEnd, ElfFileEndsWhereItsHeadersSectionsAndSegmentsEnd) {
     ASSERT_LE(offset + count, bytes.size());
     std::memcpy(dest, bytes.data() + offset, count);
   };
-  EXPECT_EQ(FindImageEnd(read), bytes.size());
+  EXPECT_EQ(FindImageEnd(read, bytes.size()), bytes.size());
 }
 
 TEST(ImageEnd, FileWithoutTheUsualSignatureIsReadTheSameWay) {

@@ -2,15 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+
+#include "text/pe_image.hpp"
 
 namespace selfdoc {
 namespace {
-
-uint64_t LittleEndian(const uint8_t* bytes, int width) {
-  uint64_t value = 0;
-  for (int i = width - 1; i >= 0; --i) value = (value << 8) | bytes[i];
-  return value;
-}
 
 // Field offsets and sizes of the two ELF classes.
 struct ElfLayout {
@@ -24,6 +21,12 @@ constexpr ElfLayout Elf64{8, 64, 32, 40, 54, 56, 58, 60, 8, 32, 4, 24, 32};
 constexpr uint32_t SectionNoBits = 8;  // SHT_NOBITS: takes no room in the file
 
 }  // namespace
+
+uint64_t LittleEndian(const uint8_t* bytes, int width) {
+  uint64_t value = 0;
+  for (int i = width - 1; i >= 0; --i) value = (value << 8) | bytes[i];
+  return value;
+}
 
 DocHeader DecodeDocHeader(const std::array<uint8_t, DocHeaderSize>& bytes) {
   DocHeader header;
@@ -92,10 +95,15 @@ uint64_t ElfImageEnd(const ReadExactlyAt& read) {
   return end;
 }
 
-uint64_t FindImageEnd(const ReadExactlyAt& read) {
+uint64_t FindImageEnd(const ReadExactlyAt& read, uint64_t fileSize) {
   uint8_t start[6];
   read(0, start, sizeof start);
   if (IsElfMagic(start)) return ElfImageEnd(read);
+  if (std::memcmp(start, "MZ", 2) == 0) {
+    if (const std::optional<uint64_t> signature = FindPeSignature(read, fileSize)) {
+      return PeImageEnd(read, *signature, fileSize);
+    }
+  }
   return DosImageEnd(static_cast<uint16_t>(LittleEndian(&start[2], 2)),
                      static_cast<uint16_t>(LittleEndian(&start[4], 2)));
 }

@@ -29,6 +29,9 @@ std::array<uint8_t, DocHeaderSize> EncodeDocHeader(const DocHeader& header);
 // PageCount (offset 4), in 32-bit arithmetic.
 uint32_t DosImageEnd(uint16_t BytesInLastPage, uint16_t PageCount);
 
+// The unsigned little-endian number of `width` bytes (at most 8) at `bytes`.
+uint64_t LittleEndian(const uint8_t* bytes, int width);
+
 // Reads exactly `count` bytes at `offset` into `dest`; raises its caller's error when the file
 // is shorter.
 using ReadExactlyAt = std::function<void(uint64_t offset, void* dest, std::size_t count)>;
@@ -41,7 +44,8 @@ bool IsElfMagic(const uint8_t* first4);
 // an appended document.
 uint64_t ElfImageEnd(const ReadExactlyAt& read);
 
-// The image end of any file: the ELF rule for an ELF file, the DOS header rule for every other.
-uint64_t FindImageEnd(const ReadExactlyAt& read);
+// The image end of a file of `fileSize` bytes: the ELF rule for an ELF file, the PE rule for an
+// "MZ" file with a PE header (text/pe_image.hpp), the DOS header rule for every other.
+uint64_t FindImageEnd(const ReadExactlyAt& read, uint64_t fileSize);
 
 }  // namespace selfdoc

@@ -26,10 +26,11 @@ constexpr std::size_t LineScanLimit = 65535;
 }
 
 DocHeader ReadDocHeader(ByteFile& file) {
+  const uint64_t fileSize = file.BytesLeft();  // just opened: the whole file
   file.Seek(FindImageEnd([&](uint64_t offset, void* dest, std::size_t count) {
     file.Seek(offset);
     file.ReadExactly(dest, count);
-  }));
+  }, fileSize));
   std::array<uint8_t, DocHeaderSize> bytes;
   file.ReadExactly(bytes.data(), bytes.size());
   return DecodeDocHeader(bytes);

@@ -24,7 +24,7 @@ std::optional<uint64_t> ImageEndOf(std::string_view file) {
     std::memcpy(dest, file.data() + offset, count);
   };
   try {
-    return FindImageEnd(read);
+    return FindImageEnd(read, file.size());
   } catch (const FileTooShort&) {
     return std::nullopt;
   }
