@@ -4,11 +4,17 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 BENCH_BUILD ?= build-bench
 JOBS ?= $(shell nproc)
+# ON turns warnings into errors (CI builds with it).
+WERROR ?= OFF
 # How long `make fuzz` runs each fuzz target.
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = $(basename $(notdir $(wildcard fuzz/*.cpp)))
 
 .PHONY: all test demo bench fuzz clean setup setup-build
+
+all: setup-build
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELFDOC_WERROR=$(WERROR) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
 
 # The Debian packages: for building only, and for the tests too (installed when missing).
 setup-build:
@@ -17,14 +23,10 @@ setup-build:
 setup:
 	scripts/install-packages test
 
-all: setup-build
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	cmake --build $(BUILD) -j $(JOBS)
-
 # The tests, then the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test: setup all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELFDOC_SANITIZE=ON >/dev/null
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELFDOC_SANITIZE=ON -DSELFDOC_WERROR=$(WERROR) >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <tuple>
 
-#include "app/state.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/strings.hpp"
+#include "viewer/session.hpp"
+#include "terminal/key_decoder.hpp"
+#include "text/fold.hpp"
 #include "viewer_harness.hpp"
 
 namespace selfdoc::testing {
