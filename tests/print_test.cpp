@@ -1,5 +1,6 @@
 // Printing: the exact bytes, the destinations, and the errors that end the program.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
@@ -67,9 +68,12 @@ TEST(Print, OffersPrnEveryTime) {
 }
 
 TEST(Print, NamesThatCannotBeOpenedAndCancelledPromptsAreSilent) {
+  // A FIFO that nobody reads cannot be opened: the viewer goes on instead of waiting for a reader.
+  const std::string fifo = TestScratchDir().File("unread-fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   for (const std::vector<KeyWord>& keys :
-       {PrintTo(TestScratchDir().Path() + "/no/such/dir/file"), PrintTo(TestScratchDir().Path()), std::vector<KeyWord>{P, keys::Esc},
-        std::vector<KeyWord>{P, Char('x'), keys::Break}}) {
+       {PrintTo(TestScratchDir().File("no/such/dir/file")), PrintTo(TestScratchDir().Path()), PrintTo(fifo),
+        std::vector<KeyWord>{P, keys::Esc}, std::vector<KeyWord>{P, Char('x'), keys::Break}}) {
     const ViewerRun run = RunDocument(DocumentFile{.lines = {"a"}}, Then(keys, {keys::Esc}));
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.backend->tones.empty());

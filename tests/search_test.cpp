@@ -105,6 +105,16 @@ TEST(Search, WhereTheMatchLineLands) {
   }
 }
 
+TEST(Search, OnATwoRowScreenTheMatchIsOnTheOnlyDocumentRow) {
+  std::vector<std::string> lines = NumberedLines(10);
+  lines[6] = "match";
+  const ViewerRun run =
+      RunDocument(DocumentFile{.lines = lines}, Then(Find("match"), {keys::Esc}), {.rows = 2});
+  EXPECT_EQ(run.LastState().FoundLine, 7);
+  EXPECT_EQ(run.LastState().TopLine, 7);
+  EXPECT_EQ(RowText(run.LastScreen(), 1), "match");
+}
+
 TEST(Search, AfterAMatchNearTheEndOnlyTheUpwardMovesWork) {
   std::vector<std::string> lines = NumberedLines(100);
   lines[99] = "last";

@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The standard output of the tests that do not look at it.
-const StandardOutputTarget NoStandardOutput{};
+const OutputContext NoStandardOutput{};
 
 std::span<const uint8_t> Bytes(std::string_view text) {
   return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
@@ -154,8 +154,8 @@ TEST_F(TextOutputTest, EmptyNameWritesTheStandardOutputAndLeavesItOpen) {
     const int fd = memfd_create("stdout", MFD_CLOEXEC);
     ASSERT_GE(fd, 0);
     int screenWrittenOver = 0;
-    const StandardOutputTarget target{.fd = fd, .isScreen = c.isScreen, .utf8 = true,
-                                      .screenWrittenOver = [&] { ++screenWrittenOver; }};
+    const OutputContext target{.standardOutput = fd, .standardOutputIsScreen = c.isScreen, .utf8 = true,
+                               .screenWrittenOver = [&] { ++screenWrittenOver; }};
 
     auto output = OpenTextOutput("", target);
     ASSERT_NE(output, nullptr);
@@ -169,6 +169,29 @@ TEST_F(TextOutputTest, EmptyNameWritesTheStandardOutputAndLeavesItOpen) {
     EXPECT_EQ(screenWrittenOver, c.isScreen ? 1 : 0);
     close(fd);
   }
+}
+
+// A named device that is a terminal gets glyphs too, and the screen is drawn again afterwards.
+TEST_F(TextOutputTest, TerminalDeviceGetsGlyphsNeverRawBytes) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  int screenWrittenOver = 0;
+  const OutputContext context{.utf8 = true, .screenWrittenOver = [&] { ++screenWrittenOver; }};
+
+  auto output = OpenTextOutput(ptsname(master), context);
+  ASSERT_NE(output, nullptr);
+  output->Write(Bytes("A]0;title"));
+  output->Close();
+
+  std::string received(64, '\0');
+  received.resize(static_cast<std::size_t>(read(master, received.data(), received.size())));
+  close(master);
+  EXPECT_EQ(received.find('\x1B'), std::string::npos) << received;
+  EXPECT_EQ(received.find('\x07'), std::string::npos) << received;
+  EXPECT_NE(received.find("A←]0;title•♀"), std::string::npos) << received;
+  EXPECT_EQ(screenWrittenOver, 1);
 }
 
 TEST_F(TextOutputTest, PrnInAnyCaseFeedsTheSpoolerAndNothingElse) {

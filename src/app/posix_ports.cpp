@@ -17,11 +17,11 @@ void PosixPorts::WriteStandardOutput(std::string_view bytes) {
 }
 
 std::unique_ptr<ByteSink> PosixPorts::OpenTextOutput(std::string_view name) {
-  StandardOutputTarget standardOutput{.fd = 1,
-                                      .isScreen = terminal_.StandardOutputIsScreen(),
-                                      .utf8 = terminal_.Utf8(),
-                                      .screenWrittenOver = [this] { terminal_.ScreenWrittenOver(); }};
-  return selfdoc::OpenTextOutput(name, standardOutput);
+  const OutputContext context{.standardOutput = 1,
+                              .standardOutputIsScreen = terminal_.StandardOutputIsScreen(),
+                              .utf8 = terminal_.Utf8(),
+                              .screenWrittenOver = [this] { terminal_.ScreenWrittenOver(); }};
+  return selfdoc::OpenTextOutput(name, context);
 }
 
 std::string PosixPorts::ProgramPath() { return selfdoc::ProgramPath(); }

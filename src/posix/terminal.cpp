@@ -45,7 +45,12 @@ SignalShared shared;
 
 // The short wait for the rest of a sequence after an ESC.
 constexpr int SequenceWaitMs = 25;
-constexpr int SignalsThatEnd[] = {SIGTERM, SIGHUP, SIGQUIT};
+// The signals whose default action ends the process: each first gives the terminal back. Those the
+// viewer handles otherwise (SIGINT as Ctrl-Break, SIGTSTP, SIGPIPE, which is ignored) are not here;
+// nor are SIGKILL and SIGSTOP, which cannot be caught.
+constexpr int SignalsThatEnd[] = {SIGHUP,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,  SIGFPE,    SIGUSR1,
+                                  SIGSEGV, SIGUSR2, SIGALRM, SIGTERM,   SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
+                                  SIGIO,   SIGPWR,  SIGSYS,  SIGSTKFLT};
 
 void Wake() {
   const char byte = 1;
@@ -63,11 +68,16 @@ void OnBreak(int) {
   Wake();
 }
 
-// SIGTERM, SIGHUP, SIGQUIT: put the terminal back, then end as the signal would have.
+// The actions the signals that end the process had before the viewer's own (the default, or a
+// sanitizer's report), taken again once the terminal is back.
+struct sigaction previousActions[NSIG];
+
+// A signal that ends the process: put the terminal back, then end as the signal would have. A
+// fault (SIGSEGV ...) meets its previous action again when the faulting instruction runs again.
 void OnEndingSignal(int signal) {
   const int savedErrno = errno;
   RestoreTerminalModes();
-  ::signal(signal, SIG_DFL);
+  ::sigaction(signal, &previousActions[signal], nullptr);
   ::raise(signal);
   errno = savedErrno;
 }
@@ -92,18 +102,29 @@ void OnStop(int) {
   errno = savedErrno;
 }
 
+// A signal that the viewer was started with ignored (nohup's SIGHUP) stays ignored.
+bool Ignored(const struct sigaction& action) { return action.sa_handler == SIG_IGN; }
+
 void InstallSignalHandlers() {
   struct sigaction action{};
   action.sa_handler = OnBreak;
   ::sigaction(SIGINT, &action, nullptr);
   action.sa_handler = OnStop;
   ::sigaction(SIGTSTP, &action, nullptr);
+  // A reader that goes away is a failed write (EPIPE), reported as the run-time error.
+  action.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &action, nullptr);
   action.sa_handler = OnEndingSignal;
-  for (int signal : SignalsThatEnd) ::sigaction(signal, &action, nullptr);
+  for (int signal : SignalsThatEnd) {
+    ::sigaction(signal, nullptr, &previousActions[signal]);
+    if (!Ignored(previousActions[signal])) ::sigaction(signal, &action, nullptr);
+  }
 }
 
+// SIGPIPE stays ignored: the run-time error report, written after this, may meet a closed pipe.
 void RemoveSignalHandlers() {
-  for (int signal : {SIGINT, SIGTSTP, SIGTERM, SIGHUP, SIGQUIT}) ::signal(signal, SIG_DFL);
+  for (int signal : {SIGINT, SIGTSTP}) ::signal(signal, SIG_DFL);
+  for (int signal : SignalsThatEnd) ::sigaction(signal, &previousActions[signal], nullptr);
 }
 
 termios RawMode(termios mode) {

@@ -31,31 +31,36 @@ bool IsCharacterDevice(int fd) {
 }
 
 // Writes bytes to a file descriptor: at once to a character device (a printer port, a terminal),
-// which shows or prints them as they come; through a buffer to anything else. A failed write
-// raises the run-time error.
+// which shows or prints them as they come; through a buffer to anything else. A terminal gets
+// every byte but CR and LF as its glyph, so that a document's control bytes cannot drive it, and
+// the screen is drawn again after the output is closed. A failed write raises the run-time error.
 class DescriptorOutput : public ByteSink {
  public:
   void Write(std::span<const uint8_t> bytes) override {
-    if (characterDevice_) {
+    if (terminal_) {
+      const std::string glyphs =
+          GlyphText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), context_.utf8);
+      WriteAll(std::span(reinterpret_cast<const uint8_t*>(glyphs.data()), glyphs.size()));
+    } else if (characterDevice_) {
       WriteAll(bytes);
-      return;
-    }
-    while (!bytes.empty()) {
-      const std::size_t taken = std::min(bytes.size(), BufferSize - held_);
-      std::memcpy(buffer_.data() + held_, bytes.data(), taken);
-      held_ += taken;
-      bytes = bytes.subspan(taken);
-      if (held_ == BufferSize) PassOnHeld();
+    } else {
+      Hold(bytes);
     }
   }
 
  protected:
-  explicit DescriptorOutput(int fd) : fd_(fd), characterDevice_(IsCharacterDevice(fd)) {}
+  DescriptorOutput(int fd, bool terminal, const OutputContext& context)
+      : fd_(fd), context_(context), terminal_(terminal), characterDevice_(IsCharacterDevice(fd)) {}
 
   void PassOnHeld() {
     const std::size_t count = held_;
     held_ = 0;
     WriteAll(std::span(buffer_.data(), count));
+  }
+
+  // The screen was written over by glyphs: the next present paints it again.
+  void AfterScreenOutput() {
+    if (terminal_ && context_.screenWrittenOver) context_.screenWrittenOver();
   }
 
   // The run-time error number of a failed write or close with the system's `error`.
@@ -75,10 +80,22 @@ class DescriptorOutput : public ByteSink {
   int fd_;
 
  private:
+  void Hold(std::span<const uint8_t> bytes) {
+    while (!bytes.empty()) {
+      const std::size_t taken = std::min(bytes.size(), BufferSize - held_);
+      std::memcpy(buffer_.data() + held_, bytes.data(), taken);
+      held_ += taken;
+      bytes = bytes.subspan(taken);
+      if (held_ == BufferSize) PassOnHeld();
+    }
+  }
+
   void WriteAll(std::span<const uint8_t> bytes) {
     if (!selfdoc::WriteAll(fd_, bytes.data(), bytes.size())) RaiseRuntimeError(RuntimeErrorNumber(errno));
   }
 
+  const OutputContext context_;
+  const bool terminal_;
   const bool characterDevice_;
   std::array<uint8_t, BufferSize> buffer_;
   std::size_t held_ = 0;
@@ -87,7 +104,7 @@ class DescriptorOutput : public ByteSink {
 // A named file or device, created or truncated; closed at the end.
 class FileOutput final : public DescriptorOutput {
  public:
-  explicit FileOutput(int fd) : DescriptorOutput(fd) {}
+  FileOutput(int fd, const OutputContext& context) : DescriptorOutput(fd, ::isatty(fd) == 1, context) {}
   ~FileOutput() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -95,32 +112,20 @@ class FileOutput final : public DescriptorOutput {
   void Close() override {
     PassOnHeld();
     CloseDescriptor();
+    AfterScreenOutput();
   }
 };
 
-// The process's standard output, which stays open. When it is the screen, every byte but CR and
-// LF goes out as its glyph, so a document's control bytes cannot drive the terminal.
+// The process's standard output, which stays open.
 class StandardOutput final : public DescriptorOutput {
  public:
-  explicit StandardOutput(const StandardOutputTarget& target) : DescriptorOutput(target.fd), target_(target) {}
-
-  void Write(std::span<const uint8_t> bytes) override {
-    if (!target_.isScreen) {
-      DescriptorOutput::Write(bytes);
-      return;
-    }
-    const std::string glyphs =
-        GlyphText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), target_.utf8);
-    DescriptorOutput::Write(std::span(reinterpret_cast<const uint8_t*>(glyphs.data()), glyphs.size()));
-  }
+  explicit StandardOutput(const OutputContext& context)
+      : DescriptorOutput(context.standardOutput, context.standardOutputIsScreen, context) {}
 
   void Close() override {
     PassOnHeld();
-    if (target_.isScreen && target_.screenWrittenOver) target_.screenWrittenOver();
+    AfterScreenOutput();
   }
-
- private:
-  const StandardOutputTarget target_;
 };
 
 // The print spooler: `lp` reading the output from a pipe. SIGPIPE is ignored while it runs, so a
@@ -161,7 +166,7 @@ class SpoolerOutput final : public DescriptorOutput {
   }
 
  private:
-  SpoolerOutput(int fd, pid_t pid) : DescriptorOutput(fd), pid_(pid) {
+  SpoolerOutput(int fd, pid_t pid) : DescriptorOutput(fd, false, OutputContext{}), pid_(pid) {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGPIPE, &ignore, &oldSigpipe_);
@@ -169,8 +174,8 @@ class SpoolerOutput final : public DescriptorOutput {
 
   // Runs "lp" from PATH with `input` as its standard input, its other output thrown away (its
   // "request id is ..." must not land on the screen), no other descriptor of the viewer and no
-  // signal blocked. It starts before SIGPIPE is ignored, so it keeps the viewer's own handling of
-  // it. Returns its pid, or -1.
+  // signal blocked and SIGPIPE at its default, whatever the viewer does with it. Returns its pid,
+  // or -1.
   static pid_t SpawnLp(int input) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -184,7 +189,11 @@ class SpoolerOutput final : public DescriptorOutput {
     sigset_t none;
     sigemptyset(&none);
     posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     char program[] = "lp";
     char* const arguments[] = {program, nullptr};
@@ -236,21 +245,28 @@ std::string FileSystemName(std::string_view name) {
   return converted;
 }
 
-std::unique_ptr<ByteSink> OpenFile(std::string_view name) {
+// Opens without blocking: a FIFO that nobody reads cannot be opened (ENXIO) instead of waiting
+// for a reader for ever. The writes then block as usual.
+std::unique_ptr<ByteSink> OpenFile(std::string_view name, const OutputContext& context) {
   const std::string path = FileSystemName(name);
   if (path.find('\0') != std::string::npos) return nullptr;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return nullptr;
-  return std::make_unique<FileOutput>(fd);
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::make_unique<FileOutput>(fd, context);
 }
 
 }  // namespace
 
-std::unique_ptr<ByteSink> OpenTextOutput(std::string_view name, const StandardOutputTarget& standardOutput) {
+std::unique_ptr<ByteSink> OpenTextOutput(std::string_view name, const OutputContext& context) {
   name = name.substr(0, MaxNameLength);
-  if (name.empty()) return std::make_unique<StandardOutput>(standardOutput);
+  if (name.empty()) return std::make_unique<StandardOutput>(context);
   if (IsPrinterName(name)) return SpoolerOutput::Start();
-  return OpenFile(name);
+  return OpenFile(name, context);
 }
 
 }  // namespace selfdoc

@@ -10,18 +10,20 @@
 
 namespace selfdoc {
 
-// The process's standard output as printing to the empty name uses it.
-struct StandardOutputTarget {
-  int fd = 1;
-  bool isScreen = false;  // the terminal itself: bytes go out as glyphs
-  bool utf8 = true;       // the glyphs as UTF-8, otherwise ASCII stand-ins
-  std::function<void()> screenWrittenOver;  // called after glyphs were written on the screen
+// Where printing runs: the standard output for the empty name, and how output that reaches a
+// terminal is shown (as glyphs, after which the screen is drawn again).
+struct OutputContext {
+  int standardOutput = 1;
+  bool standardOutputIsScreen = false;      // the standard output is the terminal
+  bool utf8 = true;                         // glyphs as UTF-8, otherwise ASCII stand-ins
+  std::function<void()> screenWrittenOver;  // called after glyphs were written on a terminal
 };
 
 // Opens `name` for output; null when it cannot be opened (no such directory, no right, the spooler
-// not there). The name is never handed to a shell. A failed write or close raises the run-time
+// not there, a FIFO without a reader). The name is never handed to a shell. Any terminal gets the
+// bytes as glyphs, never raw. A failed write or close raises the run-time
 // error: the system's error number, 101 when a disk file takes fewer bytes than written, 150 plus
 // the device's error for a device fault.
-std::unique_ptr<ByteSink> OpenTextOutput(std::string_view name, const StandardOutputTarget& standardOutput);
+std::unique_ptr<ByteSink> OpenTextOutput(std::string_view name, const OutputContext& context);
 
 }  // namespace selfdoc

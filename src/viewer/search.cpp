@@ -58,7 +58,11 @@ void FindNext(Session& session) {
     if (offset >= 0 && offset < limits::MaxFoundCol) search.FoundCol = offset + 1;
   }
   if (search.FoundCol == NoMatch) return;
-  session.view.TopLine = std::max(search.FoundLine - session.ScreenRows() / 2, 1);
+  // The match line at mid-screen, on row ScreenRows div 2 + 1; a one-row window shows it on its
+  // only row.
+  const int windowRows = session.ScreenRows() - 1;
+  const int rowsAbove = std::min(session.ScreenRows() / 2, windowRows - 1);
+  session.view.TopLine = std::max(search.FoundLine - rowsAbove, 1);
   DrawPage(session);
 }
 

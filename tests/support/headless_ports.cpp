@@ -65,7 +65,7 @@ void HeadlessPorts::Pause(int milliseconds) {
 }
 
 std::unique_ptr<ByteSink> HeadlessPorts::OpenTextOutput(std::string_view name) {
-  return selfdoc::OpenTextOutput(name, StandardOutputTarget{.fd = stdoutFd_});
+  return selfdoc::OpenTextOutput(name, OutputContext{.standardOutput = stdoutFd_});
 }
 
 bool HeadlessPorts::FileIsPresent(const std::string& name) { return selfdoc::FileIsPresent(name); }
