@@ -50,3 +50,12 @@ if(TARGET GTest::gtest AND SELFDOC_DPKG AND SELFDOC_DPKG_SHLIBDEPS)
 elseif(NOT SELFDOC_FUZZ)
   message(STATUS "No dpkg-shlibdeps (Debian package dpkg-dev): the tests of the package are left out")
 endif()
+
+# The manual pages render without a warning from groff (which man uses).
+find_program(SELFDOC_GROFF groff)
+if(SELFDOC_GROFF AND NOT SELFDOC_FUZZ)
+  foreach(page selfdoc selfdoc-view)
+    add_test(NAME man.${page} COMMAND ${SELFDOC_GROFF} -man -Tutf8 -ww -z ${PROJECT_SOURCE_DIR}/man/${page}.1)
+    set_tests_properties(man.${page} PROPERTIES FAIL_REGULAR_EXPRESSION ".")
+  endforeach()
+endif()
