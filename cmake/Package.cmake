@@ -20,42 +20,53 @@ set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/PackageChecks.cmake)
 include(CPack)
 
 # The tests of the installed trees: `cmake --install` into a scratch folder that is then moved,
-# and the package, made by cpack first, unpacked with dpkg-deb. The two take turns with the build
-# tree, as both install from it.
-find_program(SELFDOC_DPKG dpkg)
-find_program(SELFDOC_DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(TARGET GTest::gtest AND SELFDOC_DPKG AND SELFDOC_DPKG_SHLIBDEPS)
-  execute_process(COMMAND ${SELFDOC_DPKG} --print-architecture
-                  OUTPUT_VARIABLE SELFDOC_DEB_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE)
-  add_executable(selfdoc_install_tests tests/install/install_test.cpp tests/e2e/tmux_session.cpp)
+# and the package, made by cpack first, unpacked with dpkg-deb. The install and cpack take turns
+# with the build tree, as both install from it.
+if(TARGET GTest::gtest)
+  find_program(SELFDOC_DPKG dpkg)
+  find_program(SELFDOC_DPKG_SHLIBDEPS dpkg-shlibdeps)
+  if(SELFDOC_DPKG)
+    execute_process(COMMAND ${SELFDOC_DPKG} --print-architecture
+                    OUTPUT_VARIABLE SELFDOC_DEB_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE)
+  endif()
+  set(SELFDOC_DEB_FILE
+      ${CMAKE_BINARY_DIR}/selfdoc_${PROJECT_VERSION}_${SELFDOC_DEB_ARCHITECTURE}.deb)
+
+  add_executable(selfdoc_install_tests ${PROJECT_SOURCE_DIR}/tests/install/install_test.cpp
+                                       ${PROJECT_SOURCE_DIR}/tests/e2e/tmux_session.cpp)
   target_link_libraries(selfdoc_install_tests PRIVATE GTest::gtest GTest::gtest_main)
-  target_include_directories(selfdoc_install_tests PRIVATE tests)
+  target_include_directories(selfdoc_install_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(selfdoc_install_tests PRIVATE
     SELFDOC_CMAKE="${CMAKE_COMMAND}"
     SELFDOC_BUILD_DIR="${CMAKE_BINARY_DIR}"
     SELFDOC_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     SELFDOC_NATIVE_STUB="selfdoc-view-${SELFDOC_NATIVE_TARGET}"
-    SELFDOC_DEB_FILE="${CMAKE_BINARY_DIR}/selfdoc_${PROJECT_VERSION}_${SELFDOC_DEB_ARCHITECTURE}.deb")
+    SELFDOC_DEB_FILE="${SELFDOC_DEB_FILE}")
   add_dependencies(selfdoc_install_tests selfdoc selfdoc-view)
 
   add_test(NAME install.moved_tree
-           COMMAND selfdoc_install_tests --gtest_filter=InstalledTreeTest.AMovedInstall*)
-  add_test(NAME deb.build COMMAND ${CMAKE_CPACK_COMMAND} --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake
-           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  add_test(NAME deb.unpacked
-           COMMAND selfdoc_install_tests --gtest_filter=InstalledTreeTest.TheUnpackedDebianPackage*)
-  set_tests_properties(install.moved_tree deb.build PROPERTIES RESOURCE_LOCK selfdoc_build_tree)
-  set_tests_properties(deb.build PROPERTIES FIXTURES_SETUP selfdoc_deb)
-  set_tests_properties(deb.unpacked PROPERTIES FIXTURES_REQUIRED selfdoc_deb)
-elseif(NOT SELFDOC_FUZZ)
-  message(STATUS "No dpkg-shlibdeps (Debian package dpkg-dev): the tests of the package are left out")
+           COMMAND selfdoc_install_tests --gtest_filter=InstalledTreeTest.*MovedInstall*)
+  set_tests_properties(install.moved_tree PROPERTIES RESOURCE_LOCK selfdoc_build_tree)
+  if(SELFDOC_DPKG AND SELFDOC_DPKG_SHLIBDEPS)
+    add_test(NAME deb.build
+             COMMAND ${CMAKE_CPACK_COMMAND} --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake
+             WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    set_tests_properties(deb.build PROPERTIES FIXTURES_SETUP selfdoc_deb
+                                              RESOURCE_LOCK selfdoc_build_tree)
+    add_test(NAME deb.unpacked
+             COMMAND selfdoc_install_tests --gtest_filter=InstalledTreeTest.*DebianPackage*)
+    set_tests_properties(deb.unpacked PROPERTIES FIXTURES_REQUIRED selfdoc_deb)
+  else()
+    message(STATUS "No dpkg-shlibdeps (Debian package dpkg-dev): the package's tests are left out")
+  endif()
 endif()
 
 # The manual pages render without a warning from groff (which man uses).
 find_program(SELFDOC_GROFF groff)
 if(SELFDOC_GROFF AND NOT SELFDOC_FUZZ)
   foreach(page selfdoc selfdoc-view)
-    add_test(NAME man.${page} COMMAND ${SELFDOC_GROFF} -man -Tutf8 -ww -z ${PROJECT_SOURCE_DIR}/man/${page}.1)
+    add_test(NAME man.${page}
+             COMMAND ${SELFDOC_GROFF} -man -Tutf8 -ww -z ${PROJECT_SOURCE_DIR}/man/${page}.1)
     set_tests_properties(man.${page} PROPERTIES FAIL_REGULAR_EXPRESSION ".")
   endforeach()
 endif()

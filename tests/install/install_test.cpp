@@ -19,7 +19,8 @@ using testing::TmuxSession;
 class InstalledTreeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "selfdoc-install-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "selfdoc-install-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
   }
@@ -32,9 +33,9 @@ class InstalledTreeTest : public ::testing::Test {
 
   // The files an installed tree under `prefix` must hold.
   static void ExpectInstalledFiles(const std::string& prefix) {
-    for (const char* file : {"bin/selfdoc", "lib/selfdoc/" SELFDOC_NATIVE_STUB, "share/man/man1/selfdoc.1",
-                             "share/man/man1/selfdoc-view.1", "share/doc/selfdoc/README.md",
-                             "share/doc/selfdoc/sample.txt"}) {
+    for (const char* file :
+         {"bin/selfdoc", "lib/selfdoc/" SELFDOC_NATIVE_STUB, "share/man/man1/selfdoc.1",
+          "share/man/man1/selfdoc-view.1", "share/doc/selfdoc/README.md", "share/doc/selfdoc/sample.txt"}) {
       EXPECT_TRUE(std::filesystem::is_regular_file(prefix + "/" + file)) << file;
     }
   }
@@ -43,8 +44,8 @@ class InstalledTreeTest : public ::testing::Test {
   // with `info`, and reads its first page in tmux before ending it with Esc.
   void ExpectPacksAndOpensTheSample(const std::string& packer) const {
     const std::string document = dir_ + "/sample";
-    ASSERT_EQ(Run(ShellQuote(packer) + " pack " + ShellQuote(SELFDOC_SOURCE_DIR "/docs/sample.txt") + " -o " +
-                  ShellQuote(document)),
+    const std::string sample = SELFDOC_SOURCE_DIR "/docs/sample.txt";
+    ASSERT_EQ(Run(ShellQuote(packer) + " pack " + ShellQuote(sample) + " -o " + ShellQuote(document)),
               "exit 0\n");
     const std::string info = Run(ShellQuote(packer) + " info " + ShellQuote(document));
     EXPECT_TRUE(info.ends_with("exit 0\n")) << info;
@@ -79,7 +80,8 @@ TEST_F(InstalledTreeTest, TheUnpackedDebianPackagePacksAndOpensADocument) {
   EXPECT_NE(depends.find("libc6 (>= "), std::string::npos) << depends;
 
   const std::string root = dir_ + "/root";
-  ASSERT_EQ(Run("dpkg-deb -x " + ShellQuote(SELFDOC_DEB_FILE) + " " + ShellQuote(root)), "exit 0\n");
+  ASSERT_EQ(Run("dpkg-deb -x " + ShellQuote(SELFDOC_DEB_FILE) + " " + ShellQuote(root)),
+            "exit 0\n");
   ExpectInstalledFiles(root + "/usr");
   ExpectPacksAndOpensTheSample(root + "/usr/bin/selfdoc");
 }
