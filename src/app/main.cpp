@@ -2,10 +2,13 @@
 #include <cstdio>
 #include <string>
 
+#include "app/posix_ports.hpp"
 #include "app/viewer.hpp"
-#include "platform/terminal_backend.hpp"
+#include "posix/terminal.hpp"
 
 namespace {
+
+constexpr int NoTerminalExitCode = 3;
 
 // The command tail: the arguments as one text, as the system hands a program its tail.
 std::string CommandTail(int argc, char** argv) {
@@ -17,10 +20,12 @@ std::string CommandTail(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  selfdoc::TerminalBackend terminal;
+  selfdoc::PosixTerminal terminal;
   if (auto problem = terminal.Open()) {
     std::fprintf(stderr, "selfdoc-view: %s\n", problem->c_str());
-    return 3;
+    return NoTerminalExitCode;
   }
-  return selfdoc::RunViewer(terminal, CommandTail(argc, argv));
+  selfdoc::PosixPorts ports(terminal);
+  selfdoc::Session session(ports.AsPorts());
+  return selfdoc::RunViewer(session, CommandTail(argc, argv));
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "document/doc_format.hpp"
+#include "text/doc_format.hpp"
 #include "pack/text_input.hpp"
 
 namespace selfdoc {

@@ -4,16 +4,17 @@
 #include <cstdio>
 #include <optional>
 
-#include "document/doc_format.hpp"
+#include "text/doc_format.hpp"
+#include "text/limits.hpp"
 #include "pack/pack_error.hpp"
-#include "platform/cp437.hpp"
+#include "text/cp437.hpp"
 
 namespace selfdoc {
 namespace {
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view ReplaceHint = " (--replace stores \"?\" instead)";
-static_assert(MaxLineCount == 16382 && MaxLineLength == 65534, "the messages below name the limits");
+static_assert(limits::MaxLineCount == 16382 && limits::MaxLineLength == 65534, "the messages below name the limits");
 constexpr std::string_view TooManyLines = "more than 16,382 lines";
 constexpr std::string_view LineTooLong = "line longer than 65,534 characters";
 
@@ -132,17 +133,17 @@ class TextConverter {
 
   void ExpandTab() {
     const std::size_t blanks = options_.tabWidth - line_.size() % options_.tabWidth;
-    if (line_.size() + blanks > MaxLineLength) Refuse(std::string(LineTooLong));
+    if (line_.size() + blanks > limits::MaxLineLength) Refuse(std::string(LineTooLong));
     line_.append(blanks, ' ');
   }
 
   void Append(uint8_t byte) {
-    if (line_.size() == MaxLineLength) Refuse(std::string(LineTooLong));
+    if (line_.size() == limits::MaxLineLength) Refuse(std::string(LineTooLong));
     line_.push_back(static_cast<char>(byte));
   }
 
   void StartLine() {
-    if (lines_.size() == MaxLineCount) Refuse(std::string(TooManyLines));
+    if (lines_.size() == limits::MaxLineCount) Refuse(std::string(TooManyLines));
     lineStarted_ = true;
   }
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "document/doc_format.hpp"
+#include "text/doc_format.hpp"
 
 namespace selfdoc {
 

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 
 #include <functional>
 #include <string>
@@ -90,6 +93,8 @@ TEST(TerminalRestore, EveryWayOutGivesTheTerminalBack) {
       {"run-time error", true, printToFullDisk, 101, "Runtime error 101 at "},
       {"SIGTERM", true, signal(SIGTERM), 128 + SIGTERM, ""},
       {"SIGHUP", true, signal(SIGHUP), 128 + SIGHUP, ""},
+      {"SIGUSR1, which the viewer does not use", true, signal(SIGUSR1), 128 + SIGUSR1, ""},
+      {"SIGALRM", true, signal(SIGALRM), 128 + SIGALRM, ""},
   };
   for (const ExitCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -110,6 +115,31 @@ TEST(TerminalRestore, EveryWayOutGivesTheTerminalBack) {
       EXPECT_TRUE(run.Pane().WaitFor(c.shown, 1000)) << c.shown;
     }
   }
+}
+
+// A reader that goes away while the document is printed to its FIFO: the failed write is the
+// run-time error EPIPE, not the end by SIGPIPE, and the terminal comes back.
+TEST(TerminalRestore, PrintingToAFifoWhoseReaderGoesAwayIsARuntimeError) {
+  ScratchDir dir;
+  const std::string program = dir.File("doc");
+  // More than a pipe holds, so that the viewer is still writing when the reader has gone.
+  std::vector<std::string> lines = NumberedLines(3000);
+  for (std::string& line : lines) line += std::string(100, '.');
+  WriteDocumentProgram(program, lines);
+  const std::string fifo = dir.File("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
+  RestoreRun run(program);
+  ASSERT_TRUE(run.Pane().WaitFor("ESC to exit"));
+  RunCommand("(head -c 10 " + ShellQuote(fifo) + " > /dev/null 2>&1 &)");
+  run.Pane().SendKeys({"p"});
+  ASSERT_TRUE(run.Pane().WaitFor("DEVICE: PRN"));
+  run.Pane().SendKeys({"-l", fifo});
+  run.Pane().SendKeys({"Enter"});
+  ASSERT_EQ(run.Pane().WaitForExit(), EPIPE);
+  EXPECT_TRUE(run.Pane().WaitFor("Runtime error 032 at ", 1000));
+  EXPECT_EQ(run.ModesAfter(), run.ModesBefore());
+  EXPECT_EQ(Trimmed(run.Pane().Tmux("display -p '#{cursor_flag}'")), "1") << "cursor hidden";
 }
 
 }  // namespace
