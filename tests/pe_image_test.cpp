@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "document/doc_format.hpp"
+#include "text/doc_format.hpp"
 #include "pack/pack_error.hpp"
 #include "pack/packed_file.hpp"
 #include "text/pe_image.hpp"
