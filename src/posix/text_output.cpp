@@ -16,13 +16,13 @@
 #include "posix/runtime_error.hpp"
 #include "posix/write_all.hpp"
 #include "text/cp437.hpp"
+#include "text/device_name.hpp"
 
 extern char** environ;
 
 namespace selfdoc {
 namespace {
 
-constexpr std::size_t MaxNameLength = 79;
 constexpr std::size_t BufferSize = 64 * 1024;
 
 bool IsCharacterDevice(int fd) {
@@ -224,13 +224,6 @@ class SpoolerOutput final : public DescriptorOutput {
   bool sigpipeRestored_ = false;
 };
 
-// "PRN" in any case.
-bool IsPrinterName(std::string_view name) {
-  constexpr std::string_view printer = "PRN";
-  return std::equal(name.begin(), name.end(), printer.begin(), printer.end(),
-                    [](char typed, char letter) { return (typed & ~0x20) == letter; });
-}
-
 // The file system's name for a name typed in code page 437: bytes 0x80 and above as UTF-8.
 std::string FileSystemName(std::string_view name) {
   std::string converted;
@@ -263,7 +256,7 @@ std::unique_ptr<ByteSink> OpenFile(std::string_view name, const OutputContext& c
 }  // namespace
 
 std::unique_ptr<ByteSink> OpenTextOutput(std::string_view name, const OutputContext& context) {
-  name = name.substr(0, MaxNameLength);
+  name = name.substr(0, MaxDeviceNameLength);
   if (name.empty()) return std::make_unique<StandardOutput>(context);
   if (IsPrinterName(name)) return SpoolerOutput::Start();
   return OpenFile(name, context);

@@ -62,8 +62,14 @@ void FoldUpperLine(const uint8_t* line, uint8_t* dest, std::size_t count) {
 
 int FindInLine(std::string_view pattern, const uint8_t* text, std::size_t length) {
   if (pattern.empty() || length < pattern.size()) return -1;
+#if defined(__GLIBC__)
+  // glibc's memmem is the fastest search there is; the C++ library's serves every other system.
   const void* found = memmem(text, length, pattern.data(), pattern.size());
   return found ? static_cast<int>(static_cast<const uint8_t*>(found) - text) : -1;
+#else
+  const std::size_t found = std::string_view(reinterpret_cast<const char*>(text), length).find(pattern);
+  return found == std::string_view::npos ? -1 : static_cast<int>(found);
+#endif
 }
 
 }  // namespace selfdoc

@@ -1,0 +1,28 @@
+# The viewer for Windows, built with the rest when Debian's mingw-w64 cross compiler is there: a
+# second configure of this tree for Windows (cmake/WindowsTarget.cmake), whose program is copied
+# beside the other viewers as selfdoc-view-windows-x86_64.exe. Its checks, and its tests under
+# wine, run with the other tests.
+
+# The key rules of the Windows console are plain code: the host's unit tests take them in.
+if(TARGET selfdoc_tests)
+  target_sources(selfdoc_tests PRIVATE ${CMAKE_SOURCE_DIR}/src/windows/console_keys.cpp)
+endif()
+
+find_program(SELFDOC_MINGW_CXX x86_64-w64-mingw32-g++-posix)
+if(NOT SELFDOC_MINGW_CXX)
+  message(STATUS "No x86_64-w64-mingw32-g++-posix (Debian package g++-mingw-w64-x86-64-posix): "
+                 "the Windows viewer is left out")
+  return()
+endif()
+
+include(ExternalProject)
+set(SELFDOC_WINDOWS_STUB ${CMAKE_BINARY_DIR}/selfdoc-view-windows-x86_64.exe)
+ExternalProject_Add(selfdoc-view-windows
+  SOURCE_DIR ${CMAKE_SOURCE_DIR}
+  BINARY_DIR ${CMAKE_BINARY_DIR}/windows-x86_64
+  CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/toolchains/mingw-w64-x86_64.cmake
+             -DCMAKE_BUILD_TYPE=MinSizeRel -DSELFDOC_TESTS=OFF -DSELFDOC_WERROR=${SELFDOC_WERROR}
+  BUILD_ALWAYS ON
+  INSTALL_COMMAND ${CMAKE_COMMAND} -E copy_if_different
+                  <BINARY_DIR>/selfdoc-view-windows-x86_64.exe ${SELFDOC_WINDOWS_STUB}
+  BUILD_BYPRODUCTS ${SELFDOC_WINDOWS_STUB})

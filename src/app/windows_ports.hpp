@@ -1,0 +1,38 @@
+// The viewer's ports on Windows: the console, the file system, the print spooler.
+#pragma once
+
+#include "app/model_display.hpp"
+#include "viewer/ports.hpp"
+#include "windows/console.hpp"
+
+namespace selfdoc {
+
+class WindowsPorts final : public Keyboard, public Console, public Speaker, public Printer, public ProgramFiles {
+ public:
+  explicit WindowsPorts(WindowsConsole& console);
+
+  Ports AsPorts() { return Ports{*this, display_, *this, *this, *this, *this}; }
+
+  KeyWord ReadKey() override { return console_.ReadKey(); }
+  void FlushKeyboard() override { console_.FlushKeyboard(); }
+
+  void WriteConsole(std::string_view text, bool direct) override { console_.WriteConsole(text, direct); }
+  void WriteStandardOutput(std::string_view bytes) override;
+
+  void ToneOn(int) override { console_.Bell(); }
+  void ToneOff() override {}
+  void Pause(int milliseconds) override { PauseMilliseconds(milliseconds); }
+
+  std::unique_ptr<ByteSink> OpenTextOutput(std::string_view name) override;
+
+  std::string ProgramPath() override;
+  bool FileIsPresent(const std::string& name) override;
+  std::unique_ptr<ByteSource> OpenForReading(const std::string& name) override;
+  MemoryBlock AllocateLargeBlock(std::size_t size) override;
+
+ private:
+  WindowsConsole& console_;
+  ModelDisplay display_;
+};
+
+}  // namespace selfdoc

@@ -1,0 +1,73 @@
+// The console of a real run on Windows: CONIN$ and CONOUT$, virtual-terminal processing and the
+// UTF-8 output code page, so that the screen model is shown through the same diff renderer and
+// glyphs as on a terminal; keys from the console's key events; Ctrl-Break recorded; and the
+// console's modes and code page put back on every way out.
+//
+// Sequences sent besides the renderer's (terminal/renderer.hpp):
+//   BEL                       the bell
+//   ESC [ 0 m                 SGR, colours back to the console's own
+//   ESC [ ? 25 h              DECTCEM, cursor shown
+//   ESC [ 0 SP q              DECSCUSR, the console's own cursor shape
+//   ESC 7  ESC [ r  ESC 8     DECSC, DECSTBM reset, DECRC: no scroll region, the cursor kept
+//   ESC [ row ; 1 H  CR LF    CUP below a page left on the screen, so that what follows starts under it
+#pragma once
+
+#include "windows/windows_api.hpp"
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "terminal/renderer.hpp"
+#include "terminal/screen.hpp"
+#include "text/keys.hpp"
+
+namespace selfdoc {
+
+class WindowsConsole {
+ public:
+  WindowsConsole() = default;
+  ~WindowsConsole();
+  WindowsConsole(const WindowsConsole&) = delete;
+  WindowsConsole& operator=(const WindowsConsole&) = delete;
+
+  // Takes over the console and sizes the screen model from its window. On failure returns the
+  // message to show (no console, one without virtual-terminal processing, one too small).
+  std::optional<std::string> Open();
+
+  ScreenModel& Screen() { return screen_; }
+
+  // Presents the screen model, then blocks until a key is available and returns its key word. A
+  // Ctrl-Break (CTRL_BREAK_EVENT, or a CTRL_C_EVENT sent from outside) gives keys::Break.
+  KeyWord ReadKey();
+  // Brings what the console shows up to date with the screen model.
+  void Present();
+  void Bell();
+  // Console text: through the console itself (`direct`) or the standard output.
+  void WriteConsole(std::string_view text, bool direct);
+  void FlushKeyboard();
+  // True when the standard output is the console: what is printed there must not reach it raw.
+  bool StandardOutputIsScreen() const;
+  // Something other than the screen model has written on the console; the next present repaints.
+  void ScreenWrittenOver() { renderer_.Invalidate(); }
+  // Puts back what the run changed (modes, code page, cursor, colours); once, at the end of the
+  // run, before any run-time error report.
+  void Restore();
+
+ private:
+  void ReadEvents();
+  void WriteToConsole(std::string_view bytes);
+  [[noreturn]] void EndWithoutConsole();
+
+  HANDLE input_ = INVALID_HANDLE_VALUE;
+  HANDLE output_ = INVALID_HANDLE_VALUE;
+  ScreenModel screen_;
+  TerminalRenderer renderer_{TerminalCaps{}};
+  std::deque<KeyWord> pending_;  // key words of events read and not yet asked for
+  bool restored_ = false;
+};
+
+void PauseMilliseconds(int milliseconds);
+
+}  // namespace selfdoc

@@ -1,0 +1,31 @@
+// The PC key word of a key event that the Windows console reports (ReadConsoleInputW): the scan
+// code in the high byte, the character in the low byte, with the same words as on a terminal.
+// Pure: the event's fields come in as plain numbers, so that the rules can be tested anywhere.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "text/keys.hpp"
+
+namespace selfdoc {
+
+// The fields of a KEY_EVENT_RECORD that the key word depends on.
+struct ConsoleKeyEvent {
+  bool keyDown = true;
+  uint16_t virtualKey = 0;     // wVirtualKeyCode
+  uint16_t scanCode = 0;       // wVirtualScanCode
+  char16_t character = 0;      // uChar.UnicodeChar
+  uint32_t controlState = 0;   // dwControlKeyState
+};
+
+// The key word of one key event, or nothing for an event that is no key of its own: a release,
+// a modifier key alone, an Alt+keypad digit of a character being composed, a character that code
+// page 437 has no glyph for. Alt (either one, but not AltGr, which types characters) gives the
+// scan code with character 0; Ctrl with Home, End, PgUp, PgDn, Left and Right gives the PC's own
+// codes for them; printable ASCII characters carry their US-layout scan code, as on a terminal;
+// other characters become their code page 437 byte with scan code 0. An event with neither a
+// scan code nor a character is keys::Unknown.
+std::optional<KeyWord> KeyWordOfEvent(const ConsoleKeyEvent& event);
+
+}  // namespace selfdoc

@@ -1,0 +1,26 @@
+// Output to a named device or file, for printing: "PRN" (any case) is the default printer through
+// the print spooler, the empty name the standard output, every other name a file or device of the
+// system, created or truncated.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "text/byte_io.hpp"
+
+namespace selfdoc {
+
+struct OutputContext {
+  std::wstring jobName;                     // the print job's name in the printer's queue
+  std::function<void()> screenWrittenOver;  // called after glyphs were written on the console
+};
+
+// Opens `name` (code page 437 text) for output; null when it cannot be opened (no such folder, no
+// right, no default printer or one that cannot be opened). Any console gets the bytes as glyphs,
+// never raw. A failed write or close raises the run-time error: the system's error code, 101 for
+// a full disk, 150 plus the device's error for a device fault (a printer's write fault is 160).
+std::unique_ptr<ByteSink> OpenTextOutput(std::string_view name, const OutputContext& context);
+
+}  // namespace selfdoc
