@@ -31,17 +31,35 @@ bool IsKeypadKey(const ConsoleKeyEvent& event) {
   return !(event.controlState & EnhancedKey) && event.scanCode >= scan::Home && event.scanCode <= ScanCode(keys::Del);
 }
 
-// The PC's scan code for Ctrl with an extended key.
-uint8_t WithCtrl(uint8_t scanCode) {
-  switch (scanCode) {
-    case scan::Left: return ScanCode(keys::CtrlLeft);
-    case scan::Right: return ScanCode(keys::CtrlRight);
-    case scan::End: return ScanCode(keys::CtrlEnd);
-    case scan::PgDn: return ScanCode(keys::CtrlPgDn);
-    case scan::Home: return ScanCode(keys::CtrlHome);
-    case scan::PgUp: return ScanCode(keys::CtrlPgUp);
-    default: return scanCode;
+// The navigation and function keys: the console's scan code, the PC's scan code alone (F11 and
+// F12 have other numbers there) and with Ctrl.
+struct NamedKey {
+  uint8_t scanCode, plain, ctrl;
+};
+constexpr uint8_t F1 = ScanCode(keys::F1);
+constexpr NamedKey NamedKeys[] = {
+    {scan::Up, scan::Up, 0x8D},
+    {scan::Down, scan::Down, 0x91},
+    {scan::Left, scan::Left, ScanCode(keys::CtrlLeft)},
+    {scan::Right, scan::Right, ScanCode(keys::CtrlRight)},
+    {scan::Home, scan::Home, ScanCode(keys::CtrlHome)},
+    {scan::End, scan::End, ScanCode(keys::CtrlEnd)},
+    {scan::PgUp, scan::PgUp, ScanCode(keys::CtrlPgUp)},
+    {scan::PgDn, scan::PgDn, ScanCode(keys::CtrlPgDn)},
+    {ScanCode(keys::Ins), ScanCode(keys::Ins), 0x92},
+    {ScanCode(keys::Del), ScanCode(keys::Del), 0x93},
+    {ScanCode(keys::Keypad5), ScanCode(keys::Keypad5), 0x8F},
+    // F1-F10 are 59-68 (Ctrl 94-103); the console's F11 and F12 are the PC's 0x85 and 0x86.
+    {F1, F1, F1 + 35}, {F1 + 1, F1 + 1, F1 + 36}, {F1 + 2, F1 + 2, F1 + 37}, {F1 + 3, F1 + 3, F1 + 38},
+    {F1 + 4, F1 + 4, F1 + 39}, {F1 + 5, F1 + 5, F1 + 40}, {F1 + 6, F1 + 6, F1 + 41}, {F1 + 7, F1 + 7, F1 + 42},
+    {F1 + 8, F1 + 8, F1 + 43}, {F1 + 9, F1 + 9, F1 + 44}, {0x57, 0x85, 0x89}, {0x58, 0x86, 0x8A},
+};
+
+const NamedKey* FindNamedKey(uint8_t scanCode) {
+  for (const NamedKey& key : NamedKeys) {
+    if (key.scanCode == scanCode) return &key;
   }
+  return nullptr;
 }
 
 std::optional<KeyWord> TypedCharacter(char16_t character, uint8_t scanCode) {
@@ -69,13 +87,18 @@ std::optional<KeyWord> KeyWordOfEvent(const ConsoleKeyEvent& event) {
   const bool altGr = (event.controlState & RightAltPressed) && (event.controlState & LeftCtrlPressed) &&
                      event.character != 0;
   const bool alt = (event.controlState & (LeftAltPressed | RightAltPressed)) && !altGr;
+  const NamedKey* named = event.character == 0 ? FindNamedKey(scanCode) : nullptr;
   if (alt) {
     if (IsKeypadKey(event)) return std::nullopt;  // a digit of an Alt+keypad character
-    return scanCode != 0 ? MakeKey(scanCode, 0) : keys::Unknown;
+    if (event.character >= 0x20 && event.character < 0x7F) {
+      return MakeKey(ScanCodeOfAscii(static_cast<uint8_t>(event.character)), 0);
+    }
+    // Alt with a navigation or function key has PC words that nothing is bound to.
+    return scanCode != 0 && named == nullptr ? MakeKey(scanCode, 0) : keys::Unknown;
   }
   if (event.character != 0) return TypedCharacter(event.character, scanCode);
-  if (scanCode == 0) return keys::Unknown;
-  return MakeKey(ctrl ? WithCtrl(scanCode) : scanCode, 0);
+  if (named != nullptr) return MakeKey(ctrl ? named->ctrl : named->plain, 0);
+  return scanCode != 0 ? MakeKey(scanCode, 0) : keys::Unknown;
 }
 
 }  // namespace selfdoc

@@ -21,10 +21,11 @@ struct ConsoleKeyEvent {
 
 // The key word of one key event, or nothing for an event that is no key of its own: a release,
 // a modifier key alone, an Alt+keypad digit of a character being composed, a character that code
-// page 437 has no glyph for. Alt (either one, but not AltGr, which types characters) gives the
-// scan code with character 0; Ctrl with Home, End, PgUp, PgDn, Left and Right gives the PC's own
-// codes for them; printable ASCII characters carry their US-layout scan code, as on a terminal;
-// other characters become their code page 437 byte with scan code 0. An event with neither a
+// page 437 has no glyph for. The words are those of a terminal's keys: printable ASCII characters
+// carry their US-layout scan code, whatever the keyboard's layout; other characters become their
+// code page 437 byte with scan code 0; Alt (either one, but not AltGr, which types characters)
+// gives the scan code with character 0, and keys::Unknown with a navigation or function key; Ctrl
+// with a navigation or function key gives the PC's word for the pair. An event with neither a
 // scan code nor a character is keys::Unknown.
 std::optional<KeyWord> KeyWordOfEvent(const ConsoleKeyEvent& event);
 
