@@ -26,3 +26,10 @@ ExternalProject_Add(selfdoc-view-windows
   INSTALL_COMMAND ${CMAKE_COMMAND} -E copy_if_different
                   <BINARY_DIR>/selfdoc-view-windows-x86_64.exe ${SELFDOC_WINDOWS_STUB}
   BUILD_BYPRODUCTS ${SELFDOC_WINDOWS_STUB})
+
+if(TARGET selfdoc_tests)
+  find_program(SELFDOC_MINGW_OBJDUMP x86_64-w64-mingw32-objdump REQUIRED)
+  add_test(NAME windows.stub
+           COMMAND ${CMAKE_COMMAND} -DSTUB=${SELFDOC_WINDOWS_STUB} -DOBJDUMP=${SELFDOC_MINGW_OBJDUMP}
+                   -P ${CMAKE_SOURCE_DIR}/cmake/CheckWindowsStub.cmake)
+endif()

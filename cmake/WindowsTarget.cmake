@@ -9,4 +9,6 @@ add_executable(selfdoc-view-windows-x86_64 src/app/windows_main.cpp)
 target_include_directories(selfdoc-view-windows-x86_64 PRIVATE ${CMAKE_BINARY_DIR}/include-roots/app)
 target_compile_options(selfdoc-view-windows-x86_64 PRIVATE ${SELFDOC_CONVERSION_WARNINGS})
 target_link_libraries(selfdoc-view-windows-x86_64 PRIVATE selfdoc_app)
-target_link_options(selfdoc-view-windows-x86_64 PRIVATE -static -static-libgcc -static-libstdc++ -s)
+# No time stamp in the headers: the same sources make the same program, and the same document file.
+target_link_options(selfdoc-view-windows-x86_64 PRIVATE -static -static-libgcc -static-libstdc++ -s
+                    -Wl,--no-insert-timestamp)
