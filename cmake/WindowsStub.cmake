@@ -33,3 +33,18 @@ if(TARGET selfdoc_tests)
            COMMAND ${CMAKE_COMMAND} -DSTUB=${SELFDOC_WINDOWS_STUB} -DOBJDUMP=${SELFDOC_MINGW_OBJDUMP}
                    -P ${CMAKE_SOURCE_DIR}/cmake/CheckWindowsStub.cmake)
 endif()
+
+# The Windows viewer's tests under wine, in tmux: one test of ctest, so that its wine prefix is
+# made once for all of them.
+find_program(SELFDOC_WINE wine)
+if(TARGET selfdoc_tests AND SELFDOC_WINE)
+  file(GLOB SELFDOC_WINE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/*.cpp)
+  add_executable(selfdoc_wine_tests ${SELFDOC_WINE_SOURCES})
+  target_link_libraries(selfdoc_wine_tests PRIVATE selfdoc_test_support GTest::gtest GTest::gtest_main)
+  target_compile_definitions(selfdoc_wine_tests PRIVATE SELFDOC_WINDOWS_STUB="${SELFDOC_WINDOWS_STUB}")
+  add_dependencies(selfdoc_wine_tests selfdoc-view-windows selfdoc)
+  add_test(NAME wine.viewer COMMAND selfdoc_wine_tests)
+  set_tests_properties(wine.viewer PROPERTIES LABELS e2e TIMEOUT 600)
+elseif(TARGET selfdoc_tests)
+  message(STATUS "No wine (Debian package wine64): the Windows viewer's tests under wine are left out")
+endif()
