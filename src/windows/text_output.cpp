@@ -17,9 +17,11 @@ namespace {
 constexpr std::size_t BufferSize = 64 * 1024;
 constexpr DWORD MaxWriteSize = 1u << 30;
 
+// True for a console, also one opened for writing only ("CON"), where GetConsoleMode fails: only a
+// console takes an empty WriteConsoleW.
 bool IsConsole(HANDLE handle) {
-  DWORD mode;
-  return ::GetConsoleMode(handle, &mode) != 0;
+  DWORD written;
+  return ::WriteConsoleW(handle, L"", 0, &written, nullptr) != 0;
 }
 
 // Writes all of `bytes` to a file or device; false with the system's error when that fails. A

@@ -176,6 +176,24 @@ TEST(WindowsViewerUnderWine, PrintsToAFileByteForByte) {
             "First line\r\nBox \xC9\xCD\xBB and caf\x82\r\n\r\nlast line\r\n\x0C");
 }
 
+TEST(WindowsViewerUnderWine, PrintingToTheConsoleShowsControlBytesAsGlyphs) {
+  WineRun viewer(WindowsDocument({"red? \x1B[31mno"}));
+  ASSERT_TRUE(viewer.WaitForOutput(StatusLine));
+  viewer.SendKeys({"p"});
+  ASSERT_TRUE(viewer.WaitForOutput("DEVICE:"));
+  viewer.SendKeys({"-l", "con"});
+  viewer.SendKeys({"Enter"});
+  EXPECT_TRUE(viewer.WaitForOutput("♀"));  // the form feed's glyph, at the end
+  viewer.SendKeys({"M-x"});
+  EXPECT_EQ(viewer.WaitForExit(), 0);
+  // The line on the page and the printed one, ESC as its glyph both times, never raw.
+  const std::string output = viewer.Output();
+  const std::size_t first = output.find("red? ←[31mno");
+  ASSERT_NE(first, std::string::npos) << output;
+  EXPECT_NE(output.find("red? ←[31mno", first + 1), std::string::npos) << output;
+  EXPECT_EQ(output.find("\x1B[31m"), std::string::npos) << output;
+}
+
 TEST(WindowsViewerUnderWine, ABreakIsRecordedAndEndsTheRunWithCaretC) {
   WineRun viewer(WindowsDocument({"one line"}));
   ASSERT_TRUE(viewer.WaitForOutput(StatusLine));
