@@ -222,6 +222,16 @@ TEST(WindowsViewerUnderWine, TooManyLinesIsTheMemoryMessageAndExitCode2) {
   EXPECT_TRUE(viewer.WaitForOutput("ERROR!  Insufficient memory to initialize data!")) << viewer.Output();
 }
 
+TEST(WindowsViewerUnderWine, WithoutAConsoleTheViewerSaysSoAndEndsWithCode3) {
+  // Without a terminal wine gives the program no console to open.
+  const std::string program = WindowsDocument({"one line"});
+  const std::string messages = NewFile("messages");
+  EXPECT_EQ(RunCommand(WineCommand("wine " + ShellQuote(program)) + " </dev/null >" + ShellQuote(messages) +
+                       " 2>&1; echo $?"),
+            "3\n");
+  EXPECT_EQ(ReadWholeFile(messages), "selfdoc-view: there is no console to show the document on\r\n");
+}
+
 TEST(WindowsViewerUnderWine, PackInfoAndExtractReadTheWindowsDocument) {
   const std::string text = RunFolder().File("notes.txt");
   std::ofstream(text, std::ios::binary) << "First line\nBox ╔═╗ and café\n";
