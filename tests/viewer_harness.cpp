@@ -57,6 +57,7 @@ ViewerRun RunHeadless(const std::string& programPath, std::vector<KeyWord> keys,
   ViewerRun run;
   run.backend = std::make_unique<HeadlessBackend>(options.rows, options.cols, options.monochrome);
   run.backend->programPath = programPath;
+  run.backend->programStartName = options.programStartName;
   run.backend->keys.assign(keys.begin(), keys.end());
   run.backend->onKeyRequest = [&run] {
     run.states.push_back({State.TopLine, State.FirstCol, State.FoundLine, State.FoundCol, State.SearchText});

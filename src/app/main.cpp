@@ -17,7 +17,7 @@ std::string CommandTail(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  selfdoc::TerminalBackend terminal;
+  selfdoc::TerminalBackend terminal(argc > 0 ? argv[0] : "");
   if (auto problem = terminal.Open()) {
     std::fprintf(stderr, "selfdoc-view: %s\n", problem->c_str());
     return 3;

@@ -61,8 +61,8 @@ void AbortNoMemory() {
 }
 
 void LoadDocument() {
-  std::string name = ProgramPath();
-  if (name.empty()) name = "README.EXE";
+  const std::string name = ProgramPath();
+  if (name.empty()) AbortNotFound(ProgramStartName());
   if (!FileIsPresent(name)) AbortNotFound(name);
 
   ByteFile file;

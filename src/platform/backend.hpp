@@ -32,6 +32,9 @@ class Backend {
 
   // The running program's own file, or "" when the system gives none.
   virtual std::string ProgramPath() = 0;
+  // When ProgramPath is "": the name the program was started by, for the message that says its
+  // file cannot be found.
+  virtual std::string ProgramStartName() { return ""; }
   // The process's standard output, for the print command's empty name and the run-time report.
   virtual int StandardOutputFd() = 0;
   // True when the standard output is the screen itself: what is printed there must not reach the

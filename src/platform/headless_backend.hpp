@@ -27,6 +27,7 @@ class HeadlessBackend : public Backend {
   // What the run is given.
   std::deque<KeyWord> keys;
   std::string programPath;
+  std::string programStartName;
   // Called each time the viewer asks for a key, before the key is taken from the script.
   std::function<void()> onKeyRequest;
 
@@ -54,6 +55,7 @@ class HeadlessBackend : public Backend {
   void WriteConsole(std::string_view text, bool direct) override;
   void FlushKeyboard() override;
   std::string ProgramPath() override { return programPath; }
+  std::string ProgramStartName() override { return programStartName; }
   int StandardOutputFd() override { return stdoutFd_; }
   bool StandardOutputIsScreen() override { return false; }
   void ScreenWrittenOver() override {}

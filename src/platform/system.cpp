@@ -53,6 +53,7 @@ void SetBreakRecorded(bool recorded) { breakRecorded = recorded; }
 void SetBreakRecording(bool on) { breakRecording = on; }
 
 std::string ProgramPath() { return CurrentBackend().ProgramPath(); }
+std::string ProgramStartName() { return CurrentBackend().ProgramStartName(); }
 
 bool FileIsPresent(const std::string& name) {
   struct stat info;

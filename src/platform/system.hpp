@@ -34,6 +34,8 @@ void SetBreakRecording(bool on);
 
 // The running program's file, or "" when the system gives none.
 std::string ProgramPath();
+// When ProgramPath is "": the name the program was started by.
+std::string ProgramStartName();
 // True when the name is an existing entry that is not a directory.
 bool FileIsPresent(const std::string& name);
 // A file name as code page 437 text, for messages (UTF-8 names decoded, the rest as "?").

@@ -1,7 +1,6 @@
 #include "platform/terminal_backend.hpp"
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -11,13 +10,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/cp437.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
+#include "posix/locale.hpp"
 
 namespace selfdoc {
 namespace {
@@ -130,12 +129,6 @@ bool TerminalHasNoColours(const char* term) {
     return name.size() >= n && name.compare(name.size() - n, n, suffix) == 0;
   };
   return name.rfind("vt", 0) == 0 || endsWith("-mono") || endsWith("-m");
-}
-
-bool LocaleIsUtf8() {
-  std::setlocale(LC_CTYPE, "");
-  const char* codeset = nl_langinfo(CODESET);
-  return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
 std::string EncodeConsoleText(std::string_view text, bool utf8) {
@@ -298,12 +291,14 @@ void TerminalBackend::FlushKeyboard() {
   pending_.clear();
 }
 
-std::string TerminalBackend::ProgramPath() {
-  // The link itself, so that a program run from a moved, renamed or memory-backed file still
-  // finds its own bytes.
-  static const char self[] = "/proc/self/exe";
-  return ::access(self, R_OK) == 0 ? self : "";
+const ProgramLocation& TerminalBackend::Location() {
+  if (!location_) location_ = LocateThisProgram(argv0_);
+  return *location_;
 }
+
+std::string TerminalBackend::ProgramPath() { return Location().path; }
+
+std::string TerminalBackend::ProgramStartName() { return Location().nameTried; }
 
 bool TerminalBackend::StandardOutputIsScreen() { return ::isatty(1) == 1; }
 

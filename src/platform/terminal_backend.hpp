@@ -11,12 +11,14 @@
 
 #include "platform/backend.hpp"
 #include "platform/terminal_renderer.hpp"
+#include "posix/program_path.hpp"
 
 namespace selfdoc {
 
 class TerminalBackend : public Backend {
  public:
-  TerminalBackend() = default;
+  // `argv0`: the name main was started by, one of the ways to the program's own file.
+  explicit TerminalBackend(std::string argv0) : argv0_(std::move(argv0)) {}
   ~TerminalBackend() override;
 
   // Takes over the controlling terminal and sizes the screen model from it. On failure returns
@@ -31,6 +33,7 @@ class TerminalBackend : public Backend {
   void WriteConsole(std::string_view text, bool direct) override;
   void FlushKeyboard() override;
   std::string ProgramPath() override;
+  std::string ProgramStartName() override;
   int StandardOutputFd() override { return 1; }
   bool StandardOutputIsScreen() override;
   void ScreenWrittenOver() override { renderer_.Invalidate(); }
@@ -41,12 +44,15 @@ class TerminalBackend : public Backend {
   bool WaitForInput(int timeoutMs);
   void HandleSignalWakeUp();
   void WriteToTerminal(std::string_view bytes);
+  const ProgramLocation& Location();
 
   int tty_ = -1;
   TerminalRenderer renderer_{TerminalCaps{}};
   bool utf8_ = true;
   std::vector<uint8_t> pending_;  // bytes read and not yet decoded
   bool restored_ = false;
+  std::string argv0_;
+  std::optional<ProgramLocation> location_;  // found on first use
 };
 
 }  // namespace selfdoc

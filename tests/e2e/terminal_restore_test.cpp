@@ -1,5 +1,6 @@
 // The terminal is given back as it was on every way out: raw mode off, the cursor shown, colours
 // and scroll region reset. The pane records `stty -g` before the viewer runs and after it ends.
+// For the stub of each target (cross-built ones under their emulator).
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -24,14 +25,14 @@ std::string Trimmed(std::string text) {
   return text;
 }
 
-// Runs `program` in a pane between two records of the terminal's modes; the pane then prints a
-// marker line, whose look shows whether any attribute was left behind.
+// Runs `program` (a document of `stub`) in a pane between two records of the terminal's modes;
+// the pane then prints a marker line, whose look shows whether any attribute was left behind.
 class RestoreRun {
  public:
-  explicit RestoreRun(const std::string& program)
-      : pane_("stty -g > " + dir_.File("before") + "; sh -c 'echo $$ > " + dir_.File("pid") +
-              "; exec \"$0\"' " + ShellQuote(program) + "; code=$?; stty -g > " + dir_.File("after") +
-              "; echo after-exit; exit $code") {}
+  RestoreRun(const std::string& program, const ViewerStub& stub)
+      : pane_("stty -g > " + dir_.File("before") + "; sh -c 'echo $$ > " + dir_.File("pid") + "; exec " +
+              stub.CommandOfWord("\"$0\"") + "' " + ShellQuote(program) + "; code=$?; stty -g > " +
+              dir_.File("after") + "; echo after-exit; exit $code") {}
 
   TmuxSession& Pane() { return pane_; }
   int ViewerPid() { return std::stoi(ReadWholeFile(dir_.File("pid"))); }
@@ -68,10 +69,14 @@ struct ExitCase {
   const char* shown;  // text some row shows after the end, or ""
 };
 
-TEST(TerminalRestore, EveryWayOutGivesTheTerminalBack) {
+class TerminalRestore : public ::testing::TestWithParam<ViewerStub> {};
+
+TEST_P(TerminalRestore, EveryWayOutGivesTheTerminalBack) {
+  const ViewerStub& stub = GetParam();
+  if (!stub.missing.empty()) GTEST_SKIP() << stub.missing;
   ScratchDir dir;
   const std::string program = dir.File("doc");
-  WriteDocumentProgram(program, NumberedLines(60));
+  WriteDocumentProgram(program, NumberedLines(60), stub);
   const auto keys = [](std::vector<std::string> names) {
     return [names](RestoreRun& run) { run.Pane().SendKeys(names); };
   };
@@ -93,7 +98,7 @@ TEST(TerminalRestore, EveryWayOutGivesTheTerminalBack) {
   };
   for (const ExitCase& c : cases) {
     SCOPED_TRACE(c.name);
-    RestoreRun run(c.document ? program : SELFDOC_VIEW_BIN);
+    RestoreRun run(c.document ? program : stub.file, stub);
     if (c.endTheRun) {
       ASSERT_TRUE(run.Pane().WaitFor("ESC to exit"));
       EXPECT_NE(run.ModesNow(), run.ModesBefore()) << "the viewer never took the terminal";
@@ -111,6 +116,9 @@ TEST(TerminalRestore, EveryWayOutGivesTheTerminalBack) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EachTarget, TerminalRestore, ::testing::ValuesIn(ViewerStubs()),
+                         [](const auto& test) { return TargetName(test.param); });
 
 }  // namespace
 }  // namespace selfdoc::testing
