@@ -130,7 +130,7 @@ TEST(DocumentInEmptyRoot, ShowsItsGlyphsSearchesAndExits) {
     ASSERT_TRUE(tmux.WaitFor("FIND:"));
     tmux.SendKeys({"-l", "selfdoc extract"});
     tmux.SendKeys({"Enter"});
-    ASSERT_TRUE(tmux.WaitFor("ESC to exit"));
+    ASSERT_TRUE(tmux.WaitFor("selfdoc extract notes"));  // on the third page
     EXPECT_TRUE(Contains(tmux.Capture()[12], "selfdoc extract notes")) << tmux.Capture()[12];
     tmux.SendKeys({"Escape"});
     EXPECT_EQ(tmux.WaitForExit(), 0);

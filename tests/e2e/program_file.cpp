@@ -42,6 +42,7 @@ void WriteProgram(const std::string& path, const std::string& stubFile, const st
   chmod(path.c_str(), 0755);
 }
 
+#ifdef SELFDOC_VIEW_LINUX_AARCH64_BIN
 bool CommandIsPresent(const std::string& name) {
   return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
 }
@@ -52,6 +53,7 @@ ViewerStub EmulatedStub(const std::string& target, const std::string& file, cons
   if (!CommandIsPresent(emulator)) stub.missing = emulator + " is not installed (scripts/install-packages test)";
   return stub;
 }
+#endif
 
 }  // namespace
 
