@@ -2,6 +2,10 @@
 # file at run time, stripped, with its debug information in NAME.debug beside it (found through
 # its debug link, so that a crash can still be symbolised).
 #
+# It is optimised as the build type says (-O2 for RelWithDebInfo, the default): -Os saves only 3%
+# of the image (the static C library is most of it) and makes the search and the page drawing
+# 30% and 140% slower.
+#
 # SELFDOC_STUB_ONLY builds nothing but the stub (the cross builds of cmake/CrossStubs.cmake);
 # SELFDOC_STUB_SUFFIX is appended to its file name there ("-linux-aarch64").
 
