@@ -98,9 +98,13 @@ TEST_F(TerminalRendererTest, EveryByteValueReachesTheTerminalAsAGlyph) {
     for (char c : text) {
       const auto b = static_cast<uint8_t>(c);
       EXPECT_FALSE(b < 0x20 || b == 0x7F) << "raw control byte " << int(b) << (utf8 ? " (UTF-8)" : " (ASCII)");
-      if (!utf8) EXPECT_LT(b, 0x80) << "non-ASCII byte in the ASCII stand-ins";
+      if (!utf8) {
+        EXPECT_LT(b, 0x80) << "non-ASCII byte in the ASCII stand-ins";
+      }
     }
-    if (utf8) EXPECT_NE(text.find(std::string(GlyphUtf8(0x1B))), std::string::npos);
+    if (utf8) {
+      EXPECT_NE(text.find(std::string(GlyphUtf8(0x1B))), std::string::npos);
+    }
   }
 }
 

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "selfdoc-view: %s\n", problem->c_str());
     return NoTerminalExitCode;
   }
-  selfdoc::PosixPorts ports(terminal);
+  selfdoc::PosixPorts ports(terminal, argc > 0 ? argv[0] : "");
   selfdoc::Session session(ports.AsPorts());
   return selfdoc::RunViewer(session, CommandTail(argc, argv));
 }

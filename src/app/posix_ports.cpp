@@ -8,9 +8,15 @@
 
 namespace selfdoc {
 
-PosixPorts::PosixPorts(PosixTerminal& terminal)
+PosixPorts::PosixPorts(PosixTerminal& terminal, std::string argv0)
     : terminal_(terminal),
-      display_(terminal.Screen(), [&terminal] { terminal.Present(); }, [&terminal] { terminal.Restore(); }) {}
+      display_(terminal.Screen(), [&terminal] { terminal.Present(); }, [&terminal] { terminal.Restore(); }),
+      argv0_(std::move(argv0)) {}
+
+const ProgramLocation& PosixPorts::Location() {
+  if (!location_) location_ = LocateThisProgram(argv0_);
+  return *location_;
+}
 
 void PosixPorts::WriteStandardOutput(std::string_view bytes) {
   WriteAll(1, bytes.data(), bytes.size());  // nowhere left to report a failure to
@@ -23,8 +29,6 @@ std::unique_ptr<ByteSink> PosixPorts::OpenTextOutput(std::string_view name) {
                               .screenWrittenOver = [this] { terminal_.ScreenWrittenOver(); }};
   return selfdoc::OpenTextOutput(name, context);
 }
-
-std::string PosixPorts::ProgramPath() { return selfdoc::ProgramPath(); }
 
 bool PosixPorts::FileIsPresent(const std::string& name) { return selfdoc::FileIsPresent(name); }
 

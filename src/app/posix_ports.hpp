@@ -2,6 +2,10 @@
 #pragma once
 
 #include "app/model_display.hpp"
+#include <optional>
+#include <string>
+
+#include "posix/program_path.hpp"
 #include "posix/terminal.hpp"
 #include "viewer/ports.hpp"
 
@@ -9,7 +13,8 @@ namespace selfdoc {
 
 class PosixPorts final : public Keyboard, public Console, public Speaker, public Printer, public ProgramFiles {
  public:
-  explicit PosixPorts(PosixTerminal& terminal);
+  // `argv0`: the name main was started by, one of the ways to the program's own file.
+  PosixPorts(PosixTerminal& terminal, std::string argv0);
 
   Ports AsPorts() { return Ports{*this, display_, *this, *this, *this, *this}; }
 
@@ -25,14 +30,19 @@ class PosixPorts final : public Keyboard, public Console, public Speaker, public
 
   std::unique_ptr<ByteSink> OpenTextOutput(std::string_view name) override;
 
-  std::string ProgramPath() override;
+  std::string ProgramPath() override { return Location().path; }
+  std::string ProgramStartName() override { return Location().nameTried; }
   bool FileIsPresent(const std::string& name) override;
   std::unique_ptr<ByteSource> OpenForReading(const std::string& name) override;
   MemoryBlock AllocateLargeBlock(std::size_t size) override;
 
  private:
+  const ProgramLocation& Location();
+
   PosixTerminal& terminal_;
   ModelDisplay display_;
+  std::string argv0_;
+  std::optional<ProgramLocation> location_;  // found on first use
 };
 
 }  // namespace selfdoc

@@ -70,8 +70,8 @@ void DispatchKey(Session& session) {
 // the message of a load failure.
 void LoadProgramDocument(Session& session) {
   ProgramFiles& files = session.ports.files;
-  std::string name = files.ProgramPath();
-  if (name.empty()) name = "README.EXE";
+  const std::string name = files.ProgramPath();
+  if (name.empty()) AbortNotFound(session, files.ProgramStartName());
   if (!files.FileIsPresent(name)) AbortNotFound(session, name);
   const auto file = files.OpenForReading(name);
   std::optional<Document> document =

@@ -91,8 +91,11 @@ class Printer {
 class ProgramFiles {
  public:
   virtual ~ProgramFiles() = default;
-  // The running program's own file, or "" when the system gives none.
+  // The running program's own file, or "" when it cannot be found.
   virtual std::string ProgramPath() = 0;
+  // When ProgramPath is "": the name the program was started by, for the message that says its
+  // file cannot be found.
+  virtual std::string ProgramStartName() = 0;
   // True when the name is an existing entry that is not a directory.
   virtual bool FileIsPresent(const std::string& name) = 0;
   // Opens an existing file for reading; a failure raises the run-time error.

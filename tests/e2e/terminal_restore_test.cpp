@@ -1,5 +1,6 @@
 // The terminal is given back as it was on every way out: raw mode off, the cursor shown, colours
 // and scroll region reset. The pane records `stty -g` before the viewer runs and after it ends.
+// For the stub of each target (cross-built ones under their emulator).
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -27,14 +28,14 @@ std::string Trimmed(std::string text) {
   return text;
 }
 
-// Runs `program` in a pane between two records of the terminal's modes; the pane then prints a
-// marker line, whose look shows whether any attribute was left behind.
+// Runs `program` (a document of `stub`) in a pane between two records of the terminal's modes;
+// the pane then prints a marker line, whose look shows whether any attribute was left behind.
 class RestoreRun {
  public:
-  explicit RestoreRun(const std::string& program)
-      : pane_("stty -g > " + dir_.File("before") + "; sh -c 'echo $$ > " + dir_.File("pid") +
-              "; exec \"$0\"' " + ShellQuote(program) + "; code=$?; stty -g > " + dir_.File("after") +
-              "; echo after-exit; exit $code") {}
+  RestoreRun(const std::string& program, const ViewerStub& stub)
+      : pane_("stty -g > " + dir_.File("before") + "; sh -c 'echo $$ > " + dir_.File("pid") + "; exec " +
+              stub.CommandOfWord("\"$0\"") + "' " + ShellQuote(program) + "; code=$?; stty -g > " +
+              dir_.File("after") + "; echo after-exit; exit $code") {}
 
   TmuxSession& Pane() { return pane_; }
   int ViewerPid() { return std::stoi(ReadWholeFile(dir_.File("pid"))); }
@@ -71,10 +72,14 @@ struct ExitCase {
   const char* shown;  // text some row shows after the end, or ""
 };
 
-TEST(TerminalRestore, EveryWayOutGivesTheTerminalBack) {
+class TerminalRestore : public ::testing::TestWithParam<ViewerStub> {};
+
+TEST_P(TerminalRestore, EveryWayOutGivesTheTerminalBack) {
+  const ViewerStub& stub = GetParam();
+  if (!stub.missing.empty()) GTEST_SKIP() << stub.missing;
   ScratchDir dir;
   const std::string program = dir.File("doc");
-  WriteDocumentProgram(program, NumberedLines(60));
+  WriteDocumentProgram(program, NumberedLines(60), stub);
   const auto keys = [](std::vector<std::string> names) {
     return [names](RestoreRun& run) { run.Pane().SendKeys(names); };
   };
@@ -98,7 +103,7 @@ TEST(TerminalRestore, EveryWayOutGivesTheTerminalBack) {
   };
   for (const ExitCase& c : cases) {
     SCOPED_TRACE(c.name);
-    RestoreRun run(c.document ? program : SELFDOC_VIEW_BIN);
+    RestoreRun run(c.document ? program : stub.file, stub);
     if (c.endTheRun) {
       ASSERT_TRUE(run.Pane().WaitFor("ESC to exit"));
       EXPECT_NE(run.ModesNow(), run.ModesBefore()) << "the viewer never took the terminal";
@@ -119,7 +124,7 @@ TEST(TerminalRestore, EveryWayOutGivesTheTerminalBack) {
 
 // A reader that goes away while the document is printed to its FIFO: the failed write is the
 // run-time error EPIPE, not the end by SIGPIPE, and the terminal comes back.
-TEST(TerminalRestore, PrintingToAFifoWhoseReaderGoesAwayIsARuntimeError) {
+TEST(PrintRestore, PrintingToAFifoWhoseReaderGoesAwayIsARuntimeError) {
   ScratchDir dir;
   const std::string program = dir.File("doc");
   // More than a pipe holds, so that the viewer is still writing when the reader has gone.
@@ -129,7 +134,7 @@ TEST(TerminalRestore, PrintingToAFifoWhoseReaderGoesAwayIsARuntimeError) {
   const std::string fifo = dir.File("fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
 
-  RestoreRun run(program);
+  RestoreRun run(program, ViewerStubs().front());
   ASSERT_TRUE(run.Pane().WaitFor("ESC to exit"));
   RunCommand("(head -c 10 " + ShellQuote(fifo) + " > /dev/null 2>&1 &)");
   run.Pane().SendKeys({"p"});
@@ -141,6 +146,9 @@ TEST(TerminalRestore, PrintingToAFifoWhoseReaderGoesAwayIsARuntimeError) {
   EXPECT_EQ(run.ModesAfter(), run.ModesBefore());
   EXPECT_EQ(Trimmed(run.Pane().Tmux("display -p '#{cursor_flag}'")), "1") << "cursor hidden";
 }
+
+INSTANTIATE_TEST_SUITE_P(EachTarget, TerminalRestore, ::testing::ValuesIn(ViewerStubs()),
+                         [](const auto& test) { return TargetName(test.param); });
 
 }  // namespace
 }  // namespace selfdoc::testing

@@ -33,6 +33,7 @@ class HeadlessPorts final : public Keyboard, public Console, public Speaker, pub
   // What the run is given.
   std::deque<KeyWord> keys;
   std::string programPath;
+  std::string programStartName;
   // Called each time the viewer asks for a key, before the key is taken from the script.
   std::function<void()> onKeyRequest;
 
@@ -65,6 +66,7 @@ class HeadlessPorts final : public Keyboard, public Console, public Speaker, pub
   bool FileIsPresent(const std::string& name) override;
   std::unique_ptr<ByteSource> OpenForReading(const std::string& name) override;
   MemoryBlock AllocateLargeBlock(std::size_t size) override;
+  std::string ProgramStartName() override { return programStartName; }
 
  private:
   void Present();

@@ -51,6 +51,7 @@ ViewerRun RunHeadless(const std::string& programPath, std::vector<KeyWord> keys,
   ViewerRun run;
   run.backend = std::make_unique<HeadlessPorts>(options.rows, options.cols, options.monochrome);
   run.backend->programPath = programPath;
+  run.backend->programStartName = options.programStartName;
   run.backend->keys.assign(keys.begin(), keys.end());
   run.session = std::make_unique<Session>(run.backend->AsPorts());
   Session& session = *run.session;

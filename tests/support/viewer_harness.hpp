@@ -60,6 +60,7 @@ struct RunOptions {
   int cols = 80;
   bool monochrome = false;
   std::string commandTail;
+  std::string programStartName;  // what the backend gives when the program path is ""
 };
 
 ViewerRun RunHeadless(const std::string& programPath, std::vector<KeyWord> keys, const RunOptions& options = {});
