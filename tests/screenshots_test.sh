@@ -52,7 +52,7 @@ fi
 # The colour most of the status line's pixels have.
 status_line_colour() {
   convert "$1" -crop "${width}x${cell_height}+0+$((height - cell_height))" +repage -depth 8 \
-    -format %c histogram:info:- | sort -rn | head -1 | sed -n 's/.*#\([0-9A-F]\{6\}\).*/\1/p'
+    -format %c histogram:info:- | sort -rn | sed -n '1s/.*#\([0-9A-F]\{6\}\).*/\1/p'
 }
 
 for name in "${pictures[@]}"; do
