@@ -1,30 +1,49 @@
-# Everything a fresh machine needs, in two commands: `make demo` and `make test`.
+# A bare `make` builds. On a fresh machine, `make demo` and `make test` first install the Debian
+# packages they need when any is missing (scripts/install-packages); `make setup` does only that.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 BENCH_BUILD ?= build-bench
 JOBS ?= $(shell nproc)
+# ON turns warnings into errors (CI builds with it).
+WERROR ?= OFF
+# Where `make install` puts selfdoc: $(DESTDIR)$(PREFIX)/bin, lib/selfdoc, share/man, share/doc.
+PREFIX ?= /usr/local
 # How long `make fuzz` runs each fuzz target.
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = $(basename $(notdir $(wildcard fuzz/*.cpp)))
 
-.PHONY: all test demo bench fuzz clean setup setup-build
+.PHONY: all install deb test demo bench fuzz clean setup setup-build setup-deb
 
-# The Debian packages: for building only, and for the tests too (installed when missing).
+all:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELFDOC_WERROR=$(WERROR) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+
+# The same as `cmake --install`, which also takes DESTDIR.
+install: all
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# $(BUILD)/selfdoc_VERSION_ARCH.deb, which installs to /usr.
+deb: setup-deb
+	$(MAKE) --no-print-directory all
+	cd $(BUILD) && cpack
+
+# The Debian packages: for building only, for the Debian package, and for the tests too (installed
+# when missing).
 setup-build:
 	scripts/install-packages build
+
+setup-deb:
+	scripts/install-packages deb
 
 setup:
 	scripts/install-packages test
 
-all: setup-build
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	cmake --build $(BUILD) -j $(JOBS)
-
 # The tests, then the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
-test: setup all
+test: setup
+	$(MAKE) --no-print-directory all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELFDOC_SANITIZE=ON >/dev/null
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELFDOC_SANITIZE=ON -DSELFDOC_WERROR=$(WERROR) >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
@@ -49,7 +68,8 @@ bench:
 	python3 bench/compare.py $(BENCH_BUILD)
 
 # Packs the sample document behind the viewer and opens it.
-demo: all
+demo: setup-build
+	$(MAKE) --no-print-directory all
 	$(BUILD)/selfdoc pack docs/sample.txt -o $(BUILD)/sample
 	$(BUILD)/sample
 

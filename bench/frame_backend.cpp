@@ -2,13 +2,18 @@
 
 #include <stdexcept>
 
-#include "platform/screen.hpp"
-
 namespace selfdoc::bench {
 
 FrameBackend::FrameBackend(int rows, int cols, std::string programPath, std::vector<KeyWord> keys)
-    : programPath_(std::move(programPath)), keys_(std::move(keys)) {
-  Screen().Reset(rows, cols, false);
+    : others_(rows, cols, false),
+      keys_(std::move(keys)),
+      display_(others_.screen, [this] { PresentFrame(); }, [] {}) {
+  others_.programPath = std::move(programPath);
+}
+
+Ports FrameBackend::AsPorts() {
+  const Ports headless = others_.AsPorts();
+  return Ports{*this, display_, headless.console, headless.speaker, headless.printer, headless.files};
 }
 
 KeyWord FrameBackend::ReadKey() {
@@ -17,10 +22,8 @@ KeyWord FrameBackend::ReadKey() {
   return keys_[nextKey_++];
 }
 
-void FrameBackend::Present() { PresentFrame(); }
-
 std::size_t FrameBackend::PresentFrame() {
-  ScreenModel& screen = Screen();
+  ScreenModel& screen = others_.screen;
   if (!screen.drawn) return 0;
   const std::size_t bytes = renderer_.Render(screen).size();
   screen.scrolls.clear();

@@ -13,16 +13,15 @@
 #include <string_view>
 #include <vector>
 
-#include "app/state.hpp"
 #include "app/viewer.hpp"
 #include "bench_documents.hpp"
 #include "document/load_document.hpp"
 #include "frame_backend.hpp"
-#include "platform/screen.hpp"
-#include "platform/strings.hpp"
-#include "search_print/search.hpp"
+#include "text/fold.hpp"
 #include "viewer/navigation.hpp"
 #include "viewer/render.hpp"
+#include "viewer/search.hpp"
+#include "viewer/session.hpp"
 #include "viewer_harness.hpp"
 
 namespace selfdoc::bench {
@@ -43,49 +42,59 @@ const std::string& DocumentPath(int width) {
   return entry->second;
 }
 
-// Loads the document into the program state as start-up does, on a 25 x 80 screen.
-void LoadBenchDocument(int width) {
-  static std::unique_ptr<FrameBackend> backend;
-  backend = std::make_unique<FrameBackend>(Rows, Cols, DocumentPath(width), std::vector<KeyWord>{});
-  InstallBackend(backend.get());
-  ResetProgramState();
-  LoadDocument();
-  State.TopLine = 1;
-  State.FirstCol = 1;
-  State.MatchAttr = ReverseAttr(State.BodyAttr);
-}
+// A session with the document loaded as start-up loads it, on a 25 x 80 screen.
+struct BenchSession {
+  explicit BenchSession(int width) : backend(Rows, Cols, DocumentPath(width), {}), session(backend.AsPorts()) {
+    const auto file = session.ports.files.OpenForReading(DocumentPath(width));
+    session.document = *LoadDocument(*file, [this](std::size_t size) {
+      return session.ports.files.AllocateLargeBlock(size);
+    });
+    session.view.TopLine = 1;
+    session.view.FirstCol = 1;
+    session.view.LastTopLine = LastTopLineFor(session.document.LineCount, Rows);
+    session.view.MatchAttr = ReverseAttr(session.document.BodyAttr);
+  }
+
+  FrameBackend backend;
+  Session session;
+};
 
 void BM_BuildLineIndex(benchmark::State& bm) {
-  LoadBenchDocument(static_cast<int>(bm.range(0)));
+  BenchSession bench(static_cast<int>(bm.range(0)));
+  Document& document = bench.session.document;
   for (auto _ : bm) {
-    BuildLineIndex();
-    benchmark::DoNotOptimize(State.LineTable[State.LineCount]);
+    BuildLineIndex(document);
+    benchmark::DoNotOptimize(document.LineTable[static_cast<std::size_t>(document.LineCount)]);
   }
-  bm.SetBytesProcessed(bm.iterations() * State.DataSize);
+  bm.SetBytesProcessed(bm.iterations() * document.DataSize);
 }
 BENCHMARK(BM_BuildLineIndex)->ArgName("width")->Arg(NarrowWidth)->Arg(WideWidth)->Unit(benchmark::kMicrosecond);
 
 // FindNext from the top of the document over every line, finding nothing.
 void BM_FindNextNoMatch(benchmark::State& bm) {
-  LoadBenchDocument(static_cast<int>(bm.range(0)));
+  BenchSession bench(static_cast<int>(bm.range(0)));
+  Session& session = bench.session;
   const std::string folded = FoldUpper(MissingWord);
   for (auto _ : bm) {
-    State.SearchText = folded;
-    State.FoundLine = 0;
-    FindNext();
+    session.search.SearchText = folded;
+    session.search.FoundLine = 0;
+    FindNext(session);
   }
-  if (State.FoundCol != NoMatch || State.FoundLine != State.LineCount) bm.SkipWithError("the search word was found");
-  bm.SetBytesProcessed(bm.iterations() * State.DataSize);
+  if (session.search.FoundCol != NoMatch || session.search.FoundLine != session.document.LineCount) {
+    bm.SkipWithError("the search word was found");
+  }
+  bm.SetBytesProcessed(bm.iterations() * session.document.DataSize);
 }
 BENCHMARK(BM_FindNextNoMatch)->ArgName("width")->Arg(NarrowWidth)->Arg(WideWidth)->Unit(benchmark::kMicrosecond);
 
 // A whole page drawn into the screen model, the top line moving through the document.
 void BM_DrawPage(benchmark::State& bm) {
-  LoadBenchDocument(static_cast<int>(bm.range(0)));
+  BenchSession bench(static_cast<int>(bm.range(0)));
+  View& view = bench.session.view;
   for (auto _ : bm) {
-    State.TopLine = State.TopLine % State.LastTopLine + 1;
-    DrawPage();
-    benchmark::DoNotOptimize(Screen().cells.data());
+    view.TopLine = view.TopLine % view.LastTopLine + 1;
+    DrawPage(bench.session);
+    benchmark::ClobberMemory();
   }
 }
 BENCHMARK(BM_DrawPage)->ArgName("width")->Arg(NarrowWidth)->Arg(WideWidth);
@@ -96,7 +105,8 @@ void BM_StartToFirstPage(benchmark::State& bm) {
   std::size_t firstFrame = 0;
   for (auto _ : bm) {
     FrameBackend backend(Rows, Cols, path, {keys::Esc});
-    if (RunViewer(backend, "") != 0) bm.SkipWithError("the viewer failed");
+    Session session(backend.AsPorts());
+    if (RunViewer(session, "") != 0) bm.SkipWithError("the viewer failed");
     firstFrame = backend.framesBeforeKey.at(0);
   }
   bm.counters["first_frame_bytes"] = static_cast<double>(firstFrame);
@@ -129,7 +139,8 @@ void HoldKey(benchmark::State& bm, std::string_view name) {
   std::size_t moveBytes = 0, largestMove = 0;
   for (auto _ : bm) {
     FrameBackend backend(Rows, Cols, path, script);
-    if (RunViewer(backend, "") != 0) bm.SkipWithError("the viewer failed");
+    Session session(backend.AsPorts());
+    if (RunViewer(session, "") != 0) bm.SkipWithError("the viewer failed");
     const auto& frames = backend.framesBeforeKey;
     moveBytes = largestMove = 0;
     for (std::size_t i = 1 + hold.lead.size(); i < frames.size(); ++i) {
@@ -157,6 +168,5 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::filesystem::remove_all(selfdoc::testing::TempDir());
   return 0;
 }

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "platform/keyboard.hpp"
+#include "terminal/key_decoder.hpp"
 
 namespace {
 

@@ -13,11 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.hpp"
-#include "platform/headless_backend.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/line_editor.hpp"
-#include "platform/screen.hpp"
+#include "headless_ports.hpp"
+#include "terminal/screen.hpp"
+#include "viewer/line_editor.hpp"
+#include "viewer/session.hpp"
 
 namespace {
 
@@ -76,9 +75,9 @@ constexpr Cell Untouched{'z', 0x4F};
 // The editor on a screen, as a prompt on the last row; the entering text may be longer than the
 // maximum length, as a device name is on a very narrow screen.
 void EditOnScreen(const EditorInput& input) {
-  HeadlessBackend backend(Rows, input.cols, false);
-  InstallBackend(&backend);
-  ScreenModel& screen = Screen();
+  HeadlessPorts backend(Rows, input.cols, false);
+  Session session(backend.AsPorts());
+  ScreenModel& screen = backend.screen;
   std::fill(screen.cells.begin(), screen.cells.end(), Untouched);
   screen.cursorVisible = false;
 
@@ -102,7 +101,7 @@ void EditOnScreen(const EditorInput& input) {
   };
 
   std::string text = input.text;
-  EditField(editor, prompt, Rows, 1, input.maxLength, input.fieldWidth, text);
+  EditField(session, editor, prompt, Rows, 1, input.maxLength, input.fieldWidth, text);
 
   const std::size_t longest = std::max(input.text.size(), static_cast<std::size_t>(input.maxLength));
   if (ExitCommand(editor) == editor_exit::Cancelled) Check(text == input.text);

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/viewer.hpp"
-#include "platform/headless_backend.hpp"
-#include "platform/keyboard.hpp"
+#include "headless_ports.hpp"
+#include "posix/write_all.hpp"
 
 namespace {
 
@@ -21,26 +21,18 @@ constexpr KeyWord Script[] = {keys::Down, keys::PgDn, keys::Right, keys::End,   
                               keys::Left, keys::PgUp, 0x2166,      0x1E61,      keys::Enter,
                               0x1E61,     keys::Home, keys::Esc};
 
-void WriteAll(int fd, const uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n <= 0) std::abort();
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const int fd = memfd_create("selfdoc-fuzz-program", MFD_CLOEXEC);
   if (fd < 0) std::abort();
-  WriteAll(fd, data, size);
+  if (!WriteAll(fd, data, size)) std::abort();
 
-  HeadlessBackend backend(25, 80, false);
+  HeadlessPorts backend(25, 80, false);
   backend.programPath = "/proc/self/fd/" + std::to_string(fd);
   backend.keys.assign(std::begin(Script), std::end(Script));
-  RunViewer(backend, "");
+  Session session(backend.AsPorts());
+  RunViewer(session, "");
   ::close(fd);
   return 0;
 }

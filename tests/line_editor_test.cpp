@@ -1,8 +1,8 @@
 // The bottom-line prompt: the editing keys, the field on the screen, and Ctrl-P.
 #include <gtest/gtest.h>
 
-#include "platform/keyboard.hpp"
-#include "platform/line_editor.hpp"
+#include "terminal/key_decoder.hpp"
+#include "viewer/line_editor.hpp"
 #include "viewer_harness.hpp"
 
 namespace selfdoc::testing {
@@ -92,9 +92,9 @@ TEST(Prompt, FieldOnTheLastRowCursorAndColours) {
   EXPECT_TRUE(opened.cursorVisible);
   EXPECT_EQ(opened.cursorRow, 25);
   EXPECT_EQ(opened.cursorCol, 7);
-  EXPECT_EQ(opened.cursorShape, CursorShape::Block);  // insert mode
+  EXPECT_EQ(opened.cursorShape, CellCursorShape::Block);  // insert mode
   EXPECT_EQ(run.ScreenBeforeKey(2).cursorCol, 8);
-  EXPECT_EQ(run.ScreenBeforeKey(3).cursorShape, CursorShape::Underline);
+  EXPECT_EQ(run.ScreenBeforeKey(3).cursorShape, CellCursorShape::Underline);
   EXPECT_FALSE(run.ScreenBeforeKey(4).cursorVisible);  // hidden again after the prompt
 }
 

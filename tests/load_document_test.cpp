@@ -1,16 +1,20 @@
 // Finding and loading the document behind the program image, its line index, and every way
 // loading can fail.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
-#include "app/state.hpp"
-#include "document/doc_format.hpp"
+#include "viewer/session.hpp"
+#include "text/doc_format.hpp"
 #include "document/load_document.hpp"
-#include "platform/screen.hpp"
+#include "terminal/screen.hpp"
 #include "viewer_harness.hpp"
 
 namespace selfdoc::testing {
@@ -58,10 +62,10 @@ TEST(LoadDocument, WorkedExampleIsIndexedAndShown) {
 
   const ViewerRun run = RunHeadless(WriteTempFile(bytes), {keys::Esc});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(State.LineTable[1], State.DocData.get());
-  EXPECT_EQ(State.LineTable[2], State.DocData.get() + 3);
-  EXPECT_EQ(State.LineTable[3], nullptr);
-  EXPECT_EQ(State.LastTopLine, 1);
+  EXPECT_EQ(run.session->document.LineTable[1], run.session->document.DocData.get());
+  EXPECT_EQ(run.session->document.LineTable[2], run.session->document.DocData.get() + 3);
+  EXPECT_EQ(run.session->document.LineTable[3], nullptr);
+  EXPECT_EQ(run.session->view.LastTopLine, 1);
   EXPECT_EQ(RowText(run.ScreenBeforeKey(0), 2), "\xC4\xC4\xC4");
 }
 
@@ -74,14 +78,14 @@ TEST(LoadDocument, LastTopLineFollowsTheScreenRows) {
     DocumentFile document{.lines = NumberedLines(c.lines)};
     if (c.lines == 0) document.data = std::string(1, '\0');  // the smallest loadable document
     const ViewerRun run = RunDocument(document, {keys::Esc}, {.rows = c.rows});
-    EXPECT_EQ(State.LastTopLine, c.lastTopLine) << c.lines << " lines on " << c.rows << " rows";
+    EXPECT_EQ(run.session->view.LastTopLine, c.lastTopLine) << c.lines << " lines on " << c.rows << " rows";
   }
 }
 
 TEST(LoadDocument, DocumentOfNoLinesLoadsAsOneNul) {
   const ViewerRun run = RunDocument(DocumentFile{.lineCount = 0, .data = std::string(1, '\0')}, {keys::Esc});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(State.LineTable[1], State.DocData.get());
+  EXPECT_EQ(run.session->document.LineTable[1], run.session->document.DocData.get());
   EXPECT_EQ(RowText(run.ScreenBeforeKey(0), 1), "");
 }
 
@@ -119,7 +123,7 @@ TEST(LoadDocument, LineDataThatDoesNotMatchTheCountStaysInsideTheData) {
 TEST(LoadDocument, LineOfMoreThan65535BytesContinuesAsTheNextLine) {
   const std::string longLine(70000, 'x');
   const ViewerRun run = RunDocument(DocumentFile{.lines = {longLine, "after"}}, {keys::Esc});
-  EXPECT_EQ(State.LineTable[2], State.DocData.get() + 65535);
+  EXPECT_EQ(run.session->document.LineTable[2], run.session->document.DocData.get() + 65535);
   EXPECT_EQ(RowText(run.ScreenBeforeKey(0), 2), std::string(80, 'x'));
 }
 
@@ -169,8 +173,8 @@ TEST(LoadDocument, BareViewerWithNothingAppendedIsTheReadError100) {
 }
 
 TEST(LoadDocument, MissingFileIsReportedUpperCased) {
-  const std::string dir = TempDir() + "/missing";
-  ASSERT_EQ(std::system(("mkdir -p " + dir + "/sub.dir").c_str()), 0);
+  const std::string dir = TestScratchDir().File("missing");
+  std::filesystem::create_directories(dir + "/sub.dir");
   struct Case {
     std::string path;
     std::string shown;
@@ -185,30 +189,35 @@ TEST(LoadDocument, MissingFileIsReportedUpperCased) {
   }
 }
 
-TEST(LoadDocument, NoProgramPathLooksForReadmeExeInTheCurrentFolder) {
-  const std::string dir = TempDir() + "/empty-cwd";
-  ASSERT_EQ(std::system(("mkdir -p " + dir).c_str()), 0);
+// A program that cannot find its own file names the one it was started by, and never falls back
+// on a file of the current folder, even one of the name it was started by.
+TEST(LoadDocument, NoProgramPathIsNotFoundWhateverTheCurrentFolderHolds) {
+  const std::string dir = TestScratchDir().File("empty-cwd");
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/README.EXE", std::ios::binary) << DocumentBytes(DocumentFile{.lines = {"readme"}});
+  std::ofstream(dir + "/doc", std::ios::binary) << DocumentBytes(DocumentFile{.lines = {"doc"}});
   char previous[4096];
   ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
   ASSERT_EQ(chdir(dir.c_str()), 0);
-  const ViewerRun missing = RunHeadless("", {keys::Esc});
-  std::ofstream(dir + "/README.EXE", std::ios::binary) << DocumentBytes(DocumentFile{.lines = {"readme"}});
-  const ViewerRun present = RunHeadless("", {keys::Esc});
+  const ViewerRun run = RunHeadless("", {keys::Esc}, {.programStartName = "doc"});
   ASSERT_EQ(chdir(previous), 0);
 
-  EXPECT_EQ(missing.exitCode, 1);
-  EXPECT_EQ(missing.backend->directConsole, "Working ...Fatal Error!  Unable to locate README.EXE\r\n");
-  EXPECT_EQ(present.exitCode, 0);
-  EXPECT_EQ(RowText(present.ScreenBeforeKey(0), 1), "readme");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.backend->directConsole, "Working ...Fatal Error!  Unable to locate DOC\r\n");
 }
 
-TEST(LoadDocument, UnreadableFileIsTheRuntimeErrorOfTheOpen) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
-  const std::string path = WriteTempFile(DocumentBytes(DocumentFile{.lines = {"a"}}));
-  ASSERT_EQ(chmod(path.c_str(), 0), 0);
+TEST(LoadDocument, FileThatCannotBeOpenedIsTheRuntimeErrorOfTheOpen) {
+  // A socket is present and not a directory, but no one can open it, root included.
+  const std::string path = TestScratchDir().File("socket.exe");
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
   const ViewerRun run = RunHeadless(path, {keys::Esc});
-  EXPECT_EQ(run.exitCode, 13);  // EACCES
-  EXPECT_EQ(run.backend->StandardOutputText().substr(0, 21), "Runtime error 013 at ");
+  close(listener);
+  EXPECT_EQ(run.exitCode, ENXIO);
+  EXPECT_EQ(run.backend->StandardOutputText().substr(0, 21), "Runtime error 006 at ");
 }
 
 }  // namespace

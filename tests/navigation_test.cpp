@@ -1,7 +1,7 @@
 // Moving the view: the eight commands, their bounds and clamps, and what they draw.
 #include <gtest/gtest.h>
 
-#include "platform/keyboard.hpp"
+#include "terminal/key_decoder.hpp"
 #include "viewer_harness.hpp"
 
 namespace selfdoc::testing {

@@ -1,10 +1,11 @@
 // Printing: the exact bytes, the destinations, and the errors that end the program.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
 
-#include "platform/keyboard.hpp"
+#include "terminal/key_decoder.hpp"
 #include "viewer_harness.hpp"
 
 namespace selfdoc::testing {
@@ -36,7 +37,7 @@ TEST(Print, WritesEachLineWithCrLfAndOneFormFeed) {
        "a\tb\nc\rd\r\n\r\n\xC9\xCD\xBB \x82\r\n\x0C"},
   };
   for (const Case& c : cases) {
-    const std::string path = TempDir() + "/printed-" + std::to_string(&c - cases) + ".txt";
+    const std::string path = TestScratchDir().Path() + "/printed-" + std::to_string(&c - cases) + ".txt";
     const ViewerRun run = RunDocument(c.document, Then(PrintTo(path), {keys::Esc}));
     EXPECT_EQ(run.exitCode, 0) << c.name;
     EXPECT_EQ(ReadFile(path), c.output) << c.name;
@@ -46,7 +47,7 @@ TEST(Print, WritesEachLineWithCrLfAndOneFormFeed) {
 TEST(Print, LeavesViewAndSearchAsTheyWereAndRedrawsOnlyTheStatusLine) {
   std::vector<std::string> lines = NumberedLines(60);
   lines[39] = "target";
-  const std::string path = TempDir() + "/printed-state.txt";
+  const std::string path = TestScratchDir().Path() + "/printed-state.txt";
   const std::vector<KeyWord> search = Then(Then({F}, Typed("target")), {keys::Enter, keys::Right});
   const ViewerRun run = RunDocument(DocumentFile{.lines = lines}, Then(Then(search, PrintTo(path)), {keys::Esc}));
   const std::size_t before = search.size();
@@ -61,15 +62,18 @@ TEST(Print, LeavesViewAndSearchAsTheyWereAndRedrawsOnlyTheStatusLine) {
 }
 
 TEST(Print, OffersPrnEveryTime) {
-  const std::string path = TempDir() + "/printed-twice.txt";
+  const std::string path = TestScratchDir().Path() + "/printed-twice.txt";
   const ViewerRun run = RunDocument(DocumentFile{.lines = {"a"}}, Then(PrintTo(path), {P, keys::Esc, keys::Esc}));
   EXPECT_EQ(RowText(run.ScreenBeforeKey(run.backend->screens.size() - 2), 25), "DEVICE: PRN");
 }
 
 TEST(Print, NamesThatCannotBeOpenedAndCancelledPromptsAreSilent) {
+  // A FIFO that nobody reads cannot be opened: the viewer goes on instead of waiting for a reader.
+  const std::string fifo = TestScratchDir().File("unread-fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   for (const std::vector<KeyWord>& keys :
-       {PrintTo(TempDir() + "/no/such/dir/file"), PrintTo(TempDir()), std::vector<KeyWord>{P, keys::Esc},
-        std::vector<KeyWord>{P, Char('x'), keys::Break}}) {
+       {PrintTo(TestScratchDir().File("no/such/dir/file")), PrintTo(TestScratchDir().Path()), PrintTo(fifo),
+        std::vector<KeyWord>{P, keys::Esc}, std::vector<KeyWord>{P, Char('x'), keys::Break}}) {
     const ViewerRun run = RunDocument(DocumentFile{.lines = {"a"}}, Then(keys, {keys::Esc}));
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.backend->tones.empty());

@@ -1,10 +1,11 @@
 // Drawing rules and the small services they stand on, as tables.
 #include <gtest/gtest.h>
 
-#include "app/state.hpp"
-#include "platform/screen.hpp"
-#include "platform/strings.hpp"
+#include "headless_ports.hpp"
+#include "text/attributes.hpp"
+#include "text/strings.hpp"
 #include "viewer/render.hpp"
+#include "viewer/session.hpp"
 
 namespace selfdoc {
 namespace {
@@ -16,16 +17,14 @@ TEST(Attributes, ReverseAttrSwapsColoursAndKeepsIntensityAndBlink) {
 }
 
 TEST(Attributes, MapAttrOnMonochromeAndColourScreens) {
-  Screen().Reset(25, 80, true);
   const std::pair<uint8_t, uint8_t> mono[] = {{0x0A, 0x07}, {0x20, 0x70}, {0x9E, 0x8F}, {0x17, 0x07},
                                               {0x10, 0x70}, {0x00, 0x00}, {0x11, 0x01}, {0x0E, 0x0F},
                                               {0x0D, 0x07}, {0xF0, 0xF0}, {0x01, 0x01}};
   for (const auto& [attr, mapped] : mono) {
-    EXPECT_EQ(MapAttr(attr), mapped) << std::hex << int(attr);
-    EXPECT_EQ(MapAttr(mapped), mapped) << "mapping twice changes nothing: " << std::hex << int(attr);
+    EXPECT_EQ(MapAttr(attr, true), mapped) << std::hex << int(attr);
+    EXPECT_EQ(MapAttr(mapped, true), mapped) << "mapping twice changes nothing: " << std::hex << int(attr);
   }
-  Screen().Reset(25, 80, false);
-  for (int attr = 0; attr < 256; ++attr) EXPECT_EQ(MapAttr(static_cast<uint8_t>(attr)), attr);
+  for (int attr = 0; attr < 256; ++attr) EXPECT_EQ(MapAttr(static_cast<uint8_t>(attr), false), attr);
 }
 
 TEST(Strings, PadRightCenterTextZCopyRange) {
@@ -39,7 +38,7 @@ TEST(Strings, PadRightCenterTextZCopyRange) {
 
   const auto* text = reinterpret_cast<const uint8_t*>("hello");
   struct Case {
-    uint16_t start, count;
+    int start, count;
     const char* result;
   };
   for (const Case& c : {Case{0, 80, "hello"}, Case{1, 3, "ell"}, Case{4, 80, "o"}, Case{5, 80, ""},
@@ -53,34 +52,35 @@ TEST(Strings, PadRightCenterTextZCopyRange) {
 class DrawLineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Screen().Reset(5, 10, false);
-    ResetProgramState();
     static uint8_t data[] = "0123456789ABCDEFGHIJ\0second";
-    State.LineTable.reset(new const uint8_t*[4]{nullptr, data, data + 21, nullptr});
-    State.LineCount = 2;
-    State.BodyAttr = 0x1E;
-    State.MatchAttr = 0x69;
-    State.FirstCol = 1;
+    session.document.LineTable = {nullptr, data, data + 21, nullptr};
+    session.document.LineCount = 2;
+    session.view.BodyAttr = 0x1E;
+    session.view.MatchAttr = 0x69;
+    session.view.FirstCol = 1;
   }
 
   // 'm' where the row is in MatchAttr.
-  std::string Marks(int16_t line, uint16_t foundCol, int16_t firstCol, std::size_t length, int32_t foundLine = 1) {
-    State.FoundLine = foundLine;
-    State.FoundCol = foundCol;
-    State.FirstCol = firstCol;
-    State.SearchText.assign(length, 'X');
-    DrawLine(line, 1);
+  std::string Marks(int line, int foundCol, int firstCol, std::size_t length, int foundLine = 1) {
+    session.search.FoundLine = foundLine;
+    session.search.FoundCol = foundCol;
+    session.view.FirstCol = firstCol;
+    session.search.SearchText.assign(length, 'X');
+    DrawLine(session, line, 1);
     std::string marks;
-    for (int col = 1; col <= 10; ++col) marks += Screen().At(1, col).attr == 0x69 ? 'm' : '.';
+    for (int col = 1; col <= 10; ++col) marks += ports.screen.At(1, col).attr == 0x69 ? 'm' : '.';
     return marks;
   }
+
+  HeadlessPorts ports{5, 10};
+  Session session{ports.AsPorts()};
 };
 
 TEST_F(DrawLineTest, HighlightRule) {
   struct Case {
     const char* name;
-    uint16_t foundCol;
-    int16_t firstCol;
+    int foundCol;
+    int firstCol;
     std::size_t length;
     const char* marks;
   };
@@ -91,7 +91,7 @@ TEST_F(DrawLineTest, HighlightRule) {
       {"begins in the last column, five long: last column only", 10, 1, 5, ".........m"},
       {"begins right of the last column: none", 11, 1, 2, ".........."},
       {"FoundCol 0: none", 0, 1, 2, ".........."},
-      {"FoundCol 0xFFFF: none", 0xFFFF, 1, 2, ".........."},
+      {"no match: none", NoMatch, 1, 2, ".........."},
       {"empty search text: none", 3, 1, 0, ".........."},
   };
   for (const Case& c : cases) EXPECT_EQ(Marks(1, c.foundCol, c.firstCol, c.length), c.marks) << c.name;
@@ -100,18 +100,18 @@ TEST_F(DrawLineTest, HighlightRule) {
 }
 
 TEST_F(DrawLineTest, RowIsTheLineFromFirstColPaddedToTheFullWidth) {
-  const auto row = [&](int16_t line, int16_t firstCol) {
-    State.FirstCol = firstCol;
-    State.FoundCol = NoMatch;
-    DrawLine(line, 2);
-    return Screen().RowText(2);
+  const auto row = [&](int line, int firstCol) {
+    session.view.FirstCol = firstCol;
+    session.search.FoundCol = NoMatch;
+    DrawLine(session, line, 2);
+    return ports.screen.RowText(2);
   };
   EXPECT_EQ(row(1, 1), "0123456789");
   EXPECT_EQ(row(1, 11), "ABCDEFGHIJ");   // exactly FirstCol - 1 + ScreenCols characters: no blank
   EXPECT_EQ(row(1, 21), "          ");   // FirstCol - 1 characters or fewer: blank
   EXPECT_EQ(row(2, 1), "second    ");
   EXPECT_EQ(row(3, 1), "          ");    // beyond LineCount
-  for (int col = 1; col <= 10; ++col) EXPECT_EQ(Screen().At(2, col).attr, 0x1E);
+  for (int col = 1; col <= 10; ++col) EXPECT_EQ(ports.screen.At(2, col).attr, 0x1E);
 }
 
 }  // namespace

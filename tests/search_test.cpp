@@ -4,9 +4,9 @@
 #include <cstring>
 #include <tuple>
 
-#include "app/state.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/strings.hpp"
+#include "viewer/session.hpp"
+#include "terminal/key_decoder.hpp"
+#include "text/fold.hpp"
 #include "viewer_harness.hpp"
 
 namespace selfdoc::testing {
@@ -103,6 +103,16 @@ TEST(Search, WhereTheMatchLineLands) {
     EXPECT_EQ(run.LastState().TopLine, c.topLine) << c.name;
     EXPECT_EQ(RowText(run.LastScreen(), c.matchLine - c.topLine + 1), "match") << c.name;
   }
+}
+
+TEST(Search, OnATwoRowScreenTheMatchIsOnTheOnlyDocumentRow) {
+  std::vector<std::string> lines = NumberedLines(10);
+  lines[6] = "match";
+  const ViewerRun run =
+      RunDocument(DocumentFile{.lines = lines}, Then(Find("match"), {keys::Esc}), {.rows = 2});
+  EXPECT_EQ(run.LastState().FoundLine, 7);
+  EXPECT_EQ(run.LastState().TopLine, 7);
+  EXPECT_EQ(RowText(run.LastScreen(), 1), "match");
 }
 
 TEST(Search, AfterAMatchNearTheEndOnlyTheUpwardMovesWork) {

@@ -2,7 +2,7 @@
 // Ctrl-Break and the switch "/B".
 #include <gtest/gtest.h>
 
-#include "platform/keyboard.hpp"
+#include "terminal/key_decoder.hpp"
 #include "viewer/render.hpp"
 #include "viewer_harness.hpp"
 
@@ -27,10 +27,10 @@ TEST(StartAndExit, FirstPageStatusLineAndCleanExit) {
   EXPECT_TRUE(run.backend->tones.empty());
 
   // Exit: a blank screen in the start attribute, the cursor shown at the top-left corner.
-  const ScreenModel& last = Screen();
+  const ScreenModel& last = run.backend->screen;
   for (const Cell& cell : last.cells) EXPECT_EQ(cell, (Cell{' ', 0x07}));
   EXPECT_TRUE(last.cursorVisible);
-  EXPECT_EQ(last.cursorShape, CursorShape::Normal);
+  EXPECT_EQ(last.cursorShape, CellCursorShape::Normal);
   EXPECT_EQ(last.cursorRow, 1);
   EXPECT_EQ(last.cursorCol, 1);
   EXPECT_TRUE(run.backend->restored);

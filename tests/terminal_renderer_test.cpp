@@ -1,22 +1,23 @@
 // What the terminal is sent: only the difference, scrolls as scrolls, and never a raw control byte.
 #include <gtest/gtest.h>
 
-#include "platform/cp437.hpp"
-#include "platform/screen.hpp"
-#include "platform/terminal_renderer.hpp"
+#include "text/cp437.hpp"
+#include "terminal/screen.hpp"
+#include "terminal/renderer.hpp"
 
 namespace selfdoc {
 namespace {
 
 class TerminalRendererTest : public ::testing::Test {
  protected:
-  void SetUp() override { Screen().Reset(25, 80, false); }
+  void SetUp() override { screen.Reset(25, 80, false); }
 
   void FillRow(int row, const std::string& text, uint8_t attr) {
-    PutText(std::string(80, ' '), row, 1, attr);
-    PutText(text, row, 1, attr);
+    screen.PutText(std::string(80, ' '), row, 1, attr);
+    screen.PutText(text, row, 1, attr);
   }
 
+  ScreenModel screen;
   TerminalRenderer renderer{TerminalCaps{.utf8 = true, .truecolor = false}};
 };
 
@@ -42,45 +43,45 @@ TEST_F(TerminalRendererTest, FirstFrameErasesThenPaintsAndAnUnchangedOneSendsNot
   const std::string line(80, 'a');
   for (int row = 1; row <= 24; ++row) FillRow(row, line, 0x1E);
   FillRow(25, "status", 0x70);
-  CursorOff();
-  const std::string first = renderer.Render(Screen());
+  screen.cursorVisible = false;
+  const std::string first = renderer.Render(screen);
   EXPECT_EQ(first.rfind("\x1B[?25l\x1B[0m\x1B[H\x1B[2J", 0), 0u);
   EXPECT_NE(first.find("\x1B[0;93;44m"), std::string::npos);  // yellow on blue
   EXPECT_NE(first.find("\x1B[0;30;47m"), std::string::npos);  // black on light grey
-  Screen().scrolls.clear();
-  EXPECT_EQ(renderer.Render(Screen()), "");
+  screen.scrolls.clear();
+  EXPECT_EQ(renderer.Render(screen), "");
 }
 
 TEST_F(TerminalRendererTest, OneLineMoveIsAScrollAndOneRow) {
   const std::string line(80, 'x');
   for (int row = 1; row <= 25; ++row) FillRow(row, line, 0x1E);
-  CursorOff();
-  renderer.Render(Screen());
-  Screen().scrolls.clear();
+  screen.cursorVisible = false;
+  renderer.Render(screen);
+  screen.scrolls.clear();
 
-  ScrollUp(1, 1, 80, 24, 1);
+  screen.ScrollUp(1, 1, 80, 24, 1);
   FillRow(24, std::string(80, 'y'), 0x1E);
-  const std::string frame = renderer.Render(Screen());
+  const std::string frame = renderer.Render(screen);
   EXPECT_LE(frame.size(), 130u);
   EXPECT_NE(frame.find("\x1B[1;24r"), std::string::npos);
   EXPECT_EQ(TextOf(frame), "\n" + std::string(80, 'y'));
 
-  Screen().scrolls.clear();
-  ScrollDown(1, 1, 80, 24, 1);
+  screen.scrolls.clear();
+  screen.ScrollDown(1, 1, 80, 24, 1);
   FillRow(1, std::string(80, 'z'), 0x1E);
-  const std::string back = renderer.Render(Screen());
+  const std::string back = renderer.Render(screen);
   EXPECT_LE(back.size(), 130u);
   EXPECT_NE(back.find("\x1B[1;1H\x1BM"), std::string::npos);
 }
 
 TEST_F(TerminalRendererTest, OneRowWindowIsRepaintedNotScrolled) {
-  Screen().Reset(2, 80, false);
+  screen.Reset(2, 80, false);
   FillRow(1, "first", 0x1E);
-  renderer.Render(Screen());
-  Screen().scrolls.clear();
-  ScrollUp(1, 1, 80, 1, 1);
+  renderer.Render(screen);
+  screen.scrolls.clear();
+  screen.ScrollUp(1, 1, 80, 1, 1);
   FillRow(1, "second", 0x1E);
-  const std::string frame = renderer.Render(Screen());
+  const std::string frame = renderer.Render(screen);
   EXPECT_EQ(frame.find("\x1B[1;1r"), std::string::npos);
   EXPECT_NE(TextOf(frame).find("second"), std::string::npos);
 }
@@ -89,17 +90,21 @@ TEST_F(TerminalRendererTest, EveryByteValueReachesTheTerminalAsAGlyph) {
   for (int value = 0; value < 256; ++value) {
     const int row = 1 + value / 80, col = 1 + value % 80;
     const char byte = static_cast<char>(value);
-    PutText(std::string_view(&byte, 1), row, col, 0x1E);
+    screen.PutText(std::string_view(&byte, 1), row, col, 0x1E);
   }
   for (bool utf8 : {true, false}) {
     TerminalRenderer fresh{TerminalCaps{.utf8 = utf8, .truecolor = false}};
-    const std::string text = TextOf(fresh.Render(Screen()));
+    const std::string text = TextOf(fresh.Render(screen));
     for (char c : text) {
       const auto b = static_cast<uint8_t>(c);
       EXPECT_FALSE(b < 0x20 || b == 0x7F) << "raw control byte " << int(b) << (utf8 ? " (UTF-8)" : " (ASCII)");
-      if (!utf8) EXPECT_LT(b, 0x80) << "non-ASCII byte in the ASCII stand-ins";
+      if (!utf8) {
+        EXPECT_LT(b, 0x80) << "non-ASCII byte in the ASCII stand-ins";
+      }
     }
-    if (utf8) EXPECT_NE(text.find(std::string(GlyphUtf8(0x1B))), std::string::npos);
+    if (utf8) {
+      EXPECT_NE(text.find(std::string(GlyphUtf8(0x1B))), std::string::npos);
+    }
   }
 }
 
@@ -124,7 +129,6 @@ TEST(SgrForAttr, ColoursInPcOrderIntensityBlinkAndTheDefault) {
       {0x8F, true, false, "\x1B[0;1;5m"},
   };
   for (const Case& c : cases) {
-    Screen().Reset(25, 80, c.monochrome);
     EXPECT_EQ(SgrForAttr(c.attr, c.monochrome, c.truecolor), c.sgr) << std::hex << int(c.attr);
   }
 }

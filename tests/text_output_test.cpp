@@ -1,4 +1,4 @@
-#include "platform/text_output.hpp"
+#include "posix/text_output.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -14,37 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.hpp"
-#include "platform/runtime_error.hpp"
+#include "posix/runtime_error.hpp"
 
 namespace selfdoc {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Only the standard output matters here; the rest is never called.
-class StandardOutputBackend : public Backend {
- public:
-  StandardOutputBackend(int fd, bool isScreen) : fd_(fd), isScreen_(isScreen) {}
-  KeyWord ReadKey() override { return keys::Esc; }
-  void Present() override {}
-  void ToneOn(int) override {}
-  void ToneOff() override {}
-  void Pause(int) override {}
-  void WriteConsole(std::string_view, bool) override {}
-  void FlushKeyboard() override {}
-  std::string ProgramPath() override { return ""; }
-  int StandardOutputFd() override { return fd_; }
-  bool StandardOutputIsScreen() override { return isScreen_; }
-  void ScreenWrittenOver() override { ++screenWrittenOver; }
-  void Restore() override {}
-
-  int screenWrittenOver = 0;
-
- private:
-  int fd_;
-  bool isScreen_;
-};
+// The standard output of the tests that do not look at it.
+const OutputContext NoStandardOutput{};
 
 std::span<const uint8_t> Bytes(std::string_view text) {
   return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
@@ -58,7 +36,7 @@ std::string ReadWholeFile(const fs::path& path) {
 }
 
 // What writing `text` and closing raises: 0 when nothing.
-int ErrorOfWritingAndClosing(TextOutput& output, std::string_view text) {
+int ErrorOfWritingAndClosing(ByteSink& output, std::string_view text) {
   try {
     output.Write(Bytes(text));
     output.Close();
@@ -85,7 +63,6 @@ class TextOutputTest : public ::testing::Test {
   }
   void TearDown() override {
     setenv("PATH", savedPath_.c_str(), 1);
-    InstallBackend(nullptr);
     fs::remove_all(dir_);
   }
 
@@ -109,7 +86,7 @@ TEST_F(TextOutputTest, FileIsTruncatedAndHoldsExactlyTheBytesWritten) {
   std::string expected;
   for (int i = 0; i < 1 + 65535 + 70000 + 3; ++i) expected += static_cast<char>(i % 251);
 
-  auto output = OpenTextOutput(path.string());
+  auto output = OpenTextOutput(path.string(), NoStandardOutput);
   ASSERT_NE(output, nullptr);
   std::size_t offset = 0;
   for (const std::size_t size : {1, 65535, 70000, 3}) {
@@ -133,7 +110,7 @@ TEST_F(TextOutputTest, NameIsCutAt79CharactersAndAccentsBecomeUtf8) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.created);
-    auto output = OpenTextOutput(c.typed);
+    auto output = OpenTextOutput(c.typed, NoStandardOutput);
     ASSERT_NE(output, nullptr);
     output->Write(Bytes("abc"));
     output->Close();
@@ -147,13 +124,13 @@ TEST_F(TextOutputTest, NamesThatCannotBeOpenedGiveNull) {
   const std::string withNul = folder + std::string("/a\0b", 4);
   for (const std::string& name : {missingFolder, folder, withNul}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(OpenTextOutput(name), nullptr);
+    EXPECT_EQ(OpenTextOutput(name, NoStandardOutput), nullptr);
   }
   EXPECT_FALSE(fs::exists(dir_ / "a"));
 }
 
 TEST_F(TextOutputTest, FullDeviceRaisesDiskFullAtTheWrite) {
-  auto output = OpenTextOutput("/dev/full");
+  auto output = OpenTextOutput("/dev/full", NoStandardOutput);
   ASSERT_NE(output, nullptr);
   try {
     output->Write(Bytes("x"));
@@ -176,10 +153,11 @@ TEST_F(TextOutputTest, EmptyNameWritesTheStandardOutputAndLeavesItOpen) {
     SCOPED_TRACE(c.isScreen ? "screen" : "not the screen");
     const int fd = memfd_create("stdout", MFD_CLOEXEC);
     ASSERT_GE(fd, 0);
-    StandardOutputBackend backend(fd, c.isScreen);
-    InstallBackend(&backend);
+    int screenWrittenOver = 0;
+    const OutputContext target{.standardOutput = fd, .standardOutputIsScreen = c.isScreen, .utf8 = true,
+                               .screenWrittenOver = [&] { ++screenWrittenOver; }};
 
-    auto output = OpenTextOutput("");
+    auto output = OpenTextOutput("", target);
     ASSERT_NE(output, nullptr);
     output->Write(Bytes(document));
     output->Close();
@@ -188,9 +166,32 @@ TEST_F(TextOutputTest, EmptyNameWritesTheStandardOutputAndLeavesItOpen) {
     std::string received(64, '\0');
     received.resize(static_cast<std::size_t>(pread(fd, received.data(), received.size(), 0)));
     EXPECT_EQ(received, c.received);
-    EXPECT_EQ(backend.screenWrittenOver, c.isScreen ? 1 : 0);
+    EXPECT_EQ(screenWrittenOver, c.isScreen ? 1 : 0);
     close(fd);
   }
+}
+
+// A named device that is a terminal gets glyphs too, and the screen is drawn again afterwards.
+TEST_F(TextOutputTest, TerminalDeviceGetsGlyphsNeverRawBytes) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  int screenWrittenOver = 0;
+  const OutputContext context{.utf8 = true, .screenWrittenOver = [&] { ++screenWrittenOver; }};
+
+  auto output = OpenTextOutput(ptsname(master), context);
+  ASSERT_NE(output, nullptr);
+  output->Write(Bytes("A]0;title"));
+  output->Close();
+
+  std::string received(64, '\0');
+  received.resize(static_cast<std::size_t>(read(master, received.data(), received.size())));
+  close(master);
+  EXPECT_EQ(received.find('\x1B'), std::string::npos) << received;
+  EXPECT_EQ(received.find('\x07'), std::string::npos) << received;
+  EXPECT_NE(received.find("A←]0;title•♀"), std::string::npos) << received;
+  EXPECT_EQ(screenWrittenOver, 1);
 }
 
 TEST_F(TextOutputTest, PrnInAnyCaseFeedsTheSpoolerAndNothingElse) {
@@ -207,7 +208,7 @@ TEST_F(TextOutputTest, PrnInAnyCaseFeedsTheSpoolerAndNothingElse) {
 
   for (const char* name : {"PRN", "prn", "pRn"}) {
     SCOPED_TRACE(name);
-    auto output = OpenTextOutput(name);
+    auto output = OpenTextOutput(name, NoStandardOutput);
     ASSERT_NE(output, nullptr);
     EXPECT_FALSE(SigpipeIsDefault());
     output->Write(Bytes(document));
@@ -233,7 +234,7 @@ TEST_F(TextOutputTest, SpoolerThatFailsIsAWriteFault) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     InstallFakeLp(c.lp);
-    auto output = OpenTextOutput("PRN");
+    auto output = OpenTextOutput("PRN", NoStandardOutput);
     ASSERT_NE(output, nullptr);
     EXPECT_EQ(ErrorOfWritingAndClosing(*output, std::string(c.written, 'x')), errors::WriteFault);
     output.reset();
@@ -243,7 +244,7 @@ TEST_F(TextOutputTest, SpoolerThatFailsIsAWriteFault) {
 
 TEST_F(TextOutputTest, PrnWithoutASpoolerGivesNull) {
   setenv("PATH", dir_.c_str(), 1);
-  EXPECT_EQ(OpenTextOutput("PRN"), nullptr);
+  EXPECT_EQ(OpenTextOutput("PRN", NoStandardOutput), nullptr);
   EXPECT_TRUE(SigpipeIsDefault());
 }
 

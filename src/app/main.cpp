@@ -2,10 +2,13 @@
 #include <cstdio>
 #include <string>
 
+#include "app/posix_ports.hpp"
 #include "app/viewer.hpp"
-#include "platform/terminal_backend.hpp"
+#include "posix/terminal.hpp"
 
 namespace {
+
+constexpr int NoTerminalExitCode = 3;
 
 // Kept in the image (even where unused sections are dropped) for `selfdoc info`, which looks
 // for it there.
@@ -21,10 +24,12 @@ std::string CommandTail(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  selfdoc::TerminalBackend terminal;
+  selfdoc::PosixTerminal terminal;
   if (auto problem = terminal.Open()) {
     std::fprintf(stderr, "selfdoc-view: %s\n", problem->c_str());
-    return 3;
+    return NoTerminalExitCode;
   }
-  return selfdoc::RunViewer(terminal, CommandTail(argc, argv));
+  selfdoc::PosixPorts ports(terminal, argc > 0 ? argv[0] : "");
+  selfdoc::Session session(ports.AsPorts());
+  return selfdoc::RunViewer(session, CommandTail(argc, argv));
 }

@@ -3,110 +3,151 @@
 #include <array>
 #include <optional>
 
-#include "app/state.hpp"
 #include "document/load_document.hpp"
-#include "platform/line_editor.hpp"
-#include "platform/runtime_error.hpp"
-#include "platform/screen.hpp"
-#include "platform/strings.hpp"
-#include "platform/system.hpp"
-#include "search_print/print.hpp"
-#include "search_print/search.hpp"
+#include "text/attributes.hpp"
+#include "text/cp437.hpp"
+#include "text/fold.hpp"
+#include "text/runtime_error.hpp"
+#include "viewer/console.hpp"
+#include "viewer/line_editor.hpp"
 #include "viewer/navigation.hpp"
+#include "viewer/print.hpp"
 #include "viewer/render.hpp"
+#include "viewer/search.hpp"
 
 namespace selfdoc {
 namespace {
 
-using Command = void (*)();
+using Command = void (*)(Session&);
 
 // The command bound to each scan code; null where there is none.
 constexpr std::array<Command, 256> KeyBindings = [] {
   std::array<Command, 256> bindings{};
-  bindings[71] = GoHome;
-  bindings[72] = LineUp;
-  bindings[73] = PageUp;
-  bindings[75] = ColumnLeft;
-  bindings[77] = ColumnRight;
-  bindings[79] = GoEnd;
-  bindings[80] = LineDown;
-  bindings[81] = PageDown;
-  bindings[33] = FindText;
-  bindings[30] = FindNext;
-  bindings[19] = FindNext;
-  bindings[25] = PrintDocument;
+  bindings[scan::Home] = GoHome;
+  bindings[scan::Up] = LineUp;
+  bindings[scan::PgUp] = PageUp;
+  bindings[scan::Left] = ColumnLeft;
+  bindings[scan::Right] = ColumnRight;
+  bindings[scan::End] = GoEnd;
+  bindings[scan::Down] = LineDown;
+  bindings[scan::PgDn] = PageDown;
+  bindings[scan::F] = FindText;
+  bindings[scan::A] = FindNext;
+  bindings[scan::R] = FindNext;
+  bindings[scan::P] = PrintDocument;
   return bindings;
 }();
 
-constexpr uint8_t EscScan = 1;
-constexpr uint8_t XScan = 45;
-constexpr uint8_t EscChar = 27;
+constexpr int NotFoundExitCode = 1;
+constexpr int NoMemoryExitCode = 2;
 
-void DispatchKey() {
-  const uint8_t scan = ScanCode(State.LastKey);
-  if (scan == EscScan) return;
-  if (scan == XScan) {
-    if (CharCode(State.LastKey) == 0) State.LastKey = keys::Esc;  // Alt-X ends like Esc
+void DispatchKey(Session& session) {
+  const uint8_t scanCode = ScanCode(session.LastKey);
+  if (scanCode == scan::Esc) return;
+  if (scanCode == scan::X) {
+    if (CharCode(session.LastKey) == 0) session.LastKey = keys::Esc;  // Alt-X ends like Esc
     return;
   }
-  if (Command command = KeyBindings[scan]) {
-    command();
+  if (Command command = KeyBindings[scanCode]) {
+    command(session);
   } else {
-    Beep();
+    Beep(session);
   }
 }
 
-void ExitViewer() {
-  ClearScreen();
-  CursorOn();
+[[noreturn]] void AbortNotFound(Session& session, const std::string& name) {
+  ConsoleWriteLine(session, "Fatal Error!  Unable to locate " + FoldUpper(FileNameAsText(name)));
+  throw ProgramEnd{NotFoundExitCode};
+}
+
+// "ERROR!  Insufficient memory to initialize data!" and exit code 2.
+[[noreturn]] void AbortNoMemory(Session& session) {
+  ConsoleWriteLine(session, "ERROR!  Insufficient memory to initialize data!");
+  throw ProgramEnd{NoMemoryExitCode};
+}
+
+// Finds the program's own file and loads the document behind its image; ends the program with
+// the message of a load failure.
+void LoadProgramDocument(Session& session) {
+  ProgramFiles& files = session.ports.files;
+  const std::string name = files.ProgramPath();
+  if (name.empty()) AbortNotFound(session, files.ProgramStartName());
+  if (!files.FileIsPresent(name)) AbortNotFound(session, name);
+  const auto file = files.OpenForReading(name);
+  std::optional<Document> document =
+      LoadDocument(*file, [&files](std::size_t size) { return files.AllocateLargeBlock(size); });
+  if (!document) AbortNoMemory(session);
+  session.document = std::move(*document);
+}
+
+// The document's attributes as this screen shows them, and the bound of the downward moves.
+void FitViewToScreen(Session& session) {
+  const bool mono = session.display().Monochrome();
+  session.view.BodyAttr = MapAttr(session.document.BodyAttr, mono);
+  session.view.BarAttr = MapAttr(session.document.BarAttr, mono);
+  session.view.LastTopLine = LastTopLineFor(session.document.LineCount, session.ScreenRows());
+}
+
+void HideCursor(Session& session) {
+  Cursor cursor = session.display().GetCursor();
+  cursor.visible = false;
+  session.display().SetCursor(cursor);
+}
+
+// Shows the cursor in the display's normal shape.
+void ShowCursor(Session& session) {
+  Cursor cursor = session.display().GetCursor();
+  cursor.visible = true;
+  cursor.shape = CursorShape::Normal;
+  session.display().SetCursor(cursor);
+}
+
+void ExitViewer(Session& session) {
+  session.display().ClearScreen();
+  ShowCursor(session);
 }
 
 }  // namespace
 
-void Beep() {
-  ToneOn(1000);
-  Pause(25);
-  ToneOff();
+void Beep(Session& session) {
+  session.ports.speaker.ToneOn(1000);
+  session.ports.speaker.Pause(25);
+  session.ports.speaker.ToneOff();
 }
 
-void InitViewer(std::string_view commandTail) {
-  DirectConsole = FoldUpper(commandTail).find("/B") == std::string::npos;
-  ConsoleWrite("Working ...");
-  State.SearchText.clear();
-  State.FoundLine = 0;
-  State.FoundCol = 0;
-  CreateLineEditor(State.LineEditor);
-  LoadDocument();
-  State.MatchAttr = ReverseAttr(State.BodyAttr);
-  SetFieldAttr(State.LineEditor, State.BarAttr, MapAttr(State.BarAttr));
-  SetPromptAttr(State.LineEditor, State.BarAttr, MapAttr(State.BarAttr));
-  CursorOff();
-  DrawStatusLine();
-  State.TopLine = 1;
-  State.FirstCol = 1;
-  DrawPage();
+void InitViewer(Session& session, std::string_view commandTail) {
+  session.DirectConsole = FoldUpper(commandTail).find("/B") == std::string::npos;
+  ConsoleWrite(session, "Working ...");
+  session.search = Search{};
+  CreateLineEditor(session.LineEditor);
+  LoadProgramDocument(session);
+  FitViewToScreen(session);
+  session.view.MatchAttr = ReverseAttr(session.view.BodyAttr);
+  const uint8_t bar = session.view.BarAttr;
+  const uint8_t monoBar = MapAttr(bar, session.display().Monochrome());
+  SetFieldAttr(session.LineEditor, bar, monoBar);
+  SetPromptAttr(session.LineEditor, bar, monoBar);
+  HideCursor(session);
+  DrawStatusLine(session);
+  session.view.TopLine = 1;
+  session.view.FirstCol = 1;
+  DrawPage(session);
 }
 
-void RunKeyLoop() {
+void RunKeyLoop(Session& session) {
   do {
-    State.LastKey = GetKey();
-    DispatchKey();
-  } while (CharCode(State.LastKey) != EscChar);
+    session.LastKey = GetKey(session);
+    DispatchKey(session);
+  } while (CharCode(session.LastKey) != EscChar);
 }
 
-int RunViewer(Backend& backend, std::string_view commandTail) {
-  InstallBackend(&backend);
-  ResetProgramState();
-  DirectConsole = true;
-  SetBreakRecorded(false);
-  SetBreakRecording(true);
-
+int RunViewer(Session& session, std::string_view commandTail) {
   std::optional<RuntimeError> failure;
   int code = 0;
   try {
-    InitViewer(commandTail);
-    RunKeyLoop();
-    ExitViewer();
+    InitViewer(session, commandTail);
+    RunKeyLoop(session);
+    ExitViewer(session);
   } catch (const ProgramEnd& end) {
     code = end.code;
   } catch (const RuntimeError& error) {
@@ -114,13 +155,13 @@ int RunViewer(Backend& backend, std::string_view commandTail) {
     code = error.code & 0xFF;
   }
   try {
-    CloseConsole();
+    CloseConsole(session);
   } catch (const ProgramEnd& breakEnd) {  // a recorded Ctrl-Break, acted on at the last write
-    backend.Restore();
+    session.display().Restore();
     return breakEnd.code;
   }
-  backend.Restore();
-  if (failure) WriteRuntimeErrorReport(*failure);
+  session.display().Restore();
+  if (failure) session.ports.console.WriteStandardOutput(RuntimeErrorReport(*failure));
   return code;
 }
 

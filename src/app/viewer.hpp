@@ -3,20 +3,20 @@
 
 #include <string_view>
 
-#include "platform/backend.hpp"
+#include "viewer/session.hpp"
 
 namespace selfdoc {
 
 // Start-up: reads the switch "/B" from the command tail, loads the document and draws the first
 // page. May end the program (a load failure).
-void InitViewer(std::string_view commandTail);
+void InitViewer(Session& session, std::string_view commandTail);
 // Reads key words and runs the command bound to each scan code until a key carries character 27.
-void RunKeyLoop();
+void RunKeyLoop(Session& session);
 // A 1000 Hz tone for 25 milliseconds.
-void Beep();
+void Beep(Session& session);
 
-// A whole run of the viewer on `backend`, from start-up to exit; returns the exit code. A run-time
-// error's report is written to the backend's standard output.
-int RunViewer(Backend& backend, std::string_view commandTail);
+// A whole run of the viewer on the session's ports, from start-up to exit; returns the exit code.
+// A run-time error's report is written to the standard output once the terminal is given back.
+int RunViewer(Session& session, std::string_view commandTail);
 
 }  // namespace selfdoc

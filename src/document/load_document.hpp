@@ -1,24 +1,25 @@
-// Loading the document behind the program image into memory, and the index of its lines.
+// Loading the document behind the program image into memory, and the index of its lines. Prints
+// nothing and knows no screen: the caller reports what went wrong.
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include "document/document.hpp"
+#include "text/byte_io.hpp"
 
 namespace selfdoc {
 
-class ByteFile;
-
-// Finds the program's own file, reads its document and builds the line index. Returns only with
-// the document loaded; otherwise ends the program with a message or a run-time error.
-void LoadDocument();
+// Reads the document behind the program image of the open `file` and builds its line index. No
+// document when its blocks cannot be had (or its header makes them impossible): the memory
+// failure. A failed or short read raises the run-time error.
+std::optional<Document> LoadDocument(ByteSource& file, const AllocateBlock& allocate);
 
 // Reads `count` bytes from the file's position into `dest`, in blocks of 4,096 bytes. A file that
 // ends first is the read error 100.
-void ReadDocData(ByteFile& file, uint8_t* dest, int32_t count);
+void ReadDocData(ByteSource& file, uint8_t* dest, int32_t count);
 
-// Fills LineTable from DocData and LineCount, and sets LastTopLine for the screen.
-void BuildLineIndex();
-
-// "ERROR!  Insufficient memory to initialize data!" and exit code 2.
-[[noreturn]] void AbortNoMemory();
+// Fills LineTable from DocData and LineCount.
+void BuildLineIndex(Document& document);
 
 }  // namespace selfdoc

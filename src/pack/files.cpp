@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pack/pack_error.hpp"
+#include "posix/write_all.hpp"
 
 namespace selfdoc {
 namespace {
@@ -21,20 +22,6 @@ constexpr std::size_t ReadChunk = 65536;
 
 [[noreturn]] void Fail(const std::string& path, int error) {
   throw PackError(path + ": " + std::strerror(error));
-}
-
-// Writes all of `bytes` to `fd`; false with errno set when the system takes fewer.
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      if (written == 0) errno = ENOSPC;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
 }
 
 mode_t CurrentUmask() {
@@ -163,7 +150,7 @@ bool ReplaceThroughUnnamedFile(const std::string& path, std::string_view bytes, 
     if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return false;
     Fail(path, errno);
   }
-  int error = WriteAll(fd, bytes) ? 0 : errno;
+  int error = WriteAll(fd, bytes.data(), bytes.size()) ? 0 : errno;
   bool linked = false;
   try {
     if (error == 0) linked = LinkIntoPlace(fd, path);
@@ -185,7 +172,7 @@ void ReplaceThroughNamedFile(const std::string& path, std::string_view bytes, mo
     Fail(path, errno);
   }
   int error = 0;
-  if (!WriteAll(fd, bytes) || ::fchmod(fd, mode) != 0) error = errno;
+  if (!WriteAll(fd, bytes.data(), bytes.size()) || ::fchmod(fd, mode) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error != 0) {
     ::unlink(temporary.c_str());
@@ -314,7 +301,7 @@ void WriteOutput(const std::string& output, std::string_view bytes, mode_t mode)
 }
 
 void WriteStandardOutput(std::string_view bytes) {
-  if (!WriteAll(STDOUT_FILENO, bytes)) Fail("standard output", errno);
+  if (!WriteAll(STDOUT_FILENO, bytes.data(), bytes.size())) Fail("standard output", errno);
 }
 
 bool IsSameFile(const std::string& first, const std::string& second) {

@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "document/doc_format.hpp"
+#include "text/doc_format.hpp"
+#include "text/limits.hpp"
 #include "pack/attributes.hpp"
 #include "pack/commands.hpp"
 #include "pack/files.hpp"
@@ -175,7 +176,7 @@ uint8_t AttrArgument(const char* option, const char* text) {
 unsigned TabArgument(std::string_view text) {
   unsigned width = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), width);
-  if (error != std::errc() || end != text.data() + text.size() || width > MaxLineLength) {
+  if (error != std::errc() || end != text.data() + text.size() || width > limits::MaxLineLength) {
     throw UsageError{"--tab: '" + std::string(text) + "' is not a number of columns from 0 to 65534", "pack"};
   }
   return width;

@@ -7,14 +7,15 @@
 #include <string>
 #include <string_view>
 
-#include "document/doc_format.hpp"
 #include "pack/files.hpp"
 #include "pack/text_input.hpp"
+#include "text/doc_format.hpp"
+#include "text/limits.hpp"
 
 namespace selfdoc {
 
 // The most line data a document can have: every line at its longest, each with its NUL.
-constexpr uint64_t LargestDocumentData = uint64_t{MaxLineCount} * (MaxLineLength + 1);
+constexpr uint64_t LargestDocumentData = static_cast<uint64_t>(limits::MaxLineCount) * (limits::MaxLineLength + 1);
 // How far a program image read as a stream (a pipe, standard input) may reach: far beyond the
 // size of any viewer.
 constexpr uint64_t LargestStreamedImage = uint64_t{64} << 20;

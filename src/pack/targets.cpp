@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "document/doc_format.hpp"
 #include "pack/pack_error.hpp"
+#include "text/doc_format.hpp"
 
 namespace selfdoc {
 namespace {

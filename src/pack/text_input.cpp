@@ -4,16 +4,17 @@
 #include <cstdio>
 #include <optional>
 
-#include "document/doc_format.hpp"
 #include "pack/pack_error.hpp"
-#include "platform/cp437.hpp"
+#include "text/cp437.hpp"
+#include "text/limits.hpp"
+#include "text/utf8.hpp"
 
 namespace selfdoc {
 namespace {
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view ReplaceHint = " (--replace stores \"?\" instead)";
-static_assert(MaxLineCount == 16382 && MaxLineLength == 65534, "the messages below name the limits");
+static_assert(limits::MaxLineCount == 16382 && limits::MaxLineLength == 65534, "the messages below name the limits");
 constexpr std::string_view TooManyLines = "more than 16,382 lines";
 constexpr std::string_view LineTooLong = "line longer than 65,534 characters";
 
@@ -27,8 +28,8 @@ std::string Hex(unsigned value, const char* format) {
 
 bool IsControl(char32_t codePoint) { return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F); }
 
-}  // namespace
-
+// The UTF-8 character at `at`; nullopt for a malformed, overlong or cut-off sequence, a surrogate
+// or a value beyond U+10FFFF.
 std::optional<Character> DecodeUtf8(std::string_view text, std::size_t at) {
   const uint8_t lead = ByteAt(text, at);
   if (lead < 0x80) return Character{lead, 1};
@@ -54,21 +55,23 @@ std::optional<Character> DecodeUtf8(std::string_view text, std::size_t at) {
   return Character{value, length};
 }
 
+}  // namespace
+
 std::string EscapeControls(std::string_view text) {
   std::string shown;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::optional<Character> character = DecodeUtf8(text, at);
-    if (!character) {
-      shown += Hex(ByteAt(text, at), "\\x%02X");
-      ++at;
+  while (!text.empty()) {
+    const Utf8Char character = selfdoc::DecodeUtf8(text);
+    if (character.status != Utf8Char::Status::Valid) {
+      shown += Hex(ByteAt(text, 0), "\\x%02X");
+      text.remove_prefix(1);
       continue;
     }
-    if (IsControl(character->codePoint)) {
-      shown += Hex(character->codePoint, character->codePoint < 0x80 ? "\\x%02X" : "\\u%04X");
+    if (IsControl(character.codePoint)) {
+      shown += Hex(character.codePoint, character.codePoint < 0x80 ? "\\x%02X" : "\\u%04X");
     } else {
-      shown += text.substr(at, character->length);
+      shown += text.substr(0, character.length);
     }
-    at += character->length;
+    text.remove_prefix(character.length);
   }
   return shown;
 }
@@ -149,17 +152,17 @@ std::string TextConverter::WhyNotStored(const Character& character) const {
 
 void TextConverter::ExpandTab() {
   const std::size_t blanks = options_.tabWidth - line_.size() % options_.tabWidth;
-  if (line_.size() + blanks > MaxLineLength) Refuse(std::string(LineTooLong));
+  if (line_.size() + blanks > limits::MaxLineLength) Refuse(std::string(LineTooLong));
   line_.append(blanks, ' ');
 }
 
 void TextConverter::Append(uint8_t byte) {
-  if (line_.size() == MaxLineLength) Refuse(std::string(LineTooLong));
+  if (line_.size() == limits::MaxLineLength) Refuse(std::string(LineTooLong));
   line_.push_back(static_cast<char>(byte));
 }
 
 void TextConverter::StartLine() {
-  if (lines_.size() == MaxLineCount) Refuse(std::string(TooManyLines));
+  if (lines_.size() == limits::MaxLineCount) Refuse(std::string(TooManyLines));
   lineStarted_ = true;
 }
 

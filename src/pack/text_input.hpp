@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "document/doc_format.hpp"
+#include "text/limits.hpp"
 
 namespace selfdoc {
 
@@ -30,17 +30,13 @@ struct Character {
   std::size_t length;
 };
 
-// The UTF-8 character at `at`; nullopt for a malformed, overlong or cut-off sequence, a surrogate
-// or a value beyond U+10FFFF.
-std::optional<Character> DecodeUtf8(std::string_view text, std::size_t at);
-
 // `text` with its control characters (C0, DEL, C1) and the bytes that are not UTF-8 written as
 // \xNN or \uNNNN, safe to show on a terminal.
 std::string EscapeControls(std::string_view text);
 
 // Input bytes after which a line without a line feed is sure to have been refused as too long:
 // a byte order mark, then more characters than a line holds at four bytes each.
-constexpr std::size_t LongestLinePiece = 3 + 4 * (static_cast<std::size_t>(MaxLineLength) + 1);
+constexpr std::size_t LongestLinePiece = 3 + 4 * (static_cast<std::size_t>(limits::MaxLineLength) + 1);
 
 // Makes the lines of a text handed over in pieces, so that a text is read only as far as it can
 // be packed. Lines end at LF, a CR right before the LF is dropped, and a last line without a

@@ -1,70 +1,82 @@
 #include "viewer/navigation.hpp"
 
-#include "app/state.hpp"
-#include "platform/screen.hpp"
+#include "text/limits.hpp"
 #include "viewer/render.hpp"
 
 namespace selfdoc {
 namespace {
 
-int32_t PageLength() { return static_cast<uint16_t>(ScreenRows() - 1); }
-int32_t BottomRow() { return ScreenRows() - 1; }
-// FirstCol stays below this, so that no line character past 254 comes into view.
-int32_t ColumnBound() { return static_cast<uint16_t>(255 - ScreenCols()); }
+int PageLength(const Session& session) { return session.ScreenRows() - 1; }
+int BottomRow(const Session& session) { return session.ScreenRows() - 1; }
+// FirstCol stays below this, so that no line character past the last viewable one comes into view.
+int ColumnBound(const Session& session) { return limits::LastViewableChar + 1 - session.ScreenCols(); }
 
 }  // namespace
 
-void LineDown() {
-  if (State.TopLine >= State.LastTopLine) return;
-  ScrollUp(1, 1, ScreenCols(), BottomRow(), 1);
-  ++State.TopLine;
-  DrawLine(static_cast<int16_t>(State.TopLine + ScreenRows() - 2), static_cast<int16_t>(BottomRow()));
+int LastTopLineFor(int lineCount, int screenRows) {
+  const int lastTop = lineCount - (screenRows - 1) + 1;
+  return lastTop <= 0 ? 1 : lastTop;
 }
 
-void LineUp() {
-  if (State.TopLine <= 1) return;
-  --State.TopLine;
-  ScrollDown(1, 1, ScreenCols(), BottomRow(), 1);
-  DrawLine(static_cast<int16_t>(State.TopLine), 1);
+void LineDown(Session& session) {
+  View& view = session.view;
+  if (view.TopLine >= view.LastTopLine) return;
+  session.display().ScrollUp(1, 1, session.ScreenCols(), BottomRow(session), 1);
+  ++view.TopLine;
+  DrawLine(session, view.TopLine + session.ScreenRows() - 2, BottomRow(session));
 }
 
-void PageDown() {
-  if (State.TopLine >= State.LastTopLine) return;
-  State.TopLine += PageLength();
-  if (State.TopLine > State.LastTopLine) State.TopLine = State.LastTopLine;
-  DrawPage();
+void LineUp(Session& session) {
+  View& view = session.view;
+  if (view.TopLine <= 1) return;
+  --view.TopLine;
+  session.display().ScrollDown(1, 1, session.ScreenCols(), BottomRow(session), 1);
+  DrawLine(session, view.TopLine, 1);
 }
 
-void PageUp() {
-  if (State.TopLine <= 1) return;
-  State.TopLine -= PageLength();
-  if (State.TopLine <= 0) State.TopLine = 1;
-  DrawPage();
+void PageDown(Session& session) {
+  View& view = session.view;
+  if (view.TopLine >= view.LastTopLine) return;
+  view.TopLine += PageLength(session);
+  if (view.TopLine > view.LastTopLine) view.TopLine = view.LastTopLine;
+  DrawPage(session);
 }
 
-void GoHome() {
-  if (State.TopLine <= 1 && State.FirstCol <= 1) return;
-  State.TopLine = 1;
-  State.FirstCol = 1;
-  DrawPage();
+void PageUp(Session& session) {
+  View& view = session.view;
+  if (view.TopLine <= 1) return;
+  view.TopLine -= PageLength(session);
+  if (view.TopLine <= 0) view.TopLine = 1;
+  DrawPage(session);
 }
 
-void GoEnd() {
-  if (State.TopLine >= State.LastTopLine) return;
-  State.TopLine = State.LastTopLine;
-  DrawPage();
+void GoHome(Session& session) {
+  View& view = session.view;
+  if (view.TopLine <= 1 && view.FirstCol <= 1) return;
+  view.TopLine = 1;
+  view.FirstCol = 1;
+  DrawPage(session);
 }
 
-void ColumnLeft() {
-  if (State.FirstCol <= 1) return;
-  --State.FirstCol;
-  DrawPage();
+void GoEnd(Session& session) {
+  View& view = session.view;
+  if (view.TopLine >= view.LastTopLine) return;
+  view.TopLine = view.LastTopLine;
+  DrawPage(session);
 }
 
-void ColumnRight() {
-  if (State.FirstCol >= ColumnBound()) return;
-  ++State.FirstCol;
-  DrawPage();
+void ColumnLeft(Session& session) {
+  View& view = session.view;
+  if (view.FirstCol <= 1) return;
+  --view.FirstCol;
+  DrawPage(session);
+}
+
+void ColumnRight(Session& session) {
+  View& view = session.view;
+  if (view.FirstCol >= ColumnBound(session)) return;
+  ++view.FirstCol;
+  DrawPage(session);
 }
 
 }  // namespace selfdoc

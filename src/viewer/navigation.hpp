@@ -2,15 +2,21 @@
 // it cannot move.
 #pragma once
 
+#include "viewer/session.hpp"
+
 namespace selfdoc {
 
-void LineDown();
-void LineUp();
-void PageDown();
-void PageUp();
-void GoHome();
-void GoEnd();
-void ColumnLeft();
-void ColumnRight();
+void LineDown(Session& session);
+void LineUp(Session& session);
+void PageDown(Session& session);
+void PageUp(Session& session);
+void GoHome(Session& session);
+void GoEnd(Session& session);
+void ColumnLeft(Session& session);
+void ColumnRight(Session& session);
+
+// The greatest TopLine for a document of `lineCount` lines on `screenRows` rows: the last line on
+// the bottom document row, or 1.
+int LastTopLineFor(int lineCount, int screenRows);
 
 }  // namespace selfdoc

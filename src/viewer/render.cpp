@@ -2,9 +2,7 @@
 
 #include <string>
 
-#include "app/state.hpp"
-#include "platform/screen.hpp"
-#include "platform/strings.hpp"
+#include "text/strings.hpp"
 
 namespace selfdoc {
 
@@ -20,36 +18,35 @@ namespace {
 
 // The match on a row that shows line FoundLine: from its first shown column to the last column
 // at most. A match that begins left of FirstCol or right of the last column is not marked.
-void HighlightMatch(int16_t line, int16_t row) {
-  if (State.FoundCol == NoMatch || static_cast<int32_t>(line) != State.FoundLine) return;
-  const auto start = static_cast<int16_t>(State.FoundCol - State.FirstCol + 1);
-  const int cols = ScreenCols();
+void HighlightMatch(Session& session, int line, int row) {
+  const Search& search = session.search;
+  if (search.FoundCol == NoMatch || line != search.FoundLine) return;
+  const int start = search.FoundCol - session.view.FirstCol + 1;
+  const int cols = session.ScreenCols();
   if (start < 1 || start > cols) return;
-  int end = start + static_cast<int>(State.SearchText.size());
+  int end = start + static_cast<int>(search.SearchText.size());
   if (end > cols) end = cols + 1;
-  SetAttrs(end - start, row, start, State.MatchAttr);
+  session.display().SetAttrs(end - start, row, start, session.view.MatchAttr);
 }
 
 }  // namespace
 
-void DrawLine(int16_t line, int16_t row) {
+void DrawLine(Session& session, int line, int row) {
   std::string_view text;
-  if (static_cast<int32_t>(line) <= static_cast<int32_t>(State.LineCount)) {
-    text = ZToString(ZCopyRange(State.LineTable[static_cast<std::size_t>(line)],
-                                static_cast<uint16_t>(State.FirstCol - 1), ScreenCols()));
+  if (line <= session.document.LineCount) {
+    text = ZToString(ZCopyRange(session.document.Line(line), session.view.FirstCol - 1, session.ScreenCols()));
   }
-  PutText(PadRight(text, static_cast<uint8_t>(ScreenCols())), row, 1, State.BodyAttr);
-  HighlightMatch(line, row);
+  session.display().PutText(PadRight(text, session.ScreenCols()), row, 1, session.view.BodyAttr);
+  HighlightMatch(session, line, row);
 }
 
-void DrawPage() {
-  for (int row = 1; row < ScreenRows(); ++row) {
-    DrawLine(static_cast<int16_t>(State.TopLine + row - 1), static_cast<int16_t>(row));
-  }
+void DrawPage(Session& session) {
+  for (int row = 1; row < session.ScreenRows(); ++row) DrawLine(session, session.view.TopLine + row - 1, row);
 }
 
-void DrawStatusLine() {
-  PutText(CenterText(StatusText, static_cast<uint8_t>(ScreenCols())), ScreenRows(), 1, State.BarAttr);
+void DrawStatusLine(Session& session) {
+  session.display().PutText(CenterText(StatusText, session.ScreenCols()), session.ScreenRows(), 1,
+                            session.view.BarAttr);
 }
 
 }  // namespace selfdoc

@@ -1,8 +1,10 @@
-// Drawing the document window and the status line into the screen's cells.
+// Drawing the document window and the status line into the display's cells.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
+
+#include "viewer/session.hpp"
 
 namespace selfdoc {
 
@@ -14,10 +16,10 @@ uint8_t ReverseAttr(uint8_t attr);
 
 // Draws document line `line` (from FirstCol, in BodyAttr) on screen row `row` across the full
 // width, and marks the current match on it in MatchAttr.
-void DrawLine(int16_t line, int16_t row);
+void DrawLine(Session& session, int line, int row);
 // Draws every document row from TopLine.
-void DrawPage();
+void DrawPage(Session& session);
 // Draws the centred status line on the last row in BarAttr.
-void DrawStatusLine();
+void DrawStatusLine(Session& session);
 
 }  // namespace selfdoc

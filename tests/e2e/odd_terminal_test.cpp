@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.hpp"
+#include "text/cp437.hpp"
 #include "program_file.hpp"
 #include "tmux_session.hpp"
 

@@ -230,6 +230,12 @@ TEST_F(PackE2eTest, TellsItsVersionAndTheVersionAndTargetOfADocument) {
   EXPECT_EQ(Shell(Packer() + " info " + packed + " | head -2"),
             "target:       " + std::string(HostTarget()) + "\nviewer:       selfdoc-view " SELFDOC_VERSION
             "\nexit 0\n");
+#ifdef SELFDOC_VIEW_LINUX_AARCH64_BIN
+  // The AArch64 viewer beside the packer, found by its target's name; its image keeps the note too.
+  ASSERT_EQ(Selfdoc("pack /dev/null -o " + packed + " --target linux-aarch64"), "exit 0\n");
+  EXPECT_EQ(Shell(Packer() + " info " + packed + " | head -2"),
+            "target:       linux-aarch64\nviewer:       selfdoc-view " SELFDOC_VERSION "\nexit 0\n");
+#endif
 }
 
 TEST_F(PackE2eTest, FindsTheViewerOfATargetBesideItsRealFileOrInAnInstalledTree) {

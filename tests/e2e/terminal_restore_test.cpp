@@ -1,8 +1,12 @@
 // The terminal is given back as it was on every way out: raw mode off, the cursor shown, colours
 // and scroll region reset. The pane records `stty -g` before the viewer runs and after it ends.
+// For the stub of each target (cross-built ones under their emulator).
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 
 #include <functional>
 #include <string>
@@ -24,14 +28,14 @@ std::string Trimmed(std::string text) {
   return text;
 }
 
-// Runs `program` in a pane between two records of the terminal's modes; the pane then prints a
-// marker line, whose look shows whether any attribute was left behind.
+// Runs `program` (a document of `stub`) in a pane between two records of the terminal's modes;
+// the pane then prints a marker line, whose look shows whether any attribute was left behind.
 class RestoreRun {
  public:
-  explicit RestoreRun(const std::string& program)
-      : pane_("stty -g > " + dir_.File("before") + "; sh -c 'echo $$ > " + dir_.File("pid") +
-              "; exec \"$0\"' " + ShellQuote(program) + "; code=$?; stty -g > " + dir_.File("after") +
-              "; echo after-exit; exit $code") {}
+  RestoreRun(const std::string& program, const ViewerStub& stub)
+      : pane_("stty -g > " + dir_.File("before") + "; sh -c 'echo $$ > " + dir_.File("pid") + "; exec " +
+              stub.CommandOfWord("\"$0\"") + "' " + ShellQuote(program) + "; code=$?; stty -g > " +
+              dir_.File("after") + "; echo after-exit; exit $code") {}
 
   TmuxSession& Pane() { return pane_; }
   int ViewerPid() { return std::stoi(ReadWholeFile(dir_.File("pid"))); }
@@ -68,10 +72,14 @@ struct ExitCase {
   const char* shown;  // text some row shows after the end, or ""
 };
 
-TEST(TerminalRestore, EveryWayOutGivesTheTerminalBack) {
+class TerminalRestore : public ::testing::TestWithParam<ViewerStub> {};
+
+TEST_P(TerminalRestore, EveryWayOutGivesTheTerminalBack) {
+  const ViewerStub& stub = GetParam();
+  if (!stub.missing.empty()) GTEST_SKIP() << stub.missing;
   ScratchDir dir;
   const std::string program = dir.File("doc");
-  WriteDocumentProgram(program, NumberedLines(60));
+  WriteDocumentProgram(program, NumberedLines(60), stub);
   const auto keys = [](std::vector<std::string> names) {
     return [names](RestoreRun& run) { run.Pane().SendKeys(names); };
   };
@@ -90,10 +98,12 @@ TEST(TerminalRestore, EveryWayOutGivesTheTerminalBack) {
       {"run-time error", true, printToFullDisk, 101, "Runtime error 101 at "},
       {"SIGTERM", true, signal(SIGTERM), 128 + SIGTERM, ""},
       {"SIGHUP", true, signal(SIGHUP), 128 + SIGHUP, ""},
+      {"SIGUSR1, which the viewer does not use", true, signal(SIGUSR1), 128 + SIGUSR1, ""},
+      {"SIGALRM", true, signal(SIGALRM), 128 + SIGALRM, ""},
   };
   for (const ExitCase& c : cases) {
     SCOPED_TRACE(c.name);
-    RestoreRun run(c.document ? program : SELFDOC_VIEW_BIN);
+    RestoreRun run(c.document ? program : stub.file, stub);
     if (c.endTheRun) {
       ASSERT_TRUE(run.Pane().WaitFor("ESC to exit"));
       EXPECT_NE(run.ModesNow(), run.ModesBefore()) << "the viewer never took the terminal";
@@ -111,6 +121,34 @@ TEST(TerminalRestore, EveryWayOutGivesTheTerminalBack) {
     }
   }
 }
+
+// A reader that goes away while the document is printed to its FIFO: the failed write is the
+// run-time error EPIPE, not the end by SIGPIPE, and the terminal comes back.
+TEST(PrintRestore, PrintingToAFifoWhoseReaderGoesAwayIsARuntimeError) {
+  ScratchDir dir;
+  const std::string program = dir.File("doc");
+  // More than a pipe holds, so that the viewer is still writing when the reader has gone.
+  std::vector<std::string> lines = NumberedLines(3000);
+  for (std::string& line : lines) line += std::string(100, '.');
+  WriteDocumentProgram(program, lines);
+  const std::string fifo = dir.File("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
+  RestoreRun run(program, ViewerStubs().front());
+  ASSERT_TRUE(run.Pane().WaitFor("ESC to exit"));
+  RunCommand("(head -c 10 " + ShellQuote(fifo) + " > /dev/null 2>&1 &)");
+  run.Pane().SendKeys({"p"});
+  ASSERT_TRUE(run.Pane().WaitFor("DEVICE: PRN"));
+  run.Pane().SendKeys({"-l", fifo});
+  run.Pane().SendKeys({"Enter"});
+  ASSERT_EQ(run.Pane().WaitForExit(), EPIPE);
+  EXPECT_TRUE(run.Pane().WaitFor("Runtime error 032 at ", 1000));
+  EXPECT_EQ(run.ModesAfter(), run.ModesBefore());
+  EXPECT_EQ(Trimmed(run.Pane().Tmux("display -p '#{cursor_flag}'")), "1") << "cursor hidden";
+}
+
+INSTANTIATE_TEST_SUITE_P(EachTarget, TerminalRestore, ::testing::ValuesIn(ViewerStubs()),
+                         [](const auto& test) { return TargetName(test.param); });
 
 }  // namespace
 }  // namespace selfdoc::testing

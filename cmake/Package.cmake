@@ -1,0 +1,69 @@
+# The Debian package (make deb): the installed tree under /usr, in
+# build/selfdoc_VERSION_ARCH.deb, with its Depends worked out by dpkg-shlibdeps from what the
+# packer links.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME selfdoc)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "selfdoc maintainers <selfdoc@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "make self-displaying text documents")
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "selfdoc packs a text file behind a small full-screen viewer: the result is one"
+  "executable file that shows the text in the terminal when it is run, and needs"
+  "nothing else on the machine it is sent to.")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/PackageChecks.cmake)
+include(CPack)
+
+# The tests of the installed trees: `cmake --install` into a scratch folder that is then moved,
+# and the package, made by cpack first, unpacked with dpkg-deb. The install and cpack take turns
+# with the build tree, as both install from it.
+if(TARGET GTest::gtest)
+  find_program(SELFDOC_DPKG dpkg)
+  find_program(SELFDOC_DPKG_SHLIBDEPS dpkg-shlibdeps)
+  if(SELFDOC_DPKG)
+    execute_process(COMMAND ${SELFDOC_DPKG} --print-architecture
+                    OUTPUT_VARIABLE SELFDOC_DEB_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE)
+  endif()
+  set(SELFDOC_DEB_FILE
+      ${CMAKE_BINARY_DIR}/selfdoc_${PROJECT_VERSION}_${SELFDOC_DEB_ARCHITECTURE}.deb)
+
+  add_executable(selfdoc_install_tests ${PROJECT_SOURCE_DIR}/tests/install/install_test.cpp)
+  target_link_libraries(selfdoc_install_tests PRIVATE selfdoc_test_support GTest::gtest GTest::gtest_main)
+  target_compile_definitions(selfdoc_install_tests PRIVATE
+    SELFDOC_CMAKE="${CMAKE_COMMAND}"
+    SELFDOC_BUILD_DIR="${CMAKE_BINARY_DIR}"
+    SELFDOC_NATIVE_STUB="selfdoc-view-${SELFDOC_NATIVE_TARGET}"
+    SELFDOC_DEB_FILE="${SELFDOC_DEB_FILE}")
+  add_dependencies(selfdoc_install_tests selfdoc selfdoc-view)
+
+  add_test(NAME install.moved_tree
+           COMMAND selfdoc_install_tests --gtest_filter=InstalledTreeTest.*MovedInstall*)
+  set_tests_properties(install.moved_tree PROPERTIES RESOURCE_LOCK selfdoc_build_tree)
+  if(SELFDOC_DPKG AND SELFDOC_DPKG_SHLIBDEPS)
+    add_test(NAME deb.build
+             COMMAND ${CMAKE_CPACK_COMMAND} --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake
+             WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    set_tests_properties(deb.build PROPERTIES FIXTURES_SETUP selfdoc_deb
+                                              RESOURCE_LOCK selfdoc_build_tree)
+    add_test(NAME deb.unpacked
+             COMMAND selfdoc_install_tests --gtest_filter=InstalledTreeTest.*DebianPackage*)
+    set_tests_properties(deb.unpacked PROPERTIES FIXTURES_REQUIRED selfdoc_deb)
+  else()
+    message(STATUS "No dpkg-shlibdeps (Debian package dpkg-dev): the package's tests are left out")
+  endif()
+endif()
+
+# The manual pages render without a warning from groff (which man uses).
+find_program(SELFDOC_GROFF groff)
+if(SELFDOC_GROFF AND NOT SELFDOC_FUZZ)
+  foreach(page selfdoc selfdoc-view)
+    add_test(NAME man.${page}
+             COMMAND ${SELFDOC_GROFF} -man -Tutf8 -ww -z ${PROJECT_SOURCE_DIR}/man/${page}.1)
+    set_tests_properties(man.${page} PROPERTIES FAIL_REGULAR_EXPRESSION ".")
+  endforeach()
+endif()

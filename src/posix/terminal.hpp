@@ -1,0 +1,67 @@
+// The controlling terminal of a real run: raw mode, the screen model shown through the diff
+// renderer, keys decoded from its bytes, the bell, the console text, and the terminal put back as
+// it was on every way out, signals included.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "terminal/renderer.hpp"
+#include "terminal/screen.hpp"
+#include "text/keys.hpp"
+
+namespace selfdoc {
+
+class PosixTerminal {
+ public:
+  PosixTerminal() = default;
+  ~PosixTerminal();
+  PosixTerminal(const PosixTerminal&) = delete;
+  PosixTerminal& operator=(const PosixTerminal&) = delete;
+
+  // Takes over the controlling terminal and sizes the screen model from it. On failure returns
+  // the message to show (no terminal, one that cannot place its cursor, one too small).
+  std::optional<std::string> Open();
+
+  ScreenModel& Screen() { return screen_; }
+  const ScreenModel& Screen() const { return screen_; }
+  bool Utf8() const { return utf8_; }
+
+  // Presents the screen model, then blocks until a key is available and returns its key word. A
+  // Ctrl-Break (SIGINT) gives keys::Break.
+  KeyWord ReadKey();
+  // Brings what the terminal shows up to date with the screen model.
+  void Present();
+  void Bell();
+  // Console text: through the terminal itself (`direct`) or the standard output.
+  void WriteConsole(std::string_view text, bool direct);
+  void FlushKeyboard();
+  // True when the standard output is this terminal: what is printed there must not reach it as
+  // raw bytes.
+  bool StandardOutputIsScreen() const;
+  // Something other than the screen model has written on the terminal; the next present repaints.
+  void ScreenWrittenOver() { renderer_.Invalidate(); }
+  // Puts back what the run changed in the terminal (modes, cursor, colours); once, at the end of
+  // the run, before any run-time error report.
+  void Restore();
+
+ private:
+  std::optional<KeyWord> DecodePending(bool moreMayFollow);
+  bool WaitForInput(int timeoutMs);
+  void HandleSignalWakeUp();
+  void WriteToTerminal(std::string_view bytes);
+
+  int tty_ = -1;
+  ScreenModel screen_;
+  TerminalRenderer renderer_{TerminalCaps{}};
+  bool utf8_ = true;
+  std::vector<uint8_t> pending_;  // bytes read and not yet decoded
+  bool restored_ = false;
+};
+
+// Pauses for `milliseconds`, going on after signals.
+void PauseMilliseconds(int milliseconds);
+
+}  // namespace selfdoc

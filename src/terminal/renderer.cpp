@@ -1,0 +1,146 @@
+#include "terminal/renderer.hpp"
+
+#include "text/attributes.hpp"
+#include "text/cp437.hpp"
+
+namespace selfdoc {
+namespace {
+
+// PC colour order (blue is 1, red 4) to ANSI order (red is 1, blue 4): bits 0 and 2 swap.
+int AnsiColour(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); }
+
+struct Rgb {
+  int r, g, b;
+};
+constexpr Rgb VgaPalette[16] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF}};
+
+std::string TrueColour(int selector, const Rgb& c) {
+  return ";" + std::to_string(selector) + ";2;" + std::to_string(c.r) + ";" + std::to_string(c.g) +
+         ";" + std::to_string(c.b);
+}
+
+std::string MonochromeStyle(uint8_t mapped) {
+  switch (mapped & 0x7F) {
+    case 0x0F: return ";1";
+    case 0x70: return ";7";
+    case 0x01: return ";4";
+    default: return "";  // normal, and blank (0x00), whose characters are written as spaces
+  }
+}
+
+constexpr uint8_t DefaultColours = 0x07;  // drawn in the terminal's own colours
+
+}  // namespace
+
+std::string SgrForAttr(uint8_t attr, bool monochrome, bool truecolor) {
+  if (attr == DefaultColours) return "\x1B[0m";
+  std::string sgr = "\x1B[0";
+  if (monochrome) {
+    sgr += MonochromeStyle(MapAttr(attr, true));
+  } else if (truecolor) {
+    sgr += TrueColour(38, VgaPalette[attr & 0x0F]) + TrueColour(48, VgaPalette[(attr >> 4) & 0x07]);
+  } else {
+    const int foreground = (attr & 0x08 ? 90 : 30) + AnsiColour(attr & 0x07);
+    sgr += ";" + std::to_string(foreground) + ";" + std::to_string(40 + AnsiColour((attr >> 4) & 0x07));
+  }
+  if (attr & 0x80) sgr += ";5";
+  return sgr + "m";
+}
+
+std::string TerminalRenderer::Render(const ScreenModel& screen) {
+  std::string out;
+  StartFrame(screen, out);
+  for (const ScrollEvent& scroll : screen.scrolls) ApplyScroll(scroll, out);
+  for (int row = 1; row <= rows_; ++row) {
+    for (int col = 1; col <= cols_; ++col) {
+      const ShownCell& shown = Shown(row, col);
+      if (!shown.known || !(shown.cell == screen.At(row, col))) PaintCell(screen, row, col, out);
+    }
+  }
+  PlaceCursor(screen, out);
+  return out;
+}
+
+void TerminalRenderer::StartFrame(const ScreenModel& screen, std::string& out) {
+  if (cursorVisible_ != 0) {
+    out += "\x1B[?25l";  // no cursor flickering over the frame as it is drawn
+    cursorVisible_ = 0;
+  }
+  if (known_ && rows_ == screen.rows && cols_ == screen.cols) return;
+  rows_ = screen.rows;
+  cols_ = screen.cols;
+  out += "\x1B[0m\x1B[H\x1B[2J";
+  shown_.assign(static_cast<std::size_t>(rows_ * cols_), ShownCell{Cell{' ', DefaultColours}, true});
+  attr_ = DefaultColours;
+  cursorRow_ = cursorCol_ = 1;
+  known_ = true;
+}
+
+void TerminalRenderer::ApplyScroll(const ScrollEvent& scroll, std::string& out) {
+  // Only a window of whole rows can be scrolled by the terminal; anything else is repainted.
+  if (scroll.x1 != 1 || scroll.x2 != cols_ || scroll.y2 <= scroll.y1) return;
+  out += "\x1B[" + std::to_string(scroll.y1) + ";" + std::to_string(scroll.y2) + "r";
+  if (scroll.up) {
+    out += "\x1B[" + std::to_string(scroll.y2) + ";1H\n";
+  } else {
+    out += "\x1B[" + std::to_string(scroll.y1) + ";1H\x1BM";
+  }
+  out += "\x1B[r";  // DECSTBM puts the cursor home
+  cursorRow_ = cursorCol_ = 1;
+
+  const int step = scroll.up ? 1 : -1;
+  const int first = scroll.up ? scroll.y1 : scroll.y2;
+  const int last = scroll.up ? scroll.y2 : scroll.y1;
+  for (int row = first; row != last; row += step) {
+    for (int col = 1; col <= cols_; ++col) Shown(row, col) = Shown(row + step, col);
+  }
+  // The row the terminal vacated is filled in a colour of its choosing.
+  for (int col = 1; col <= cols_; ++col) Shown(last, col).known = false;
+}
+
+void TerminalRenderer::PaintCell(const ScreenModel& screen, int row, int col, std::string& out) {
+  const Cell& cell = screen.At(row, col);
+  MoveCursor(row, col, out);
+  SetAttr(screen, cell.attr, out);
+  const bool blank = screen.monochrome && (MapAttr(cell.attr, true) & 0x7F) == 0x00;
+  if (blank) {
+    out += ' ';
+  } else {
+    AppendGlyph(out, cell.ch, caps_.utf8);
+  }
+  Shown(row, col) = ShownCell{cell, true};
+  // After the last column the terminal waits to wrap; where the cursor then is, is not certain.
+  cursorCol_ = col < cols_ ? col + 1 : 0;
+}
+
+void TerminalRenderer::MoveCursor(int row, int col, std::string& out) {
+  if (row == cursorRow_ && col == cursorCol_) return;
+  out += "\x1B[" + std::to_string(row) + ";" + std::to_string(col) + "H";
+  cursorRow_ = row;
+  cursorCol_ = col;
+}
+
+void TerminalRenderer::SetAttr(const ScreenModel& screen, uint8_t attr, std::string& out) {
+  if (attr == attr_) return;
+  out += SgrForAttr(attr, screen.monochrome, caps_.truecolor);
+  attr_ = attr;
+}
+
+void TerminalRenderer::PlaceCursor(const ScreenModel& screen, std::string& out) {
+  if (!screen.cursorVisible) return;
+  MoveCursor(screen.cursorRow, screen.cursorCol, out);
+  const int shape = static_cast<int>(screen.cursorShape);
+  if (shape != cursorShape_) {
+    static const char* const shapes[] = {"\x1B[0 q", "\x1B[4 q", "\x1B[2 q"};
+    out += shapes[shape];
+    cursorShape_ = shape;
+  }
+  out += "\x1B[?25h";
+  cursorVisible_ = 1;
+}
+
+}  // namespace selfdoc

@@ -1,0 +1,64 @@
+// Turns the screen model into the bytes that make a terminal show it, sending only what changed
+// since the last frame. It only computes bytes: it keeps a copy of what the terminal shows, and
+// the caller writes the frame.
+//
+// Sequences sent (ECMA-48 / DEC names):
+//   ESC [ 2 J            ED, erase the whole display (first frame, and after the screen was written over)
+//   ESC [ row ; col H    CUP, cursor position
+//   ESC [ Ps ; ... m     SGR: 0 reset, 1 bold, 4 underline, 5 blink, 7 reverse, 30-37/90-97 and 40-47
+//                        colours, 38;2;r;g;b and 48;2;r;g;b 24-bit colours
+//   ESC [ top ; bottom r DECSTBM, scroll region; ESC [ r resets it
+//   LF                   at the region's bottom: scroll the region up one row
+//   ESC M                RI, at the region's top: scroll the region down one row
+//   ESC [ ? 25 l / h     DECTCEM, hide / show the cursor
+//   ESC [ Ps SP q        DECSCUSR, cursor shape: 0 the terminal's default, 2 block, 4 underline
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "terminal/terminal_caps.hpp"
+
+#include "terminal/screen.hpp"
+
+namespace selfdoc {
+
+
+class TerminalRenderer {
+ public:
+  explicit TerminalRenderer(TerminalCaps caps) : caps_(caps) {}
+
+  // The bytes that bring the terminal from what it shows to `screen`, including the window scrolls
+  // the model has recorded since the last frame. Afterwards the terminal is taken to show `screen`.
+  std::string Render(const ScreenModel& screen);
+  // What the terminal shows is no longer known: the next frame erases and paints everything.
+  void Invalidate() { known_ = false; }
+
+ private:
+  struct ShownCell {
+    Cell cell;
+    bool known;
+  };
+
+  void StartFrame(const ScreenModel& screen, std::string& out);
+  void ApplyScroll(const ScrollEvent& scroll, std::string& out);
+  void PaintCell(const ScreenModel& screen, int row, int col, std::string& out);
+  void MoveCursor(int row, int col, std::string& out);
+  void SetAttr(const ScreenModel& screen, uint8_t attr, std::string& out);
+  void PlaceCursor(const ScreenModel& screen, std::string& out);
+  ShownCell& Shown(int row, int col) { return shown_[static_cast<std::size_t>((row - 1) * cols_ + (col - 1))]; }
+
+  TerminalCaps caps_;
+  bool known_ = false;
+  int rows_ = 0, cols_ = 0;
+  std::vector<ShownCell> shown_;
+  int cursorRow_ = 0, cursorCol_ = 0;  // 0: not known
+  int attr_ = -1;                      // -1: not known
+  int cursorVisible_ = -1;             // -1: not known
+  int cursorShape_ = -1;
+};
+
+// The SGR sequence for an attribute (on a monochrome screen, as its mapped attribute).
+std::string SgrForAttr(uint8_t attr, bool monochrome, bool truecolor);
+
+}  // namespace selfdoc

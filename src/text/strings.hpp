@@ -1,0 +1,22 @@
+// String services for drawing: copying part of a line, padding and centring. Text is code page
+// 437, one byte per character.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace selfdoc {
+
+// The characters of the NUL-terminated `source` from 0-based position `start` on, at most `count`
+// of them: empty when `start` lies beyond the end.
+std::string_view ZCopyRange(const uint8_t* source, int start, int count);
+// At most the first 255 characters of a text.
+std::string_view ZToString(std::string_view text);
+// The text with blanks appended up to `width` characters; a longer text comes back unchanged.
+std::string PadRight(std::string_view text, int width);
+// The text centred in `width` characters, an odd blank going to the right; a text of `width` or
+// more characters comes back unchanged.
+std::string CenterText(std::string_view text, int width);
+
+}  // namespace selfdoc

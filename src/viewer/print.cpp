@@ -1,0 +1,41 @@
+#include "viewer/print.hpp"
+
+#include <cstring>
+#include <string>
+
+#include "viewer/prompt.hpp"
+#include "viewer/render.hpp"
+
+namespace selfdoc {
+namespace {
+
+constexpr uint8_t LineEnd[] = {0x0D, 0x0A};
+constexpr uint8_t FormFeed[] = {0x0C};
+
+void WriteDocument(const Document& document, ByteSink& output) {
+  for (int line = 1; line <= document.LineCount; ++line) {
+    WriteLineText(output, document.Line(line));
+    output.Write(LineEnd);
+  }
+  output.Write(FormFeed);
+}
+
+}  // namespace
+
+void WriteLineText(ByteSink& output, const uint8_t* line) {
+  output.Write({line, std::strlen(reinterpret_cast<const char*>(line))});
+}
+
+void PrintDocument(Session& session) {
+  std::string DeviceName = "PRN";
+  const int cols = session.ScreenCols();
+  if (PromptBottomLine(session, "DEVICE: ", DeviceName, cols - 6, cols - 8)) {
+    if (auto output = session.ports.printer.OpenTextOutput(DeviceName)) {
+      WriteDocument(session.document, *output);
+      output->Close();
+    }
+  }
+  DrawStatusLine(session);
+}
+
+}  // namespace selfdoc

@@ -1,0 +1,19 @@
+// Printing the whole document to the printer, a file or the standard output.
+#pragma once
+
+#include <cstdint>
+
+#include "text/byte_io.hpp"
+#include "viewer/session.hpp"
+
+namespace selfdoc {
+
+// Asks for the device ("PRN" offered) and writes every line to it, CR LF after each and one form
+// feed at the end. A device that cannot be opened is silently ignored; an output error ends the
+// program with the run-time error.
+void PrintDocument(Session& session);
+
+// Writes the bytes of the NUL-terminated line, without the NUL.
+void WriteLineText(ByteSink& output, const uint8_t* line);
+
+}  // namespace selfdoc

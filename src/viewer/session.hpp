@@ -1,0 +1,54 @@
+// One run of the viewer: the document, the view over it, the search, and the platform's ports.
+// Every command works on the Session it is given.
+#pragma once
+
+#include <string>
+
+#include "document/document.hpp"
+#include "text/keys.hpp"
+#include "viewer/line_editor.hpp"
+#include "viewer/ports.hpp"
+
+namespace selfdoc {
+
+struct View {
+  int TopLine = 0;      // document line on row 1, at least 1
+  int LastTopLine = 0;  // greatest TopLine the downward moves reach, at least 1
+  int FirstCol = 0;     // 1-based first line character shown
+  uint8_t BodyAttr = 0;  // the document's attributes as this screen shows them
+  uint8_t BarAttr = 0;
+  uint8_t MatchAttr = 0;
+};
+
+// FoundCol when the last search found nothing; 0 is the start value, also without highlight.
+constexpr int NoMatch = -1;
+
+struct Search {
+  std::string SearchText;  // stored folded
+  int FoundLine = 0;       // the search cursor: the last line examined, or the line of the match
+  int FoundCol = 0;        // 1-based column of the match, NoMatch, or 0
+};
+
+struct Session {
+  explicit Session(const Ports& platform) : ports(platform) {}
+
+  Ports ports;
+  Document document;
+  View view;
+  Search search;
+  LineEditorState LineEditor;
+  KeyWord LastKey = 0;
+
+  // The console's route: the screen service's own (true) or the system's ordinary output ("/B").
+  bool DirectConsole = true;
+  // Ctrl-Break: recorded while viewing, acted on at the next console write; not recorded while
+  // the line editor runs.
+  bool breakRecorded = false;
+  bool breakRecording = true;
+
+  Display& display() const { return ports.display; }
+  int ScreenRows() const { return ports.display.Rows(); }
+  int ScreenCols() const { return ports.display.Cols(); }
+};
+
+}  // namespace selfdoc

@@ -1,0 +1,81 @@
+#include "headless_ports.hpp"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "posix/byte_file.hpp"
+#include "posix/large_block.hpp"
+#include "posix/program_files.hpp"
+#include "posix/text_output.hpp"
+#include "posix/write_all.hpp"
+
+namespace selfdoc {
+
+HeadlessPorts::HeadlessPorts(int rows, int cols, bool monochrome)
+    : display_(screen, [this] { Present(); }, [this] { restored = true; }),
+      stdoutFd_(memfd_create("selfdoc-stdout", MFD_CLOEXEC)) {
+  screen.Reset(rows, cols, monochrome);
+}
+
+HeadlessPorts::~HeadlessPorts() { ::close(stdoutFd_); }
+
+std::string HeadlessPorts::StandardOutputText() const {
+  std::string text;
+  char buffer[4096];
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(stdoutFd_, buffer, sizeof buffer, at);
+    if (n <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+    at += n;
+  }
+  return text;
+}
+
+KeyWord HeadlessPorts::ReadKey() {
+  Present();
+  screens.push_back(screen);
+  if (onKeyRequest) onKeyRequest();
+  if (keys.empty()) throw KeyScriptExhausted();
+  const KeyWord key = keys.front();
+  keys.pop_front();
+  return key;
+}
+
+void HeadlessPorts::Present() {
+  ++presents;
+  scrolls.insert(scrolls.end(), screen.scrolls.begin(), screen.scrolls.end());
+  screen.scrolls.clear();
+}
+
+void HeadlessPorts::FlushKeyboard() {
+  keysFlushed += static_cast<int>(keys.size());
+  keys.clear();
+}
+
+void HeadlessPorts::WriteConsole(std::string_view text, bool direct) {
+  (direct ? directConsole : systemConsole) += text;
+}
+
+void HeadlessPorts::WriteStandardOutput(std::string_view bytes) { WriteAll(stdoutFd_, bytes.data(), bytes.size()); }
+
+void HeadlessPorts::ToneOn(int hertz) { tones.push_back({hertz, 0}); }
+
+void HeadlessPorts::Pause(int milliseconds) {
+  if (!tones.empty()) tones.back().milliseconds += milliseconds;
+}
+
+std::unique_ptr<ByteSink> HeadlessPorts::OpenTextOutput(std::string_view name) {
+  return selfdoc::OpenTextOutput(name, OutputContext{.standardOutput = stdoutFd_});
+}
+
+bool HeadlessPorts::FileIsPresent(const std::string& name) { return selfdoc::FileIsPresent(name); }
+
+std::unique_ptr<ByteSource> HeadlessPorts::OpenForReading(const std::string& name) {
+  auto file = std::make_unique<ByteFile>();
+  file->OpenForReading(name);
+  return file;
+}
+
+MemoryBlock HeadlessPorts::AllocateLargeBlock(std::size_t size) { return selfdoc::AllocateLargeBlock(size); }
+
+}  // namespace selfdoc

@@ -1,0 +1,78 @@
+// The viewer's ports without a terminal: the keys come from a script, and the screen, the tones,
+// the console text and the standard output are kept for inspection. Used by tests and benchmarks.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/model_display.hpp"
+#include "terminal/screen.hpp"
+#include "viewer/ports.hpp"
+
+namespace selfdoc {
+
+// Thrown when the viewer asks for a key after the script has run out.
+struct KeyScriptExhausted : std::runtime_error {
+  KeyScriptExhausted() : std::runtime_error("the viewer asked for a key after the script ended") {}
+};
+
+class HeadlessPorts final : public Keyboard, public Console, public Speaker, public Printer, public ProgramFiles {
+ public:
+  // A screen of the given size.
+  HeadlessPorts(int rows = 25, int cols = 80, bool monochrome = false);
+  ~HeadlessPorts() override;
+  HeadlessPorts(const HeadlessPorts&) = delete;
+  HeadlessPorts& operator=(const HeadlessPorts&) = delete;
+
+  Ports AsPorts() { return Ports{*this, display_, *this, *this, *this, *this}; }
+
+  // What the run is given.
+  std::deque<KeyWord> keys;
+  std::string programPath;
+  std::string programStartName;
+  // Called each time the viewer asks for a key, before the key is taken from the script.
+  std::function<void()> onKeyRequest;
+
+  // What the run did.
+  struct Tone {
+    int hertz;
+    int milliseconds;
+  };
+  ScreenModel screen;
+  std::vector<Tone> tones;
+  std::string directConsole;         // console text on the screen service's own route
+  std::string systemConsole;         // console text through the system's ordinary output ("/B")
+  std::vector<ScreenModel> screens;  // the screen each time a key was asked for
+  int keysFlushed = 0;
+  bool restored = false;
+  int presents = 0;
+  std::vector<ScrollEvent> scrolls;  // every window scroll the screen model did
+  // All that went to the standard output (print to the empty name, the run-time error report).
+  std::string StandardOutputText() const;
+
+  KeyWord ReadKey() override;
+  void FlushKeyboard() override;
+  void WriteConsole(std::string_view text, bool direct) override;
+  void WriteStandardOutput(std::string_view bytes) override;
+  void ToneOn(int hertz) override;
+  void ToneOff() override {}
+  void Pause(int milliseconds) override;
+  std::unique_ptr<ByteSink> OpenTextOutput(std::string_view name) override;
+  std::string ProgramPath() override { return programPath; }
+  bool FileIsPresent(const std::string& name) override;
+  std::unique_ptr<ByteSource> OpenForReading(const std::string& name) override;
+  MemoryBlock AllocateLargeBlock(std::size_t size) override;
+  std::string ProgramStartName() override { return programStartName; }
+
+ private:
+  void Present();
+
+  ModelDisplay display_;
+  int stdoutFd_;
+};
+
+}  // namespace selfdoc

@@ -1,0 +1,20 @@
+#include "scratch_dir.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+namespace selfdoc::testing {
+
+ScratchDir::ScratchDir() {
+  char pattern[] = "/tmp/selfdoc-test-XXXXXX";
+  if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a scratch folder");
+  path_ = pattern;
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+}  // namespace selfdoc::testing

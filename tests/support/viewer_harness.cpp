@@ -1,0 +1,100 @@
+#include "viewer_harness.hpp"
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/viewer.hpp"
+#include "text/doc_format.hpp"
+
+namespace selfdoc::testing {
+
+std::string DocumentBytes(const DocumentFile& document) {
+  std::string data = document.data.value_or("");
+  if (!document.data) {
+    for (const auto& line : document.lines) data += line + '\0';
+  }
+  DocHeader header;
+  header.BodyAttr = document.bodyAttr;
+  header.BarAttr = document.barAttr;
+  header.LineCount = document.lineCount.value_or(static_cast<uint16_t>(document.lines.size()));
+  header.DataSize = document.dataSize.value_or(static_cast<int32_t>(data.size()));
+
+  std::string bytes(document.imageEnd, '\0');
+  bytes[0] = 'M';
+  bytes[1] = 'Z';
+  const uint32_t lastPage = document.imageEnd % 512;
+  const uint32_t pages = (document.imageEnd + 511) / 512;
+  bytes[2] = static_cast<char>(lastPage & 0xFF);
+  bytes[3] = static_cast<char>(lastPage >> 8);
+  bytes[4] = static_cast<char>(pages & 0xFF);
+  bytes[5] = static_cast<char>(pages >> 8);
+  const auto headerBytes = EncodeDocHeader(header);
+  bytes.append(headerBytes.begin(), headerBytes.end());
+  return bytes + data + document.trailer;
+}
+
+const ScratchDir& TestScratchDir() {
+  static const ScratchDir dir;
+  return dir;
+}
+
+std::string WriteTempFile(const std::string& bytes, const std::string& name) {
+  static int counter = 0;
+  const std::string folder = TestScratchDir().File(std::to_string(++counter));
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "/" + name;
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+ViewerRun RunHeadless(const std::string& programPath, std::vector<KeyWord> keys, const RunOptions& options) {
+  ViewerRun run;
+  run.backend = std::make_unique<HeadlessPorts>(options.rows, options.cols, options.monochrome);
+  run.backend->programPath = programPath;
+  run.backend->programStartName = options.programStartName;
+  run.backend->keys.assign(keys.begin(), keys.end());
+  run.session = std::make_unique<Session>(run.backend->AsPorts());
+  Session& session = *run.session;
+  run.backend->onKeyRequest = [&run, &session] {
+    const View& view = session.view;
+    const Search& search = session.search;
+    run.states.push_back({view.TopLine, view.FirstCol, search.FoundLine, search.FoundCol, search.SearchText});
+  };
+  run.exitCode = RunViewer(session, options.commandTail);
+  run.backend->onKeyRequest = nullptr;
+  return run;
+}
+
+ViewerRun RunDocument(const DocumentFile& document, std::vector<KeyWord> keys, const RunOptions& options) {
+  return RunHeadless(WriteTempFile(DocumentBytes(document)), std::move(keys), options);
+}
+
+KeyWord Char(char c) {
+  const auto byte = static_cast<uint8_t>(c);
+  return MakeKey(ScanCodeOfAscii(byte), byte);
+}
+
+std::vector<KeyWord> Typed(const std::string& text) {
+  std::vector<KeyWord> keys;
+  for (char c : text) keys.push_back(Char(c));
+  return keys;
+}
+
+std::vector<KeyWord> Then(std::vector<KeyWord> keys, const std::vector<KeyWord>& more) {
+  keys.insert(keys.end(), more.begin(), more.end());
+  return keys;
+}
+
+std::vector<std::string> NumberedLines(int count) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= count; ++i) lines.push_back("Line " + std::to_string(i));
+  return lines;
+}
+
+std::string RowText(const ScreenModel& screen, int row) {
+  std::string text = screen.RowText(row);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+}  // namespace selfdoc::testing

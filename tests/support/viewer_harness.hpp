@@ -1,0 +1,81 @@
+// Runs the whole viewer headless: a document file made for the test, a scripted keyboard, and the
+// screen, state, tones and exit code kept for the assertions.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "headless_ports.hpp"
+#include "scratch_dir.hpp"
+#include "text/keys.hpp"
+#include "viewer/session.hpp"
+
+namespace selfdoc::testing {
+
+// A document as the packer would write it, with every field open to be got wrong on purpose.
+struct DocumentFile {
+  uint8_t bodyAttr = 0x1E;
+  uint8_t barAttr = 0x70;
+  std::vector<std::string> lines;
+  std::optional<uint16_t> lineCount;  // default: lines.size()
+  std::optional<int32_t> dataSize;    // default: the size of the line data
+  std::optional<std::string> data;    // default: the lines, each with its NUL
+  std::string trailer;                // bytes after the data
+  uint32_t imageEnd = 64;             // where the (DOS-style) image ends
+};
+
+// The bytes of such a file: a DOS executable header whose page fields give imageEnd, padding up to
+// imageEnd, DocHeader, the data and the trailer.
+std::string DocumentBytes(const DocumentFile& document);
+// Writes the bytes to a new file in the test program's scratch folder and returns its path.
+std::string WriteTempFile(const std::string& bytes, const std::string& name = "doc.exe");
+// A scratch folder for the whole test program, removed when the program ends.
+const ScratchDir& TestScratchDir();
+
+struct StateSnapshot {
+  int TopLine;
+  int FirstCol;
+  int FoundLine;
+  int FoundCol;
+  std::string SearchText;
+};
+
+struct ViewerRun {
+  int exitCode = -1;
+  std::unique_ptr<HeadlessPorts> backend;
+  std::unique_ptr<Session> session;   // as the run left it
+  std::vector<StateSnapshot> states;  // each time a key was asked for, like backend->screens
+
+  const ScreenModel& LastScreen() const { return backend->screens.back(); }
+  const StateSnapshot& LastState() const { return states.back(); }
+  // The screen as it was when the viewer asked for key `i` (0 = the first page).
+  const ScreenModel& ScreenBeforeKey(std::size_t i) const { return backend->screens.at(i); }
+};
+
+struct RunOptions {
+  int rows = 25;
+  int cols = 80;
+  bool monochrome = false;
+  std::string commandTail;
+  std::string programStartName;  // what the backend gives when the program path is ""
+};
+
+ViewerRun RunHeadless(const std::string& programPath, std::vector<KeyWord> keys, const RunOptions& options = {});
+ViewerRun RunDocument(const DocumentFile& document, std::vector<KeyWord> keys, const RunOptions& options = {});
+
+// The key word of an ASCII character as the keyboard gives it.
+KeyWord Char(char c);
+// The key words of a typed text.
+std::vector<KeyWord> Typed(const std::string& text);
+// keys + more.
+std::vector<KeyWord> Then(std::vector<KeyWord> keys, const std::vector<KeyWord>& more);
+
+// Lines "Line 1" ... "Line n".
+std::vector<std::string> NumberedLines(int count);
+// The text of screen row `row` with trailing blanks removed.
+std::string RowText(const ScreenModel& screen, int row);
+
+}  // namespace selfdoc::testing
