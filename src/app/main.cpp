@@ -10,6 +10,10 @@ namespace {
 
 constexpr int NoTerminalExitCode = 3;
 
+// Kept in the image (even where unused sections are dropped) for `selfdoc info`, which looks
+// for it there.
+[[gnu::used, gnu::retain]] constexpr char VersionNote[] = "selfdoc-view version " SELFDOC_VERSION;
+
 // The command tail: the arguments as one text, as the system hands a program its tail.
 std::string CommandTail(int argc, char** argv) {
   std::string tail;
