@@ -177,7 +177,9 @@ unsigned TabArgument(std::string_view text) {
   unsigned width = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), width);
   if (error != std::errc() || end != text.data() + text.size() || width > limits::MaxLineLength) {
-    throw UsageError{"--tab: '" + std::string(text) + "' is not a number of columns from 0 to 65534", "pack"};
+    throw UsageError{"--tab: '" + std::string(text) + "' is not a number of columns from 0 to " +
+                         std::to_string(limits::MaxLineLength),
+                     "pack"};
   }
   return width;
 }

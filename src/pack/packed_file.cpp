@@ -11,11 +11,11 @@
 #include "pack/targets.hpp"
 #include "text/cp437.hpp"
 #include "text/limits.hpp"
+#include "text/strings.hpp"
 
 namespace selfdoc {
 namespace {
 
-static_assert(limits::MaxLineCount == 16382 && limits::MaxLineLength == 65534, "the messages below name the limits");
 
 // The fixed fields of the executable header: an image cannot end before them.
 constexpr uint64_t ExecutableHeaderSize = 28;
@@ -77,7 +77,7 @@ std::string CheckLines(PackedDocument& document) {
       return "line " + std::to_string(line) + " has no NUL before the end of the data";
     }
     const std::size_t length = nul - position;
-    if (length > limits::MaxLineLength) return "line " + std::to_string(line) + " is longer than 65,534 characters";
+    if (length > limits::MaxLineLength) return "line " + std::to_string(line) + " is longer than " + GroupedNumber(limits::MaxLineLength) + " characters";
     if (length > document.longestLine || document.longestLineNumber == 0) {
       document.longestLine = static_cast<uint32_t>(length);
       document.longestLineNumber = line;
@@ -108,7 +108,7 @@ std::string CheckDocument(PackedDocument& document) {
   if (std::string lines = CheckLines(document); !lines.empty()) return lines;
   if (header.LineCount > limits::MaxLineCount) {
     return "LineCount is " + std::to_string(header.LineCount) +
-           ", more than the 16,382 lines the viewer can index";
+           ", more than the " + GroupedNumber(limits::MaxLineCount) + " lines the viewer can index";
   }
   return "";
 }

@@ -7,6 +7,7 @@
 #include "pack/pack_error.hpp"
 #include "text/cp437.hpp"
 #include "text/limits.hpp"
+#include "text/strings.hpp"
 #include "text/utf8.hpp"
 
 namespace selfdoc {
@@ -14,9 +15,9 @@ namespace {
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view ReplaceHint = " (--replace stores \"?\" instead)";
-static_assert(limits::MaxLineCount == 16382 && limits::MaxLineLength == 65534, "the messages below name the limits");
-constexpr std::string_view TooManyLines = "more than 16,382 lines";
-constexpr std::string_view LineTooLong = "line longer than 65,534 characters";
+
+std::string TooManyLines() { return "more than " + GroupedNumber(limits::MaxLineCount) + " lines"; }
+std::string LineTooLong() { return "line longer than " + GroupedNumber(limits::MaxLineLength) + " characters"; }
 
 uint8_t ByteAt(std::string_view text, std::size_t at) { return static_cast<uint8_t>(text[at]); }
 
@@ -28,39 +29,12 @@ std::string Hex(unsigned value, const char* format) {
 
 bool IsControl(char32_t codePoint) { return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F); }
 
-// The UTF-8 character at `at`; nullopt for a malformed, overlong or cut-off sequence, a surrogate
-// or a value beyond U+10FFFF.
-std::optional<Character> DecodeUtf8(std::string_view text, std::size_t at) {
-  const uint8_t lead = ByteAt(text, at);
-  if (lead < 0x80) return Character{lead, 1};
-  std::size_t length = 0;
-  char32_t value = 0;
-  char32_t smallest = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, value = lead & 0x1F, smallest = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, value = lead & 0x0F, smallest = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, value = lead & 0x07, smallest = 0x10000;
-  } else {
-    return std::nullopt;
-  }
-  if (text.size() - at < length) return std::nullopt;
-  for (std::size_t k = 1; k < length; ++k) {
-    const uint8_t next = ByteAt(text, at + k);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    value = (value << 6) | (next & 0x3F);
-  }
-  if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return std::nullopt;
-  return Character{value, length};
-}
-
 }  // namespace
 
 std::string EscapeControls(std::string_view text) {
   std::string shown;
   while (!text.empty()) {
-    const Utf8Char character = selfdoc::DecodeUtf8(text);
+    const Utf8Char character = DecodeUtf8(text);
     if (character.status != Utf8Char::Status::Valid) {
       shown += Hex(ByteAt(text, 0), "\\x%02X");
       text.remove_prefix(1);
@@ -100,12 +74,12 @@ DocLines TextConverter::Finish() {
 
 Character TextConverter::NextCharacter() const {
   if (options_.encoding == InputEncoding::Cp437) return {ByteAt(text_, position_), 1};
-  const std::optional<Character> character = DecodeUtf8(text_, position_);
-  if (!character) {
+  const Utf8Char character = DecodeUtf8(text_.substr(position_));
+  if (character.status != Utf8Char::Status::Valid) {
     Refuse("malformed UTF-8 at byte " + Hex(ByteAt(text_, position_), "0x%02X") +
            "; for code page 437 text give --encoding cp437");
   }
-  return *character;
+  return {character.codePoint, character.length};
 }
 
 void TextConverter::TakeCharacter(const Character& character) {
@@ -152,17 +126,17 @@ std::string TextConverter::WhyNotStored(const Character& character) const {
 
 void TextConverter::ExpandTab() {
   const std::size_t blanks = options_.tabWidth - line_.size() % options_.tabWidth;
-  if (line_.size() + blanks > limits::MaxLineLength) Refuse(std::string(LineTooLong));
+  if (line_.size() + blanks > limits::MaxLineLength) Refuse(LineTooLong());
   line_.append(blanks, ' ');
 }
 
 void TextConverter::Append(uint8_t byte) {
-  if (line_.size() == limits::MaxLineLength) Refuse(std::string(LineTooLong));
+  if (line_.size() == limits::MaxLineLength) Refuse(LineTooLong());
   line_.push_back(static_cast<char>(byte));
 }
 
 void TextConverter::StartLine() {
-  if (lines_.size() == limits::MaxLineCount) Refuse(std::string(TooManyLines));
+  if (lines_.size() == limits::MaxLineCount) Refuse(TooManyLines());
   lineStarted_ = true;
 }
 
