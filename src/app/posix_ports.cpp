@@ -1,8 +1,5 @@
 #include "app/posix_ports.hpp"
 
-#include "posix/byte_file.hpp"
-#include "posix/large_block.hpp"
-#include "posix/program_files.hpp"
 #include "posix/text_output.hpp"
 #include "posix/write_all.hpp"
 
@@ -29,15 +26,5 @@ std::unique_ptr<ByteSink> PosixPorts::OpenTextOutput(std::string_view name) {
                               .screenWrittenOver = [this] { terminal_.ScreenWrittenOver(); }};
   return selfdoc::OpenTextOutput(name, context);
 }
-
-bool PosixPorts::FileIsPresent(const std::string& name) { return selfdoc::FileIsPresent(name); }
-
-std::unique_ptr<ByteSource> PosixPorts::OpenForReading(const std::string& name) {
-  auto file = std::make_unique<ByteFile>();
-  file->OpenForReading(name);
-  return file;
-}
-
-MemoryBlock PosixPorts::AllocateLargeBlock(std::size_t size) { return selfdoc::AllocateLargeBlock(size); }
 
 }  // namespace selfdoc

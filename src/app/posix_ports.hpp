@@ -1,17 +1,18 @@
 // The viewer's ports on Linux: the controlling terminal, the file system, the spooler.
 #pragma once
 
-#include "app/model_display.hpp"
 #include <optional>
 #include <string>
 
+#include "app/model_display.hpp"
+#include "app/posix_files.hpp"
 #include "posix/program_path.hpp"
 #include "posix/terminal.hpp"
 #include "viewer/ports.hpp"
 
 namespace selfdoc {
 
-class PosixPorts final : public Keyboard, public Console, public Speaker, public Printer, public ProgramFiles {
+class PosixPorts final : public Keyboard, public Console, public Speaker, public Printer, public PosixFiles {
  public:
   // `argv0`: the name main was started by, one of the ways to the program's own file.
   PosixPorts(PosixTerminal& terminal, std::string argv0);
@@ -32,9 +33,6 @@ class PosixPorts final : public Keyboard, public Console, public Speaker, public
 
   std::string ProgramPath() override { return Location().path; }
   std::string ProgramStartName() override { return Location().nameTried; }
-  bool FileIsPresent(const std::string& name) override;
-  std::unique_ptr<ByteSource> OpenForReading(const std::string& name) override;
-  MemoryBlock AllocateLargeBlock(std::size_t size) override;
 
  private:
   const ProgramLocation& Location();

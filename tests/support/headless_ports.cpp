@@ -3,9 +3,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "posix/byte_file.hpp"
-#include "posix/large_block.hpp"
-#include "posix/program_files.hpp"
 #include "posix/text_output.hpp"
 #include "posix/write_all.hpp"
 
@@ -67,15 +64,5 @@ void HeadlessPorts::Pause(int milliseconds) {
 std::unique_ptr<ByteSink> HeadlessPorts::OpenTextOutput(std::string_view name) {
   return selfdoc::OpenTextOutput(name, OutputContext{.standardOutput = stdoutFd_});
 }
-
-bool HeadlessPorts::FileIsPresent(const std::string& name) { return selfdoc::FileIsPresent(name); }
-
-std::unique_ptr<ByteSource> HeadlessPorts::OpenForReading(const std::string& name) {
-  auto file = std::make_unique<ByteFile>();
-  file->OpenForReading(name);
-  return file;
-}
-
-MemoryBlock HeadlessPorts::AllocateLargeBlock(std::size_t size) { return selfdoc::AllocateLargeBlock(size); }
 
 }  // namespace selfdoc

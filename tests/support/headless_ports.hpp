@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/model_display.hpp"
+#include "app/posix_files.hpp"
 #include "terminal/screen.hpp"
 #include "viewer/ports.hpp"
 
@@ -20,7 +21,7 @@ struct KeyScriptExhausted : std::runtime_error {
   KeyScriptExhausted() : std::runtime_error("the viewer asked for a key after the script ended") {}
 };
 
-class HeadlessPorts final : public Keyboard, public Console, public Speaker, public Printer, public ProgramFiles {
+class HeadlessPorts final : public Keyboard, public Console, public Speaker, public Printer, public PosixFiles {
  public:
   // A screen of the given size.
   HeadlessPorts(int rows = 25, int cols = 80, bool monochrome = false);
@@ -63,9 +64,6 @@ class HeadlessPorts final : public Keyboard, public Console, public Speaker, pub
   void Pause(int milliseconds) override;
   std::unique_ptr<ByteSink> OpenTextOutput(std::string_view name) override;
   std::string ProgramPath() override { return programPath; }
-  bool FileIsPresent(const std::string& name) override;
-  std::unique_ptr<ByteSource> OpenForReading(const std::string& name) override;
-  MemoryBlock AllocateLargeBlock(std::size_t size) override;
   std::string ProgramStartName() override { return programStartName; }
 
  private:
