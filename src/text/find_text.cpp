@@ -69,13 +69,11 @@ struct Probe {
   ByteClass byteClass;
 };
 
-// A search prepared: three probes, how far past a place the farthest one reads, and whether any
-// of them has extras to test.
+// A search prepared: three probes, and how far past a place the farthest one reads.
 struct Plan {
   std::string_view pattern;
   std::array<Probe, 3> probes;
   std::size_t reach = 0;
-  bool hasExtras = false;
 };
 
 // The pattern positions to test: its least common byte; the first or the last position, whichever
@@ -106,7 +104,6 @@ Plan MakePlan(std::string_view pattern) {
   for (std::size_t i = 0; i < offsets.size(); ++i) {
     plan.probes[i] = {offsets[i], ClassOf(static_cast<uint8_t>(pattern[offsets[i]]))};
     plan.reach = std::max(plan.reach, offsets[i]);
-    plan.hasExtras = plan.hasExtras || plan.probes[i].byteClass.hasExtras;
   }
   return plan;
 }
@@ -171,15 +168,15 @@ struct Sse2Class {
   __m128i extras[ExtraCount];
 };
 
-template <bool Extras>
+template <bool Extras0, bool Extras1, bool Extras2>
 std::size_t ScanSse2(const uint8_t* text, std::size_t size, std::size_t& position, const Plan& plan) {
   constexpr std::size_t Width = 16;
   const Sse2Class c0(plan.probes[0]), c1(plan.probes[1]), c2(plan.probes[2]);
   std::size_t block = position;
   for (; block + plan.reach + Width <= size; block += Width) {
     const uint8_t* place = text + block;
-    const __m128i all = _mm_and_si128(_mm_and_si128(c0.Members<Extras>(place), c1.Members<Extras>(place)),
-                                      c2.Members<Extras>(place));
+    const __m128i all = _mm_and_si128(_mm_and_si128(c0.Members<Extras0>(place), c1.Members<Extras1>(place)),
+                                      c2.Members<Extras2>(place));
     const auto candidates = static_cast<uint32_t>(_mm_movemask_epi8(all));
     if (candidates == 0) continue;
     const std::size_t found = FirstMatchAmong(text, size, block, candidates, plan.pattern);
@@ -217,13 +214,13 @@ struct Avx2Class {
 };
 
 // Two blocks of 32 places a round, so that the loop's test and branch are shared by 64 places.
-template <bool Extras>
+template <bool Extras0, bool Extras1, bool Extras2>
 SELFDOC_AVX2 std::size_t ScanAvx2(const uint8_t* text, std::size_t size, std::size_t& position, const Plan& plan) {
   constexpr std::size_t Width = 32;
   const Avx2Class c0(plan.probes[0]), c1(plan.probes[1]), c2(plan.probes[2]);
   const auto candidatesAt = [&](const uint8_t* place) SELFDOC_AVX2 {
-    return _mm256_and_si256(_mm256_and_si256(c0.Members<Extras>(place), c1.Members<Extras>(place)),
-                            c2.Members<Extras>(place));
+    return _mm256_and_si256(_mm256_and_si256(c0.Members<Extras0>(place), c1.Members<Extras1>(place)),
+                            c2.Members<Extras2>(place));
   };
   std::size_t block = position;
   for (; block + plan.reach + 2 * Width <= size; block += 2 * Width) {
@@ -240,14 +237,14 @@ SELFDOC_AVX2 std::size_t ScanAvx2(const uint8_t* text, std::size_t size, std::si
 }
 
 // AVX2 where the processor has it, then SSE2 for the places it leaves.
-template <bool Extras>
+template <bool Extras0, bool Extras1, bool Extras2>
 std::size_t ScanVector(const uint8_t* text, std::size_t size, std::size_t& position, const Plan& plan) {
   static const bool hasAvx2 = __builtin_cpu_supports("avx2");
   if (hasAvx2) {
-    const std::size_t found = ScanAvx2<Extras>(text, size, position, plan);
+    const std::size_t found = ScanAvx2<Extras0, Extras1, Extras2>(text, size, position, plan);
     if (found != NotFound) return found;
   }
-  return ScanSse2<Extras>(text, size, position, plan);
+  return ScanSse2<Extras0, Extras1, Extras2>(text, size, position, plan);
 }
 
 #elif defined(__aarch64__)
@@ -275,15 +272,15 @@ struct NeonClass {
 };
 
 // The candidate bits of a block are four per place, narrowed from the compare results.
-template <bool Extras>
+template <bool Extras0, bool Extras1, bool Extras2>
 std::size_t ScanVector(const uint8_t* text, std::size_t size, std::size_t& position, const Plan& plan) {
   constexpr std::size_t Width = 16;
   const NeonClass c0(plan.probes[0]), c1(plan.probes[1]), c2(plan.probes[2]);
   std::size_t block = position;
   for (; block + plan.reach + Width <= size; block += Width) {
     const uint8_t* place = text + block;
-    const uint8x16_t all = vandq_u8(vandq_u8(c0.Members<Extras>(place), c1.Members<Extras>(place)),
-                                    c2.Members<Extras>(place));
+    const uint8x16_t all = vandq_u8(vandq_u8(c0.Members<Extras0>(place), c1.Members<Extras1>(place)),
+                                    c2.Members<Extras2>(place));
     const uint64_t candidates = vget_lane_u64(vreinterpret_u64_u8(vshrn_n_u16(vreinterpretq_u16_u8(all), 4)), 0);
     if (candidates == 0) continue;
     const std::size_t found = FirstMatchAmong(text, size, block, candidates & 0x1111111111111111u, plan.pattern, 4);
@@ -295,16 +292,23 @@ std::size_t ScanVector(const uint8_t* text, std::size_t size, std::size_t& posit
 
 #else
 
-template <bool Extras>
+template <bool Extras0, bool Extras1, bool Extras2>
 std::size_t ScanVector(const uint8_t*, std::size_t, std::size_t&, const Plan&) {
   return NotFound;
 }
 
 #endif
 
+// The vector loop for the plan: each probe tests its extras only when it has some.
 std::size_t ScanVector(const uint8_t* text, std::size_t size, std::size_t& position, const Plan& plan) {
-  if (plan.hasExtras) return ScanVector<true>(text, size, position, plan);
-  return ScanVector<false>(text, size, position, plan);
+  using Scan = std::size_t (*)(const uint8_t*, std::size_t, std::size_t&, const Plan&);
+  static constexpr std::array<Scan, 8> Scans = {
+      ScanVector<false, false, false>, ScanVector<true, false, false>, ScanVector<false, true, false>,
+      ScanVector<true, true, false>,   ScanVector<false, false, true>, ScanVector<true, false, true>,
+      ScanVector<false, true, true>,   ScanVector<true, true, true>};
+  std::size_t choice = 0;
+  for (std::size_t i = 0; i < plan.probes.size(); ++i) choice |= plan.probes[i].byteClass.hasExtras ? 1u << i : 0u;
+  return Scans[choice](text, size, position, plan);
 }
 
 // Whether every byte of the pattern is one that some byte folds to (folding is idempotent, so
