@@ -118,8 +118,8 @@ bool MatchesAt(const uint8_t* place, std::string_view pattern) {
 
 // The first match among the places of `block` whose bits are set in `candidates` (bit i for
 // place block + i), or NotFound.
-std::size_t FirstMatchAmong(const uint8_t* text, std::size_t size, std::size_t block, uint64_t candidates,
-                            std::string_view pattern, unsigned bitsPerPlace = 1) {
+[[maybe_unused]] std::size_t FirstMatchAmong(const uint8_t* text, std::size_t size, std::size_t block,
+                                             uint64_t candidates, std::string_view pattern, unsigned bitsPerPlace = 1) {
   for (; candidates != 0; candidates &= candidates - 1) {
     const std::size_t place = block + static_cast<std::size_t>(std::countr_zero(candidates)) / bitsPerPlace;
     if (place + pattern.size() <= size && MatchesAt(text + place, pattern)) return place;
