@@ -392,12 +392,16 @@ def target_checks(figures, micro):
     grep = wide["size"] / wide["grep"]
     (start, peak), _ = wide["start"]
     _, (less_end_cpu, _) = wide["end"]
+    (search, _), (start_cpu, _) = wide["search"][0], wide["start"][0]
+    process = wide["size"] / (search - start_cpu)
     memory_limit = wide["size"] / 1024 + 6 * 1024
     line_down_bytes = micro["HoldKey/Down/width:80"]["max_bytes_per_move"]
     per_line = max(per_line_moved(figures[width], 0) for width in WIDTHS)
     return [
-        ("Search without a match, 16 MB: at least 1 GB/s", rate(find), find >= 1e9),
+        ("Search without a match, 16 MB: at least 10 GB/s", rate(find), find >= 10e9),
         ("... and faster than grep -ci on the same text", ratio(find, grep), find > grep),
+        ("Whole-viewer search, 16 MB: at most 0.25x grep -ci's CPU", "%.2fx" % (grep / process),
+         process >= 4 * grep),
         ("Start to first page, 16 MB: at most 20 ms of CPU", ms(start), start <= 0.020),
         ("... and at least 3 times less CPU than less showing its end", ratio(less_end_cpu, start),
          less_end_cpu >= 3 * start),

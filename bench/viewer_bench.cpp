@@ -70,11 +70,11 @@ void BM_BuildLineIndex(benchmark::State& bm) {
 }
 BENCHMARK(BM_BuildLineIndex)->ArgName("width")->Arg(NarrowWidth)->Arg(WideWidth)->Unit(benchmark::kMicrosecond);
 
-// FindNext from the top of the document over every line, finding nothing.
-void BM_FindNextNoMatch(benchmark::State& bm) {
+// FindNext from the top of the document over every line, finding `word` nowhere.
+void FindNothing(benchmark::State& bm, std::string_view word) {
   BenchSession bench(static_cast<int>(bm.range(0)));
   Session& session = bench.session;
-  const std::string folded = FoldUpper(MissingWord);
+  const std::string folded = FoldUpper(word);
   for (auto _ : bm) {
     session.search.SearchText = folded;
     session.search.FoundLine = 0;
@@ -85,7 +85,12 @@ void BM_FindNextNoMatch(benchmark::State& bm) {
   }
   bm.SetBytesProcessed(bm.iterations() * session.document.DataSize);
 }
+void BM_FindNextNoMatch(benchmark::State& bm) { FindNothing(bm, MissingWord); }
 BENCHMARK(BM_FindNextNoMatch)->ArgName("width")->Arg(NarrowWidth)->Arg(WideWidth)->Unit(benchmark::kMicrosecond);
+
+// The same with the vowels, each of which the search tests with its accented forms too.
+void BM_FindNextVowelsNoMatch(benchmark::State& bm) { FindNothing(bm, "aeiou"); }
+BENCHMARK(BM_FindNextVowelsNoMatch)->ArgName("width")->Arg(WideWidth)->Unit(benchmark::kMicrosecond);
 
 // A whole page drawn into the screen model, the top line moving through the document.
 void BM_DrawPage(benchmark::State& bm) {

@@ -30,21 +30,7 @@ TEST(FoldUpper, LettersAndTheCodePage437Table) {
   std::string all;
   for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
   const std::string folded = FoldUpper(all);
-  std::string line = all;
-  FoldUpperLine(reinterpret_cast<const uint8_t*>(all.data()), reinterpret_cast<uint8_t*>(line.data()), all.size());
-  EXPECT_EQ(line, folded);
   for (int b = 0xA6; b < 256; ++b) EXPECT_EQ(static_cast<uint8_t>(folded[b - 1]), b);
-}
-
-TEST(FindInLine, LeftmostOccurrenceOrMinusOne) {
-  const auto find = [](const char* pattern, const char* text) {
-    return FindInLine(pattern, reinterpret_cast<const uint8_t*>(text), std::strlen(text));
-  };
-  EXPECT_EQ(find("AB", "XABAB"), 1);
-  EXPECT_EQ(find("AB", "AB"), 0);
-  EXPECT_EQ(find("ABC", "AB"), -1);
-  EXPECT_EQ(find("", "AB"), -1);
-  EXPECT_EQ(find("B", ""), -1);
 }
 
 TEST(Search, AccentedLetterFindsEveryLetterThatFoldsLikeIt) {

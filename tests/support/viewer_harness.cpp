@@ -1,9 +1,12 @@
 #include "viewer_harness.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "app/viewer.hpp"
+#include "document/load_document.hpp"
+#include "posix/large_block.hpp"
 #include "text/doc_format.hpp"
 
 namespace selfdoc::testing {
@@ -83,6 +86,18 @@ std::vector<KeyWord> Typed(const std::string& text) {
 std::vector<KeyWord> Then(std::vector<KeyWord> keys, const std::vector<KeyWord>& more) {
   keys.insert(keys.end(), more.begin(), more.end());
   return keys;
+}
+
+Document DocumentOf(std::span<const uint8_t> data, int lineCount) {
+  Document document;
+  document.LineCount = lineCount;
+  document.DataSize = static_cast<int32_t>(data.size());
+  document.DocData = AllocateLargeBlock(data.size() + 1);
+  std::copy(data.begin(), data.end(), document.DocData.get());
+  document.DocData[data.size()] = 0;
+  document.LineTable.assign(static_cast<std::size_t>(lineCount) + 2, nullptr);
+  BuildLineIndex(document);
+  return document;
 }
 
 std::vector<std::string> NumberedLines(int count) {

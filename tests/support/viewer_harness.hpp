@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,9 @@ KeyWord Char(char c);
 std::vector<KeyWord> Typed(const std::string& text);
 // keys + more.
 std::vector<KeyWord> Then(std::vector<KeyWord> keys, const std::vector<KeyWord>& more);
+
+// A document of the given data and line count, indexed as loading leaves it.
+Document DocumentOf(std::span<const uint8_t> data, int lineCount);
 
 // Lines "Line 1" ... "Line n".
 std::vector<std::string> NumberedLines(int count);
