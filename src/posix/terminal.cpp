@@ -34,26 +34,26 @@ struct SignalShared {
   volatile sig_atomic_t breakPending = 0;
   volatile sig_atomic_t resumed = 0;
   volatile sig_atomic_t resized = 0;
-  // The viewer's screen modes are on (see EnterScreenModes).
+  // The viewer's screen modes are on (EnterScreenModes below).
   volatile sig_atomic_t viewerScreen = 0;
   // While a page stands on the screen, leaving puts the cursor under it, so that what comes next
   // (the shell's prompt, a run-time error report) starts on a line of its own where the terminal
   // has no alternate screen.
   volatile sig_atomic_t pageShown = 0;
   volatile sig_atomic_t pageRows = 0;
+
+  // The bytes that put the terminal back. Colours reset, then the scroll region reset with the
+  // cursor kept.
+  static constexpr std::string_view ResetColoursAndRegion = "\x1B[0m\x1B" "7\x1B[r\x1B" "8";
+  // The viewer's screen modes, from the first page to the exit: the alternate screen (DECSET
+  // 1049, which saves the normal screen's cursor), alternate scroll (1007: the mouse wheel arrives
+  // as Up and Down) and bracketed paste (2004). The mouse is never captured, so selection works.
+  static constexpr std::string_view EnterScreenModes = "\x1B[?1049h\x1B[?1007h\x1B[?2004h";
+  static constexpr std::string_view LeaveScreenModes = "\x1B[?2004l\x1B[?1007l\x1B[?1049l";
+  // The cursor shown in its normal shape.
+  static constexpr std::string_view ShowCursor = "\x1B[?25h\x1B[0 q";
 };
 SignalShared shared;
-
-// The bytes that put the terminal back. Colours reset, then the scroll region reset with the
-// cursor kept.
-constexpr std::string_view ResetColoursAndRegion = "\x1B[0m\x1B" "7\x1B[r\x1B" "8";
-// The viewer's screen modes, from the first page to the exit: the alternate screen (DECSET 1049,
-// which saves the normal screen's cursor), alternate scroll (1007: the mouse wheel arrives as Up
-// and Down) and bracketed paste (2004). The mouse is never captured, so selection still works.
-constexpr std::string_view EnterScreenModes = "\x1B[?1049h\x1B[?1007h\x1B[?2004h";
-constexpr std::string_view LeaveScreenModes = "\x1B[?2004l\x1B[?1007l\x1B[?1049l";
-// The cursor shown in its normal shape.
-constexpr std::string_view ShowCursor = "\x1B[?25h\x1B[0 q";
 
 // The short wait for the rest of a sequence after an ESC.
 constexpr int SequenceWaitMs = 25;
@@ -75,7 +75,9 @@ void WriteBelowPage() {
   std::size_t length = 2;
   char digits[4];
   int count = 0;
-  for (int rows = shared.pageRows; rows > 0 && count < 4; rows /= 10) digits[count++] = static_cast<char>('0' + rows % 10);
+  for (int rows = shared.pageRows; rows > 0 && count < 4; rows /= 10) {
+    digits[count++] = static_cast<char>('0' + rows % 10);
+  }
   while (count > 0) bytes[length++] = digits[--count];
   for (const char c : std::string_view(";1H\r\n")) bytes[length++] = c;
   WriteAll(shared.tty, bytes, length);
@@ -84,16 +86,16 @@ void WriteBelowPage() {
 // Leaves the viewer's screen: colours and scroll region reset, the cursor under a page that still
 // stands, then the screen modes off (the alternate screen gives back the normal one and its cursor).
 void LeaveViewerScreenModes() {
-  WriteBytes(ResetColoursAndRegion);
+  WriteBytes(SignalShared::ResetColoursAndRegion);
   if (shared.pageShown) WriteBelowPage();
-  if (shared.viewerScreen) WriteBytes(LeaveScreenModes);
+  if (shared.viewerScreen) WriteBytes(SignalShared::LeaveScreenModes);
   shared.pageShown = 0;
   shared.viewerScreen = 0;
 }
 
 void RestoreTerminalModes() {
   LeaveViewerScreenModes();
-  WriteBytes(ShowCursor);
+  WriteBytes(SignalShared::ShowCursor);
   ::tcsetattr(shared.tty, TCSANOW, &shared.saved);
 }
 
@@ -233,7 +235,7 @@ void PosixTerminal::EnterViewerScreen() {
   // Marked before the bytes go out: a signal in between leaves modes that are not on yet, which
   // does no harm, rather than leave them on.
   shared.viewerScreen = 1;
-  WriteToTerminal(EnterScreenModes);
+  WriteToTerminal(SignalShared::EnterScreenModes);
   renderer_.Invalidate();
 }
 
