@@ -44,7 +44,7 @@ const std::string& DocumentPath(int width) {
 
 // A session with the document loaded as start-up loads it, on a 25 x 80 screen.
 struct BenchSession {
-  explicit BenchSession(int width) : backend(Rows, Cols, DocumentPath(width), {}), session(backend.AsPorts()) {
+  explicit BenchSession(int width) : backend(Rows, Cols, DocumentPath(width), Deliveries{}), session(backend.AsPorts()) {
     const auto file = session.ports.files.OpenForReading(DocumentPath(width));
     session.document = *LoadDocument(*file, [this](std::size_t size) {
       return session.ports.files.AllocateLargeBlock(size);
@@ -109,10 +109,10 @@ void BM_StartToFirstPage(benchmark::State& bm) {
   const std::string& path = DocumentPath(static_cast<int>(bm.range(0)));
   std::size_t firstFrame = 0;
   for (auto _ : bm) {
-    FrameBackend backend(Rows, Cols, path, {keys::Esc});
+    FrameBackend backend(Rows, Cols, path, OneAtATime({keys::Esc}));
     Session session(backend.AsPorts());
     if (RunViewer(session, "") != 0) bm.SkipWithError("the viewer failed");
-    firstFrame = backend.framesBeforeKey.at(0);
+    firstFrame = backend.framesBeforeDelivery.at(0);
   }
   bm.counters["first_frame_bytes"] = static_cast<double>(firstFrame);
 }
@@ -143,10 +143,10 @@ void HoldKey(benchmark::State& bm, std::string_view name) {
 
   std::size_t moveBytes = 0, largestMove = 0;
   for (auto _ : bm) {
-    FrameBackend backend(Rows, Cols, path, script);
+    FrameBackend backend(Rows, Cols, path, OneAtATime(script));
     Session session(backend.AsPorts());
     if (RunViewer(session, "") != 0) bm.SkipWithError("the viewer failed");
-    const auto& frames = backend.framesBeforeKey;
+    const auto& frames = backend.framesBeforeDelivery;
     moveBytes = largestMove = 0;
     for (std::size_t i = 1 + hold.lead.size(); i < frames.size(); ++i) {
       moveBytes += frames[i];
@@ -161,6 +161,31 @@ void HoldKey(benchmark::State& bm, std::string_view name) {
 BENCHMARK_CAPTURE(HoldKey, Down, "Down")->ArgName("width")->Arg(NarrowWidth)->Arg(WideWidth)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(HoldKey, Up, "Up")->ArgName("width")->Arg(NarrowWidth)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(HoldKey, PgDn, "PgDn")->ArgName("width")->Arg(NarrowWidth)->Arg(WideWidth)->Unit(benchmark::kMillisecond);
+
+// A burst of Down keys that arrive together (a paste, a slow link), after the first page: the
+// bytes of the one frame that shows its end state, against the same keys typed one at a time.
+void BurstOfDowns(benchmark::State& bm) {
+  constexpr int Downs = 150;
+  const std::string& path = DocumentPath(static_cast<int>(bm.range(0)));
+  const std::vector<KeyWord> downs(Downs, keys::Down);
+  std::size_t burstBytes = 0, oneAtATimeBytes = 0;
+  for (auto _ : bm) {
+    FrameBackend burst(Rows, Cols, path, Deliveries{downs, {keys::Esc}});
+    Session session(burst.AsPorts());
+    if (RunViewer(session, "") != 0) bm.SkipWithError("the viewer failed");
+    burstBytes = burst.framesBeforeDelivery.at(1);
+
+    FrameBackend typed(Rows, Cols, path, OneAtATime(testing::Then(downs, {keys::Esc})));
+    Session typedSession(typed.AsPorts());
+    if (RunViewer(typedSession, "") != 0) bm.SkipWithError("the viewer failed");
+    const auto& frames = typed.framesBeforeDelivery;
+    oneAtATimeBytes = 0;
+    for (std::size_t i = 1; i <= Downs; ++i) oneAtATimeBytes += frames.at(i);
+  }
+  bm.counters["burst_bytes"] = static_cast<double>(burstBytes);
+  bm.counters["one_at_a_time_bytes"] = static_cast<double>(oneAtATimeBytes);
+}
+BENCHMARK(BurstOfDowns)->ArgName("width")->Arg(NarrowWidth)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace selfdoc::bench

@@ -19,7 +19,7 @@ class PosixPorts final : public Keyboard, public Console, public Speaker, public
 
   Ports AsPorts() { return Ports{*this, display_, *this, *this, *this, *this}; }
 
-  KeyWord ReadKey() override { return terminal_.ReadKey(); }
+  KeyEvent ReadKey() override { return terminal_.ReadKey(); }
   void FlushKeyboard() override { terminal_.FlushKeyboard(); }
 
   void WriteConsole(std::string_view text, bool direct) override { terminal_.WriteConsole(text, direct); }

@@ -135,10 +135,19 @@ void InitViewer(Session& session, std::string_view commandTail) {
 }
 
 void RunKeyLoop(Session& session) {
-  do {
-    session.LastKey = GetKey(session);
-    DispatchKey(session);
-  } while (CharCode(session.LastKey) != EscChar);
+  for (;;) {
+    const KeyEvent event = GetKey(session);
+    switch (event.kind) {
+      case KeyEvent::Kind::Key:
+        session.LastKey = event.word;
+        DispatchKey(session);
+        if (CharCode(session.LastKey) == EscChar) return;
+        break;
+      case KeyEvent::Kind::Text:
+      case KeyEvent::Kind::Paste: Beep(session); break;  // text runs no command
+      case KeyEvent::Kind::Resize: FollowScreenSize(session); break;
+    }
+  }
 }
 
 int RunViewer(Session& session, std::string_view commandTail) {

@@ -37,6 +37,9 @@ struct ScreenModel {
   bool drawn = false;                // anything drawn yet: until then there is nothing to present
 
   void Reset(int rowCount, int colCount, bool isMonochrome);
+  // Takes a new size: every cell blank in startAttr, the cursor's look kept and its place kept
+  // within the new size, the recorded scrolls dropped.
+  void Resize(int rowCount, int colCount);
   Cell& At(int row, int col) { return cells[static_cast<std::size_t>((row - 1) * cols + (col - 1))]; }
   const Cell& At(int row, int col) const { return cells[static_cast<std::size_t>((row - 1) * cols + (col - 1))]; }
   // The characters of a row as they stand, for tests and tools.

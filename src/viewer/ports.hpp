@@ -17,9 +17,10 @@ namespace selfdoc {
 class Keyboard {
  public:
   virtual ~Keyboard() = default;
-  // Presents the display, then blocks until a key is available and returns its key word. A
-  // Ctrl-Break gives keys::Break.
-  virtual KeyWord ReadKey() = 0;
+  // Blocks until an event is available and returns it. Before it blocks, and only when no
+  // complete key is waiting, it presents the display: keys that arrive together are all handled
+  // before the screen is shown again.
+  virtual KeyEvent ReadKey() = 0;
   // Throws away every key typed and not yet read.
   virtual void FlushKeyboard() = 0;
 };
@@ -33,7 +34,9 @@ struct Cursor {
 };
 
 // A screen of Rows() x Cols() character cells (a code page 437 byte and an attribute byte each),
-// rows and columns counted from 1. Drawing changes the cells; Present shows them.
+// rows and columns counted from 1. Drawing changes the cells; Present shows them. The size follows
+// the window's, within at least 2 rows and at most 255 by 255; it changes only as the keyboard
+// delivers a Resize event.
 class Display {
  public:
   virtual ~Display() = default;

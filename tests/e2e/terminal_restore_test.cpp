@@ -115,6 +115,7 @@ TEST_P(TerminalRestore, EveryWayOutGivesTheTerminalBack) {
     EXPECT_FALSE(run.ModesBefore().empty());
     EXPECT_EQ(Trimmed(run.Pane().Tmux("display -p '#{cursor_flag}'")), "1") << "cursor hidden";
     EXPECT_EQ(Trimmed(run.Pane().Tmux("display -p '#{scroll_region_upper},#{scroll_region_lower}'")), "0,24");
+    EXPECT_EQ(Trimmed(run.Pane().Tmux("display -p '#{alternate_on}'")), "0") << "alternate screen left on";
     EXPECT_EQ(run.MarkerAttributes(), "");
     if (*c.shown) {
       EXPECT_TRUE(run.Pane().WaitFor(c.shown, 1000)) << c.shown;

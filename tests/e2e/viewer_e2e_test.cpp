@@ -56,7 +56,10 @@ TEST_P(ViewerInTmux, WorkedExampleShowsGlyphsAndColoursAndExitsClean) {
 
   tmux.SendKeys({"Escape"});
   EXPECT_EQ(tmux.WaitForExit(), 0);
-  for (const auto& row : tmux.Capture()) EXPECT_EQ(Trimmed(row), "");
+  // The normal screen is back as the viewer found it, with the start-up message.
+  const auto screenAfter = tmux.Capture();
+  EXPECT_EQ(Trimmed(screenAfter[0]), "Working ...");
+  for (std::size_t i = 1; i < screenAfter.size(); ++i) EXPECT_EQ(Trimmed(screenAfter[i]), "") << i;
   std::ifstream before(file + ".before"), after(file + ".after");
   const std::string settingsBefore((std::istreambuf_iterator<char>(before)), {});
   const std::string settingsAfter((std::istreambuf_iterator<char>(after)), {});
@@ -119,7 +122,9 @@ TEST(ViewerBreakInTmux, CtrlBreakBeepsAndTheExitShowsCaretC) {
   ASSERT_TRUE(tmux.WaitFor("Line 25"));  // the viewer runs on
   tmux.SendKeys({"Escape"});
   EXPECT_EQ(tmux.WaitForExit(), 255);
-  EXPECT_EQ(Trimmed(tmux.Capture()[0]), "^C");
+  // "^C" on the normal screen, under the start-up message.
+  EXPECT_EQ(Trimmed(tmux.Capture()[0]), "Working ...");
+  EXPECT_EQ(Trimmed(tmux.Capture()[1]), "^C");
 }
 
 }  // namespace

@@ -28,14 +28,22 @@ std::string HeadlessPorts::StandardOutputText() const {
   return text;
 }
 
-KeyWord HeadlessPorts::ReadKey() {
+ScriptedInput ResizeTo(int rows, int cols) {
+  ScriptedInput input(KeyEvent::Resized());
+  input.rows = rows;
+  input.cols = cols;
+  return input;
+}
+
+KeyEvent HeadlessPorts::ReadKey() {
   Present();
   screens.push_back(screen);
   if (onKeyRequest) onKeyRequest();
   if (keys.empty()) throw KeyScriptExhausted();
-  const KeyWord key = keys.front();
+  ScriptedInput input = std::move(keys.front());
   keys.pop_front();
-  return key;
+  if (input.event.kind == KeyEvent::Kind::Resize) screen.Resize(input.rows, input.cols);
+  return std::move(input.event);
 }
 
 void HeadlessPorts::Present() {

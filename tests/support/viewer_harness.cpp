@@ -50,12 +50,12 @@ std::string WriteTempFile(const std::string& bytes, const std::string& name) {
   return path;
 }
 
-ViewerRun RunHeadless(const std::string& programPath, std::vector<KeyWord> keys, const RunOptions& options) {
+ViewerRun RunHeadless(const std::string& programPath, std::vector<ScriptedInput> script, const RunOptions& options) {
   ViewerRun run;
   run.backend = std::make_unique<HeadlessPorts>(options.rows, options.cols, options.monochrome);
   run.backend->programPath = programPath;
   run.backend->programStartName = options.programStartName;
-  run.backend->keys.assign(keys.begin(), keys.end());
+  run.backend->keys.assign(std::make_move_iterator(script.begin()), std::make_move_iterator(script.end()));
   run.session = std::make_unique<Session>(run.backend->AsPorts());
   Session& session = *run.session;
   run.backend->onKeyRequest = [&run, &session] {
@@ -69,7 +69,11 @@ ViewerRun RunHeadless(const std::string& programPath, std::vector<KeyWord> keys,
 }
 
 ViewerRun RunDocument(const DocumentFile& document, std::vector<KeyWord> keys, const RunOptions& options) {
-  return RunHeadless(WriteTempFile(DocumentBytes(document)), std::move(keys), options);
+  return RunScript(document, std::vector<ScriptedInput>(keys.begin(), keys.end()), options);
+}
+
+ViewerRun RunScript(const DocumentFile& document, std::vector<ScriptedInput> script, const RunOptions& options) {
+  return RunHeadless(WriteTempFile(DocumentBytes(document)), std::move(script), options);
 }
 
 KeyWord Char(char c) {

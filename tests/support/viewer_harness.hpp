@@ -64,8 +64,10 @@ struct RunOptions {
   std::string programStartName;  // what the backend gives when the program path is ""
 };
 
-ViewerRun RunHeadless(const std::string& programPath, std::vector<KeyWord> keys, const RunOptions& options = {});
+ViewerRun RunHeadless(const std::string& programPath, std::vector<ScriptedInput> script, const RunOptions& options = {});
 ViewerRun RunDocument(const DocumentFile& document, std::vector<KeyWord> keys, const RunOptions& options = {});
+// A run whose keyboard script holds text, pastes and resizes besides keys.
+ViewerRun RunScript(const DocumentFile& document, std::vector<ScriptedInput> script, const RunOptions& options = {});
 
 // The key word of an ASCII character as the keyboard gives it.
 KeyWord Char(char c);
