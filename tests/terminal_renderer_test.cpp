@@ -52,6 +52,8 @@ TEST_F(TerminalRendererTest, FirstFrameErasesThenPaintsAndAnUnchangedOneSendsNot
   EXPECT_EQ(renderer.Render(screen), "");
 }
 
+// The line that scrolls in is the same as the one it follows: the row the scroll vacated must be
+// painted even so.
 TEST_F(TerminalRendererTest, OneLineMoveIsAScrollAndOneRow) {
   const std::string line(80, 'x');
   for (int row = 1; row <= 25; ++row) FillRow(row, line, 0x1E);
@@ -60,18 +62,19 @@ TEST_F(TerminalRendererTest, OneLineMoveIsAScrollAndOneRow) {
   screen.scrolls.clear();
 
   screen.ScrollUp(1, 1, 80, 24, 1);
-  FillRow(24, std::string(80, 'y'), 0x1E);
+  FillRow(24, line, 0x1E);
   const std::string frame = renderer.Render(screen);
   EXPECT_LE(frame.size(), 130u);
   EXPECT_NE(frame.find("\x1B[1;24r"), std::string::npos);
-  EXPECT_EQ(TextOf(frame), "\n" + std::string(80, 'y'));
+  EXPECT_EQ(TextOf(frame), "\n" + line);
 
   screen.scrolls.clear();
   screen.ScrollDown(1, 1, 80, 24, 1);
-  FillRow(1, std::string(80, 'z'), 0x1E);
+  FillRow(1, line, 0x1E);
   const std::string back = renderer.Render(screen);
   EXPECT_LE(back.size(), 130u);
   EXPECT_NE(back.find("\x1B[1;1H\x1BM"), std::string::npos);
+  EXPECT_EQ(TextOf(back), line);
 }
 
 TEST_F(TerminalRendererTest, OneRowWindowIsRepaintedNotScrolled) {
@@ -98,9 +101,13 @@ TEST_F(TerminalRendererTest, EveryByteValueReachesTheTerminalAsAGlyph) {
     for (char c : text) {
       const auto b = static_cast<uint8_t>(c);
       EXPECT_FALSE(b < 0x20 || b == 0x7F) << "raw control byte " << int(b) << (utf8 ? " (UTF-8)" : " (ASCII)");
-      if (!utf8) EXPECT_LT(b, 0x80) << "non-ASCII byte in the ASCII stand-ins";
+      if (!utf8) {
+        EXPECT_LT(b, 0x80) << "non-ASCII byte in the ASCII stand-ins";
+      }
     }
-    if (utf8) EXPECT_NE(text.find(std::string(GlyphUtf8(0x1B))), std::string::npos);
+    if (utf8) {
+      EXPECT_NE(text.find(std::string(GlyphUtf8(0x1B))), std::string::npos);
+    }
   }
 }
 

@@ -44,7 +44,7 @@ TEST_F(OddTerminalTest, DumbTerminalIsRefusedWithAMessage) {
 
 TEST_F(OddTerminalTest, NoTerminalIsRefusedWithAMessage) {
   const std::string errors = dir_.File("stderr");
-  const std::string status = RunCommand("env TERM=xterm-256color setsid -w " + ShellQuote(program_) +
+  const std::string status = RunCommand("env TERM=xterm-256color setsid -w timeout 10 " + ShellQuote(program_) +
                                         " < /dev/null > /dev/null 2> " + ShellQuote(errors) + "; echo $?");
   EXPECT_NE(std::stoi(status), 0);
   EXPECT_NE(ReadWholeFile(errors).find("no terminal"), std::string::npos) << ReadWholeFile(errors);
