@@ -92,6 +92,16 @@ void OnStop(int) {
   errno = savedErrno;
 }
 
+// The terminal is gone: nobody is left to read the document. The run ends as a hang-up ends it,
+// even where SIGHUP came blocked from the program that started it.
+void EndAsHungUp() {
+  sigset_t hangUp;
+  sigemptyset(&hangUp);
+  sigaddset(&hangUp, SIGHUP);
+  ::sigprocmask(SIG_UNBLOCK, &hangUp, nullptr);
+  ::raise(SIGHUP);
+}
+
 void InstallSignalHandlers() {
   struct sigaction action{};
   action.sa_handler = OnBreak;
@@ -209,8 +219,7 @@ bool PosixTerminal::WaitForInput(int timeoutMs) {
   uint8_t buffer[256];
   const ssize_t n = ::read(tty_, buffer, sizeof buffer);
   if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
-    // The terminal is gone: nobody is left to read the document.
-    ::raise(SIGHUP);
+    EndAsHungUp();
     return false;
   }
   if (n < 0) return false;

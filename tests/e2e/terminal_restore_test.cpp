@@ -4,6 +4,7 @@
 
 #include <signal.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -29,7 +30,7 @@ std::string Trimmed(std::string text) {
 class RestoreRun {
  public:
   explicit RestoreRun(const std::string& program)
-      : pane_("stty -g > " + dir_.File("before") + "; sh -c 'echo $$ > " + dir_.File("pid") +
+      : pane_("ulimit -c 0; stty -g > " + dir_.File("before") + "; sh -c 'echo $$ > " + dir_.File("pid") +
               "; exec \"$0\"' " + ShellQuote(program) + "; code=$?; stty -g > " + dir_.File("after") +
               "; echo after-exit; exit $code") {}
 
@@ -90,6 +91,7 @@ TEST(TerminalRestore, EveryWayOutGivesTheTerminalBack) {
       {"run-time error", true, printToFullDisk, 101, "Runtime error 101 at "},
       {"SIGTERM", true, signal(SIGTERM), 128 + SIGTERM, ""},
       {"SIGHUP", true, signal(SIGHUP), 128 + SIGHUP, ""},
+      {"SIGQUIT", true, signal(SIGQUIT), 128 + SIGQUIT, ""},
   };
   for (const ExitCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -110,6 +112,39 @@ TEST(TerminalRestore, EveryWayOutGivesTheTerminalBack) {
       EXPECT_TRUE(run.Pane().WaitFor(c.shown, 1000)) << c.shown;
     }
   }
+}
+
+// Stopped from outside, the viewer gives the terminal back to the shell; brought back with fg, it
+// takes the terminal again and draws its page over whatever the shell wrote meanwhile.
+TEST(TerminalRestore, StopGivesTheTerminalBackAndFgDrawsThePageAgain) {
+  ScratchDir dir;
+  const std::string program = dir.File("doc"), resume = dir.File("resume");
+  WriteDocumentProgram(program, NumberedLines(60));
+  // A shell with job control, as a user's is: the stopped viewer hands the terminal back to it,
+  // and it clears the screen, so that only a new page can show the status line again.
+  TmuxSession pane("set -m; stty -g > " + dir.File("before") + "; " + ShellQuote(program) +
+                   "; code=$?; printf '\\033[H\\033[2J'; echo \"stopped $code\"; stty -g > " + dir.File("stopped") +
+                   "; until [ -e " + resume +
+                   " ]; do sleep 0.02; done; fg; code=$?; stty -g > " + dir.File("after") + "; exit $code");
+  ASSERT_TRUE(pane.WaitFor("ESC to exit"));
+  const std::string pid = Trimmed(RunCommand("pgrep -f " + ShellQuote("^" + program + "$")));
+  ASSERT_FALSE(pid.empty());
+  ASSERT_EQ(::kill(std::stoi(pid), SIGTSTP), 0);
+
+  ASSERT_TRUE(pane.WaitFor("stopped " + std::to_string(128 + SIGTSTP)));
+  EXPECT_EQ(ReadWholeFile(dir.File("stopped")), ReadWholeFile(dir.File("before")));
+  EXPECT_EQ(Trimmed(pane.Tmux("display -p '#{cursor_flag}'")), "1") << "cursor hidden";
+
+  std::ofstream{resume};
+  ASSERT_TRUE(pane.WaitFor("ESC to exit"));
+  const std::vector<std::string> rows = pane.Capture();
+  EXPECT_EQ(Trimmed(rows.at(0)), "Line 1");
+  for (const std::string& row : rows) EXPECT_EQ(row.find("stopped"), std::string::npos) << row;
+  pane.SendKeys({"Down"});
+  EXPECT_TRUE(pane.WaitFor("Line 25"));
+  pane.SendKeys({"Escape"});
+  EXPECT_EQ(pane.WaitForExit(), 0);
+  EXPECT_EQ(ReadWholeFile(dir.File("after")), ReadWholeFile(dir.File("before")));
 }
 
 }  // namespace
