@@ -54,7 +54,7 @@ void FindNext(Session& session) {
   while (search.FoundLine < session.document.LineCount && search.FoundCol == NoMatch) {
     ++search.FoundLine;
     const int offset = FindFoldedInLine(search.SearchText, session.document.Line(search.FoundLine));
-    // A match whose column does not fit FoundCol moves on to the next line; no valid line is that long.
+    // A match beyond MaxFoundCol moves on to the next line; no valid line is that long.
     if (offset >= 0 && offset < limits::MaxFoundCol) search.FoundCol = offset + 1;
   }
   if (search.FoundCol == NoMatch) return;
