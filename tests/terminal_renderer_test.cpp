@@ -193,6 +193,8 @@ TEST_F(TerminalRendererTest, FirstFrameErasesSetsTheRegionAndPaintsAndAnUnchange
 
 // With the region kept and the cursor left on the row just painted, a move is the scroll, a
 // carriage return or one cursor move, and the row's text: no DECSTBM, no SGR.
+// The first line that scrolls in is the same as the one it follows: the row the scroll vacated
+// must be painted even so.
 TEST_F(TerminalRendererTest, OneLineMoveIsAScrollAndOneRow) {
   for (int row = 1; row <= 24; ++row) FillRow(row, std::string(80, 'x'), 0x1E);
   FillRow(25, "status", 0x70);
@@ -201,7 +203,7 @@ TEST_F(TerminalRendererTest, OneLineMoveIsAScrollAndOneRow) {
   terminal.Feed(renderer.Render(screen));
   screen.scrolls.clear();
 
-  for (const char text : {'y', 'z'}) {
+  for (const char text : {'x', 'y'}) {
     screen.ScrollUp(1, 1, 80, 24, 1);
     FillRow(24, std::string(80, text), 0x1E);
     const std::string frame = renderer.Render(screen);

@@ -154,6 +154,19 @@ void OnResize(int) {
   Wake();
 }
 
+// The terminal is gone: nobody is left to read the document. The run ends as a hang-up ends it,
+// even where SIGHUP came blocked from the program that started it, and with its exit status where
+// it came ignored (nohup).
+void EndAsHungUp() {
+  sigset_t hangUp;
+  sigemptyset(&hangUp);
+  sigaddset(&hangUp, SIGHUP);
+  ::sigprocmask(SIG_UNBLOCK, &hangUp, nullptr);
+  ::raise(SIGHUP);
+  RestoreTerminalModes();
+  ::_exit(128 + SIGHUP);
+}
+
 void InstallSignalHandlers() {
   struct sigaction action{};
   action.sa_handler = OnBreak;
@@ -318,8 +331,7 @@ bool PosixTerminal::WaitForInput(int timeoutMs) {
   uint8_t buffer[4096];
   const ssize_t n = ::read(tty_, buffer, sizeof buffer);
   if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
-    // The terminal is gone: nobody is left to read the document.
-    ::raise(SIGHUP);
+    EndAsHungUp();
     return false;
   }
   if (n < 0) return false;

@@ -50,9 +50,9 @@ struct ScreenModel {
   void PutText(std::string_view text, int row, int col, uint8_t attr);
   // Gives `count` cells from (row, col) the attribute `attr`; their characters stay.
   void SetAttrs(int count, int row, int col, uint8_t attr);
-  // Moves rows y1+1..y2 (columns x1..x2) up one row and blanks row y2 in startAttr.
+  // Moves rows y1+1..y2 (columns x1..x2) up one row and blanks row y2 in startAttr, `lines` times.
   void ScrollUp(int x1, int y1, int x2, int y2, int lines);
-  // Moves rows y1..y2-1 (columns x1..x2) down one row and blanks row y1 in startAttr.
+  // Moves rows y1..y2-1 (columns x1..x2) down one row and blanks row y1 in startAttr, `lines` times.
   void ScrollDown(int x1, int y1, int x2, int y2, int lines);
   // Blanks every cell in startAttr and puts the cursor at row 1, column 1.
   void Clear();

@@ -17,7 +17,7 @@ KeyEvent GetKey(Session& session);
 // typed ahead are dropped, "^C" and a line end are written and the program ends with code 255.
 void ConsoleWrite(Session& session, std::string_view text);
 void ConsoleWriteLine(Session& session, std::string_view text);
-// Brings the screen up to date and closes the console streams, acting on a recorded Ctrl-Break.
+// The end of the run's console: brings the screen up to date and acts on a recorded Ctrl-Break.
 void CloseConsole(Session& session);
 
 }  // namespace selfdoc

@@ -10,7 +10,8 @@ namespace {
 
 int PageLength(const Session& session) { return session.ScreenRows() - 1; }
 int BottomRow(const Session& session) { return session.ScreenRows() - 1; }
-// FirstCol stays below this, so that no line character past the last viewable one comes into view.
+// FirstCol goes no further than this, so that no line character past the last viewable one comes
+// into view.
 int ColumnBound(const Session& session) { return limits::LastViewableChar + 1 - session.ScreenCols(); }
 
 }  // namespace

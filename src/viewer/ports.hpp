@@ -1,7 +1,7 @@
 // What the viewer's logic needs from outside: keys, a display of character cells, the console, a
-// speaker with a clock, outputs to print to, and the program's own file. Each platform implements
-// these ports (the terminal on Linux, the console on Windows, a headless double in the tests); the
-// viewer never knows which one it has.
+// speaker with a clock, outputs to print to, the program's own file and memory for its document.
+// Each platform implements these ports (on Linux the terminal and POSIX code, wired in src/app; in
+// the tests a headless double from tests/support); the viewer never knows which one it has.
 #pragma once
 
 #include <cstdint>

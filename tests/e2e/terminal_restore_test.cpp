@@ -8,6 +8,7 @@
 
 #include <cerrno>
 
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -33,7 +34,7 @@ std::string Trimmed(std::string text) {
 class RestoreRun {
  public:
   RestoreRun(const std::string& program, const ViewerStub& stub)
-      : pane_("stty -g > " + dir_.File("before") + "; sh -c 'echo $$ > " + dir_.File("pid") + "; exec " +
+      : pane_("ulimit -c 0; stty -g > " + dir_.File("before") + "; sh -c 'echo $$ > " + dir_.File("pid") + "; exec " +
               stub.CommandOfWord("\"$0\"") + "' " + ShellQuote(program) + "; code=$?; stty -g > " +
               dir_.File("after") + "; echo after-exit; exit $code") {}
 
@@ -100,6 +101,7 @@ TEST_P(TerminalRestore, EveryWayOutGivesTheTerminalBack) {
       {"SIGHUP", true, signal(SIGHUP), 128 + SIGHUP, ""},
       {"SIGUSR1, which the viewer does not use", true, signal(SIGUSR1), 128 + SIGUSR1, ""},
       {"SIGALRM", true, signal(SIGALRM), 128 + SIGALRM, ""},
+      {"SIGQUIT", true, signal(SIGQUIT), 128 + SIGQUIT, ""},
   };
   for (const ExitCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -122,6 +124,40 @@ TEST_P(TerminalRestore, EveryWayOutGivesTheTerminalBack) {
     }
   }
 }
+
+// Stopped from outside, the viewer gives the terminal back to the shell; brought back with fg, it
+// takes the terminal again and draws its page over whatever the shell wrote meanwhile.
+TEST(StopRestore, StopGivesTheTerminalBackAndFgDrawsThePageAgain) {
+  ScratchDir dir;
+  const std::string program = dir.File("doc"), resume = dir.File("resume");
+  WriteDocumentProgram(program, NumberedLines(60));
+  // A shell with job control, as a user's is: the stopped viewer hands the terminal back to it,
+  // and it clears the screen, so that only a new page can show the status line again.
+  TmuxSession pane("set -m; stty -g > " + dir.File("before") + "; " + ShellQuote(program) +
+                   "; code=$?; printf '\\033[H\\033[2J'; echo \"stopped $code\"; stty -g > " + dir.File("stopped") +
+                   "; until [ -e " + resume +
+                   " ]; do sleep 0.02; done; fg; code=$?; stty -g > " + dir.File("after") + "; exit $code");
+  ASSERT_TRUE(pane.WaitFor("ESC to exit"));
+  const std::string pid = Trimmed(RunCommand("pgrep -f " + ShellQuote("^" + program + "$")));
+  ASSERT_FALSE(pid.empty());
+  ASSERT_EQ(::kill(std::stoi(pid), SIGTSTP), 0);
+
+  ASSERT_TRUE(pane.WaitFor("stopped " + std::to_string(128 + SIGTSTP)));
+  EXPECT_EQ(ReadWholeFile(dir.File("stopped")), ReadWholeFile(dir.File("before")));
+  EXPECT_EQ(Trimmed(pane.Tmux("display -p '#{cursor_flag}'")), "1") << "cursor hidden";
+
+  std::ofstream{resume};
+  ASSERT_TRUE(pane.WaitFor("ESC to exit"));
+  const std::vector<std::string> rows = pane.Capture();
+  EXPECT_EQ(Trimmed(rows.at(0)), "Line 1");
+  for (const std::string& row : rows) EXPECT_EQ(row.find("stopped"), std::string::npos) << row;
+  pane.SendKeys({"Down"});
+  EXPECT_TRUE(pane.WaitFor("Line 25"));
+  pane.SendKeys({"Escape"});
+  EXPECT_EQ(pane.WaitForExit(), 0);
+  EXPECT_EQ(ReadWholeFile(dir.File("after")), ReadWholeFile(dir.File("before")));
+}
+
 
 // A reader that goes away while the document is printed to its FIFO: the failed write is the
 // run-time error EPIPE, not the end by SIGPIPE, and the terminal comes back.
