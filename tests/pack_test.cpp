@@ -15,6 +15,7 @@
 #include "pack/packed_file.hpp"
 #include "pack/targets.hpp"
 #include "pack/text_input.hpp"
+#include "scratch_dir.hpp"
 
 namespace selfdoc {
 namespace {
@@ -72,13 +73,7 @@ std::string ThrownMessage(const std::function<void()>& action) {
 
 class PackTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "selfdoc-pack-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    stub_ = Write("stub", DosStub(256, 48, 24320));
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void SetUp() override { stub_ = Write("stub", DosStub(256, 48, 24320)); }
 
   std::string PathOf(const std::string& name) const { return dir_ + "/" + name; }
 
@@ -104,7 +99,8 @@ class PackTest : public ::testing::Test {
     return ReadWholeFile(request.output);
   }
 
-  std::string dir_;
+  testing::ScratchDir scratch_;
+  const std::string dir_ = scratch_.Path();
   std::string stub_;
 };
 

@@ -23,11 +23,6 @@
 namespace selfdoc::testing {
 namespace {
 
-std::string Trimmed(std::string text) {
-  text.erase(text.find_last_not_of(" \n") + 1);
-  return text;
-}
-
 // The columns a UTF-8 text takes, one for each character.
 int Columns(const std::string& text) {
   int columns = 0;

@@ -11,6 +11,7 @@
 
 #include "pack/targets.hpp"
 #include "tmux_session.hpp"
+#include "scratch_dir.hpp"
 
 namespace selfdoc {
 namespace {
@@ -21,12 +22,6 @@ using testing::TmuxSession;
 
 class PackE2eTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "selfdoc-pack-e2e-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   std::string WriteFile(const std::string& name, const std::string& bytes) const {
     const std::string path = dir_ + "/" + name;
@@ -54,7 +49,8 @@ class PackE2eTest : public ::testing::Test {
     return names;
   }
 
-  std::string dir_;
+  testing::ScratchDir scratch_;
+  const std::string dir_ = scratch_.Path();
 };
 
 std::string WithoutTrailingBlanks(std::string row) {

@@ -13,21 +13,11 @@
 #include <string>
 
 #include "program_file.hpp"
+#include "viewer_harness.hpp"
 #include "tmux_session.hpp"
 
 namespace selfdoc::testing {
 namespace {
-
-std::vector<std::string> NumberedLines(int count) {
-  std::vector<std::string> lines;
-  for (int i = 1; i <= count; ++i) lines.push_back("Line " + std::to_string(i));
-  return lines;
-}
-
-std::string Trimmed(std::string text) {
-  text.erase(text.find_last_not_of(" \n") + 1);
-  return text;
-}
 
 // Runs `program` (a document of `stub`) in a pane between two records of the terminal's modes;
 // the pane then prints a marker line, whose look shows whether any attribute was left behind.

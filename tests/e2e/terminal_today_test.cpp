@@ -15,11 +15,6 @@ namespace {
 const std::string StatusText = "↑  ↓  ←  →  PgUp  PgDn  End  Home  F:Find  A:Again  P:Print   ESC to exit";
 constexpr int StatusLength = 73;  // in columns
 
-std::string Trimmed(std::string row) {
-  row.erase(row.find_last_not_of(" \n") + 1);
-  return row;
-}
-
 std::vector<std::string> Numbered(int count) {
   std::vector<std::string> lines;
   for (int i = 1; i <= count; ++i) lines.push_back("Line " + std::to_string(i));

@@ -26,11 +26,6 @@ std::vector<std::string> Numbered(int count) {
   return lines;
 }
 
-std::string Trimmed(std::string row) {
-  row.erase(row.find_last_not_of(' ') + 1);
-  return row;
-}
-
 class ViewerInTmux : public ::testing::TestWithParam<ViewerStub> {
  protected:
   void SetUp() override {
