@@ -60,7 +60,7 @@ TEST_P(ViewerInTmux, WorkedExampleShowsGlyphsAndColoursAndExitsClean) {
   const std::string settingsAfter((std::istreambuf_iterator<char>(after)), {});
   EXPECT_FALSE(settingsBefore.empty());
   EXPECT_EQ(settingsBefore, settingsAfter);
-  EXPECT_EQ(Trimmed(tmux.Tmux("display -p '#{cursor_flag}'")), "1\n");
+  EXPECT_EQ(Trimmed(tmux.Tmux("display -p '#{cursor_flag}'")), "1");
 }
 
 TEST_P(ViewerInTmux, DownPgDnAndEndShowTheRightLines) {
