@@ -67,17 +67,6 @@ void CheckFindFolded(const FuzzInput& input) {
   }
 }
 
-// The line and column of the first match after line `foundLine`, searching line by line.
-std::pair<int, int> ReferenceFindNext(const Document& document, int foundLine, const std::string& pattern) {
-  if (foundLine >= document.LineCount) return {foundLine, NoMatch};
-  for (int line = foundLine + 1; line <= document.LineCount; ++line) {
-    const auto* text = reinterpret_cast<const char*>(document.Line(line));
-    const std::size_t offset = FoldUpper(std::string_view(text, std::strlen(text))).find(pattern);
-    if (offset != std::string::npos && offset < 0xFFFE) return {line, static_cast<int>(offset) + 1};
-  }
-  return {document.LineCount, NoMatch};
-}
-
 // The text as a document's data, as loading leaves it, then FindNext from the start line and
 // twice more from each match.
 void CheckFindNext(const FuzzInput& input) {
@@ -89,7 +78,7 @@ void CheckFindNext(const FuzzInput& input) {
   Search& search = session.search;
   int foundLine = static_cast<int>(input.start % (input.lineCount + 2u));
   for (int round = 0; round < 3; ++round) {
-    const auto expected = ReferenceFindNext(session.document, foundLine, input.pattern);
+    const auto expected = testing::ReferenceFindNext(session.document, foundLine, input.pattern);
     search.SearchText = input.pattern;
     search.FoundLine = foundLine;
     FindNext(session);

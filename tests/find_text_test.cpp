@@ -181,16 +181,6 @@ struct Result {
   bool operator==(const Result&) const = default;
 };
 
-Result ReferenceFindNext(const Document& document, int foundLine, const std::string& pattern) {
-  if (foundLine >= document.LineCount) return {foundLine, NoMatch};
-  for (int line = foundLine + 1; line <= document.LineCount; ++line) {
-    const auto* text = reinterpret_cast<const char*>(document.Line(line));
-    const std::size_t offset = FoldUpper(std::string_view(text, std::strlen(text))).find(pattern);
-    if (offset != std::string::npos && offset < 0xFFFE) return {line, static_cast<int>(offset) + 1};
-  }
-  return {document.LineCount, NoMatch};
-}
-
 // A session on a 25 x 80 screen whose document is the data given.
 struct SearchSession {
   SearchSession(const Bytes& data, int lineCount) : session(ports.AsPorts()) {
@@ -205,7 +195,8 @@ struct SearchSession {
     return {session.search.FoundLine, session.search.FoundCol};
   }
   Result Reference(int foundLine, const std::string& pattern) const {
-    return ReferenceFindNext(session.document, foundLine, pattern);
+    const auto [line, col] = testing::ReferenceFindNext(session.document, foundLine, pattern);
+    return {line, col};
   }
 
   HeadlessPorts ports;

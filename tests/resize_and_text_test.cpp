@@ -28,12 +28,6 @@ std::string StatusRow(int cols) {
   return std::string(left, ' ') + text + std::string(static_cast<std::size_t>(cols) - text.size() - left, ' ');
 }
 
-std::string DigitLine(int length) {
-  std::string line;
-  for (int i = 1; i <= length; ++i) line += static_cast<char>('0' + i % 10);
-  return line;
-}
-
 struct ResizeCase {
   const char* name;
   std::vector<ScriptedInput> before;  // keys before the resize, on 25 x 80

@@ -1,6 +1,7 @@
 #include "viewer_harness.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -8,6 +9,8 @@
 #include "document/load_document.hpp"
 #include "posix/large_block.hpp"
 #include "text/doc_format.hpp"
+#include "text/fold.hpp"
+#include "text/limits.hpp"
 
 namespace selfdoc::testing {
 
@@ -102,6 +105,24 @@ Document DocumentOf(std::span<const uint8_t> data, int lineCount) {
   document.LineTable.assign(static_cast<std::size_t>(lineCount) + 2, nullptr);
   BuildLineIndex(document);
   return document;
+}
+
+std::pair<int, int> ReferenceFindNext(const Document& document, int foundLine, const std::string& pattern) {
+  if (foundLine >= document.LineCount) return {foundLine, NoMatch};
+  for (int line = foundLine + 1; line <= document.LineCount; ++line) {
+    const auto* text = reinterpret_cast<const char*>(document.Line(line));
+    const std::size_t offset = FoldUpper(std::string_view(text, std::strlen(text))).find(pattern);
+    if (offset != std::string::npos && static_cast<int>(offset) < limits::MaxFoundCol) {
+      return {line, static_cast<int>(offset) + 1};
+    }
+  }
+  return {document.LineCount, NoMatch};
+}
+
+std::string DigitLine(int length) {
+  std::string line;
+  for (int i = 1; i <= length; ++i) line += static_cast<char>('0' + i % 10);
+  return line;
 }
 
 std::vector<std::string> NumberedLines(int count) {

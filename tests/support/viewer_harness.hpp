@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "headless_ports.hpp"
@@ -78,6 +79,14 @@ std::vector<KeyWord> Then(std::vector<KeyWord> keys, const std::vector<KeyWord>&
 
 // A document of the given data and line count, indexed as loading leaves it.
 Document DocumentOf(std::span<const uint8_t> data, int lineCount);
+
+// What FindNext must give, found the plain way: each line after `foundLine` folded to its NUL and
+// searched, its first match taken when its column fits FoundCol, up to line LineCount. The line
+// and column of the match, or LineCount (or `foundLine` beyond it) and NoMatch.
+std::pair<int, int> ReferenceFindNext(const Document& document, int foundLine, const std::string& pattern);
+
+// A long line: character n of it is the last digit of n, so the column shown can be read off.
+std::string DigitLine(int length);
 
 // Lines "Line 1" ... "Line n".
 std::vector<std::string> NumberedLines(int count);
