@@ -392,19 +392,24 @@ def target_checks(figures, micro):
     grep = wide["size"] / wide["grep"]
     (start, peak), _ = wide["start"]
     _, (less_end_cpu, _) = wide["end"]
+    (search, _), (start_cpu, _) = wide["search"][0], wide["start"][0]
+    process = wide["size"] / (search - start_cpu)
     memory_limit = wide["size"] / 1024 + 6 * 1024
-    line_down_bytes = micro["HoldKey/Down/width:80"]["max_bytes_per_move"]
+    line_down = micro["HoldKey/Down/width:80"]
+    line_down_mean, line_down_most = line_down["bytes_per_move"], line_down["max_bytes_per_move"]
     per_line = max(per_line_moved(figures[width], 0) for width in WIDTHS)
     return [
-        ("Search without a match, 16 MB: at least 1 GB/s", rate(find), find >= 1e9),
+        ("Search without a match, 16 MB: at least 10 GB/s", rate(find), find >= 10e9),
         ("... and faster than grep -ci on the same text", ratio(find, grep), find > grep),
+        ("Whole-viewer search, 16 MB: at most 0.25x grep -ci's CPU", "%.2fx" % (grep / process),
+         process >= 4 * grep),
         ("Start to first page, 16 MB: at most 20 ms of CPU", ms(start), start <= 0.020),
         ("... and at least 3 times less CPU than less showing its end", ratio(less_end_cpu, start),
          less_end_cpu >= 3 * start),
         ("Peak memory, 16 MB: at most the document's size + 6 MiB (%s)" % mib(memory_limit), mib(peak),
          peak <= memory_limit),
-        ("Bytes to the terminal per LineDown, 80 columns, 80-char lines: at most 130", "%.0f" % line_down_bytes,
-         line_down_bytes <= 130),
+        ("Bytes per one-line move, 80 columns, 80-char lines, keys one at a time: at most 86 mean, 90 most",
+         "%.0f / %.0f" % (line_down_mean, line_down_most), line_down_mean <= 86 and line_down_most <= 90),
         ("Holding Down: under 1 ms of CPU per line moved (whole process, worse document)", us(per_line),
          per_line < 0.001),
     ]

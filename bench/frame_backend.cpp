@@ -4,9 +4,15 @@
 
 namespace selfdoc::bench {
 
-FrameBackend::FrameBackend(int rows, int cols, std::string programPath, std::vector<KeyWord> keys)
+Deliveries OneAtATime(const std::vector<KeyWord>& keys) {
+  Deliveries deliveries;
+  for (const KeyWord key : keys) deliveries.push_back({key});
+  return deliveries;
+}
+
+FrameBackend::FrameBackend(int rows, int cols, std::string programPath, Deliveries deliveries)
     : others_(rows, cols, false),
-      keys_(std::move(keys)),
+      deliveries_(std::move(deliveries)),
       display_(others_.screen, [this] { PresentFrame(); }, [] {}) {
   others_.programPath = std::move(programPath);
 }
@@ -16,10 +22,15 @@ Ports FrameBackend::AsPorts() {
   return Ports{*this, display_, headless.console, headless.speaker, headless.printer, headless.files};
 }
 
-KeyWord FrameBackend::ReadKey() {
-  framesBeforeKey.push_back(PresentFrame());
-  if (nextKey_ == keys_.size()) throw std::logic_error("the viewer asked for a key after the script ended");
-  return keys_[nextKey_++];
+KeyEvent FrameBackend::ReadKey() {
+  while (nextDelivery_ == 0 || nextKey_ == deliveries_[nextDelivery_ - 1].size()) {
+    // Nothing left of the last delivery: the screen is presented, then the next one arrives.
+    framesBeforeDelivery.push_back(PresentFrame());
+    if (nextDelivery_ == deliveries_.size()) throw std::logic_error("the viewer asked for a key after the script ended");
+    ++nextDelivery_;
+    nextKey_ = 0;
+  }
+  return KeyEvent::Pressed(deliveries_[nextDelivery_ - 1][nextKey_++]);
 }
 
 std::size_t FrameBackend::PresentFrame() {

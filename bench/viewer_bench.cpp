@@ -44,7 +44,7 @@ const std::string& DocumentPath(int width) {
 
 // A session with the document loaded as start-up loads it, on a 25 x 80 screen.
 struct BenchSession {
-  explicit BenchSession(int width) : backend(Rows, Cols, DocumentPath(width), {}), session(backend.AsPorts()) {
+  explicit BenchSession(int width) : backend(Rows, Cols, DocumentPath(width), Deliveries{}), session(backend.AsPorts()) {
     const auto file = session.ports.files.OpenForReading(DocumentPath(width));
     session.document = *LoadDocument(*file, [this](std::size_t size) {
       return session.ports.files.AllocateLargeBlock(size);
@@ -70,11 +70,11 @@ void BM_BuildLineIndex(benchmark::State& bm) {
 }
 BENCHMARK(BM_BuildLineIndex)->ArgName("width")->Arg(NarrowWidth)->Arg(WideWidth)->Unit(benchmark::kMicrosecond);
 
-// FindNext from the top of the document over every line, finding nothing.
-void BM_FindNextNoMatch(benchmark::State& bm) {
+// FindNext from the top of the document over every line, finding `word` nowhere.
+void FindNothing(benchmark::State& bm, std::string_view word) {
   BenchSession bench(static_cast<int>(bm.range(0)));
   Session& session = bench.session;
-  const std::string folded = FoldUpper(MissingWord);
+  const std::string folded = FoldUpper(word);
   for (auto _ : bm) {
     session.search.SearchText = folded;
     session.search.FoundLine = 0;
@@ -85,7 +85,12 @@ void BM_FindNextNoMatch(benchmark::State& bm) {
   }
   bm.SetBytesProcessed(bm.iterations() * session.document.DataSize);
 }
+void BM_FindNextNoMatch(benchmark::State& bm) { FindNothing(bm, MissingWord); }
 BENCHMARK(BM_FindNextNoMatch)->ArgName("width")->Arg(NarrowWidth)->Arg(WideWidth)->Unit(benchmark::kMicrosecond);
+
+// The same with the vowels, each of which the search tests with its accented forms too.
+void BM_FindNextVowelsNoMatch(benchmark::State& bm) { FindNothing(bm, "aeiou"); }
+BENCHMARK(BM_FindNextVowelsNoMatch)->ArgName("width")->Arg(WideWidth)->Unit(benchmark::kMicrosecond);
 
 // A whole page drawn into the screen model, the top line moving through the document.
 void BM_DrawPage(benchmark::State& bm) {
@@ -104,10 +109,10 @@ void BM_StartToFirstPage(benchmark::State& bm) {
   const std::string& path = DocumentPath(static_cast<int>(bm.range(0)));
   std::size_t firstFrame = 0;
   for (auto _ : bm) {
-    FrameBackend backend(Rows, Cols, path, {keys::Esc});
+    FrameBackend backend(Rows, Cols, path, OneAtATime({keys::Esc}));
     Session session(backend.AsPorts());
     if (RunViewer(session, "") != 0) bm.SkipWithError("the viewer failed");
-    firstFrame = backend.framesBeforeKey.at(0);
+    firstFrame = backend.framesBeforeDelivery.at(0);
   }
   bm.counters["first_frame_bytes"] = static_cast<double>(firstFrame);
 }
@@ -138,10 +143,10 @@ void HoldKey(benchmark::State& bm, std::string_view name) {
 
   std::size_t moveBytes = 0, largestMove = 0;
   for (auto _ : bm) {
-    FrameBackend backend(Rows, Cols, path, script);
+    FrameBackend backend(Rows, Cols, path, OneAtATime(script));
     Session session(backend.AsPorts());
     if (RunViewer(session, "") != 0) bm.SkipWithError("the viewer failed");
-    const auto& frames = backend.framesBeforeKey;
+    const auto& frames = backend.framesBeforeDelivery;
     moveBytes = largestMove = 0;
     for (std::size_t i = 1 + hold.lead.size(); i < frames.size(); ++i) {
       moveBytes += frames[i];
@@ -156,6 +161,31 @@ void HoldKey(benchmark::State& bm, std::string_view name) {
 BENCHMARK_CAPTURE(HoldKey, Down, "Down")->ArgName("width")->Arg(NarrowWidth)->Arg(WideWidth)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(HoldKey, Up, "Up")->ArgName("width")->Arg(NarrowWidth)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(HoldKey, PgDn, "PgDn")->ArgName("width")->Arg(NarrowWidth)->Arg(WideWidth)->Unit(benchmark::kMillisecond);
+
+// A burst of Down keys that arrive together (a paste, a slow link), after the first page: the
+// bytes of the one frame that shows its end state, against the same keys typed one at a time.
+void BurstOfDowns(benchmark::State& bm) {
+  constexpr int Downs = 150;
+  const std::string& path = DocumentPath(static_cast<int>(bm.range(0)));
+  const std::vector<KeyWord> downs(Downs, keys::Down);
+  std::size_t burstBytes = 0, oneAtATimeBytes = 0;
+  for (auto _ : bm) {
+    FrameBackend burst(Rows, Cols, path, Deliveries{downs, {keys::Esc}});
+    Session session(burst.AsPorts());
+    if (RunViewer(session, "") != 0) bm.SkipWithError("the viewer failed");
+    burstBytes = burst.framesBeforeDelivery.at(1);
+
+    FrameBackend typed(Rows, Cols, path, OneAtATime(testing::Then(downs, {keys::Esc})));
+    Session typedSession(typed.AsPorts());
+    if (RunViewer(typedSession, "") != 0) bm.SkipWithError("the viewer failed");
+    const auto& frames = typed.framesBeforeDelivery;
+    oneAtATimeBytes = 0;
+    for (std::size_t i = 1; i <= Downs; ++i) oneAtATimeBytes += frames.at(i);
+  }
+  bm.counters["burst_bytes"] = static_cast<double>(burstBytes);
+  bm.counters["one_at_a_time_bytes"] = static_cast<double>(oneAtATimeBytes);
+}
+BENCHMARK(BurstOfDowns)->ArgName("width")->Arg(NarrowWidth)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace selfdoc::bench

@@ -101,7 +101,7 @@ void EditOnScreen(const EditorInput& input) {
   };
 
   std::string text = input.text;
-  EditField(session, editor, prompt, Rows, 1, input.maxLength, input.fieldWidth, text);
+  EditField(session, editor, prompt, Rows, 1, input.maxLength, input.fieldWidth, text, [] { return Rows; });
 
   const std::size_t longest = std::max(input.text.size(), static_cast<std::size_t>(input.maxLength));
   if (ExitCommand(editor) == editor_exit::Cancelled) Check(text == input.text);

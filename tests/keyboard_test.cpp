@@ -174,6 +174,12 @@ const std::vector<Case> Cases = {
     {E + "[1 q", More, Kind::Key, keys::Unknown, 5},
     {E + "Oz", More, Kind::Key, keys::Unknown, 3},
     {E + "[[Z", More, Kind::Key, keys::Unknown, 4},
+    // A bracketed paste starts; an end without a start is a key without a command.
+    {E + "[200~", More, Kind::PasteStart, 0, 6},
+    {E + "[200~abc", More, Kind::PasteStart, 0, 6},
+    {E + "[200", More, Kind::NeedMore, 0, 0},
+    {E + "[201~", More, Kind::Key, keys::Unknown, 6},
+    {E + "[200;5~", More, Kind::Key, keys::Unknown, 8},
     // Cut off, broken and over-long sequences.
     {E + "[1;", More, Kind::NeedMore, 0, 0},
     {E + "[1;", Final, Kind::Key, keys::Unknown, 4},
@@ -183,11 +189,18 @@ const std::vector<Case> Cases = {
     {E + "[1" + E + "[A", More, Kind::Key, keys::Unknown, 3},
     {E + "[" + std::string(20, '1'), More, Kind::NeedMore, 0, 0},
     {E + "[" + std::string(40, '1'), More, Kind::Key, keys::Unknown, 42},
-    // UTF-8 characters become their code page 437 byte; others and malformed bytes are skipped.
-    {"\xc3\xa9", Final, Kind::Key, 0x0082, 2},
-    {"\xe2\x94\x80", Final, Kind::Key, 0x00C4, 3},
-    {"\xce\xb2", Final, Kind::Key, 0x00E1, 2},
-    {"\xc2\xa0", Final, Kind::Key, 0x00FF, 2},
+    // UTF-8 characters are text: their code page 437 byte, also where it is below 32 (the glyphs
+    // of the control range are characters, never control keys); others and malformed bytes are
+    // skipped.
+    {"\xc3\xa9", Final, Kind::Text, 0x0082, 2},
+    {"\xe2\x94\x80", Final, Kind::Text, 0x00C4, 3},
+    {"\xce\xb2", Final, Kind::Text, 0x00E1, 2},
+    {"\xc2\xa0", Final, Kind::Text, 0x00FF, 2},
+    {"\xe2\x86\x90", Final, Kind::Text, 0x001B, 3},  // the arrow left, not Esc
+    {"\xc2\xa7", Final, Kind::Text, 0x0015, 2},       // the section sign, not Ctrl-U
+    {"\xc2\xb6", Final, Kind::Text, 0x0014, 2},       // the pilcrow, not Ctrl-T
+    {"\xe2\x86\x95", More, Kind::Text, 0x0012, 3},   // the up-down arrow, not Ctrl-R
+    {"\xe2\x8c\x82", Final, Kind::Text, 0x007F, 3},  // the house, not Backspace
     {"\xe2\x82\xac", Final, Kind::Skip, 0, 3},
     {"\xf0\x9f\x98\x80", Final, Kind::Skip, 0, 4},
     {"\xc2\x80", Final, Kind::Skip, 0, 2},
@@ -207,7 +220,7 @@ TEST(DecodeKey, DecodesTheTable) {
     const KeyDecode decoded = Decode(c.bytes, c.moreMayFollow);
     SCOPED_TRACE(Printable(c.bytes) + (c.moreMayFollow ? "(more may follow)" : "(final)"));
     EXPECT_EQ(decoded.kind, c.kind);
-    if (c.kind == Kind::Key) {
+    if (c.kind == Kind::Key || c.kind == Kind::Text) {
       EXPECT_EQ(decoded.word, c.word)
           << std::hex << "got 0x" << decoded.word << ", want 0x" << c.word;
     }
@@ -237,6 +250,36 @@ TEST(DecodeKey, EveryShortInputMakesProgress) {
       check(std::string{static_cast<char>(first), static_cast<char>(second)});
     }
   }
+}
+
+TEST(Paste, TheEndMarkerIsFoundAlsoWhenItArrivesInPieces) {
+  struct PasteCase {
+    std::string bytes;
+    std::size_t textLength, used;
+    bool ended;
+  };
+  const PasteCase cases[] = {
+      {"abc" + E + "[201~xyz", 3, 9, true},
+      {E + "[201~", 0, 6, true},
+      {"abc", 3, 3, false},
+      {"abc" + E + "[20", 3, 3, false},    // the marker may go on: its beginning is left
+      {"abc" + E, 3, 3, false},
+      {"abc" + E + "[202~", 9, 9, false},  // not the marker: all of it is text
+      {"a" + E + "[A" + E + "[201~", 4, 10, true},
+  };
+  for (const PasteCase& c : cases) {
+    SCOPED_TRACE(Printable(c.bytes));
+    const PasteScan scan = ScanPaste({reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size()});
+    EXPECT_EQ(scan.textLength, c.textLength);
+    EXPECT_EQ(scan.used, c.used);
+    EXPECT_EQ(scan.ended, c.ended);
+  }
+}
+
+TEST(Paste, TextKeepsEveryCharacterWithAGlyphAndDropsLineEndsAndControls) {
+  const std::string pasted = "ab\r\nc\td\x1B[A\x7F\xc2\xa7\xe2\x86\x90\xc3\xa9\xe2\x82\xac\xc3";
+  const std::string text = PastedText({reinterpret_cast<const uint8_t*>(pasted.data()), pasted.size()});
+  EXPECT_EQ(text, "abcd[A\x15\x1B\x82");
 }
 
 TEST(ScanCodeOfAscii, ControlBytesKeepTheirLetterAndOthersHaveNone) {

@@ -189,21 +189,21 @@ TEST(LoadDocument, MissingFileIsReportedUpperCased) {
   }
 }
 
-TEST(LoadDocument, NoProgramPathLooksForReadmeExeInTheCurrentFolder) {
+// A program that cannot find its own file names the one it was started by, and never falls back
+// on a file of the current folder, even one of the name it was started by.
+TEST(LoadDocument, NoProgramPathIsNotFoundWhateverTheCurrentFolderHolds) {
   const std::string dir = TestScratchDir().File("empty-cwd");
   std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/README.EXE", std::ios::binary) << DocumentBytes(DocumentFile{.lines = {"readme"}});
+  std::ofstream(dir + "/doc", std::ios::binary) << DocumentBytes(DocumentFile{.lines = {"doc"}});
   char previous[4096];
   ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
   ASSERT_EQ(chdir(dir.c_str()), 0);
-  const ViewerRun missing = RunHeadless("", {keys::Esc});
-  std::ofstream(dir + "/README.EXE", std::ios::binary) << DocumentBytes(DocumentFile{.lines = {"readme"}});
-  const ViewerRun present = RunHeadless("", {keys::Esc});
+  const ViewerRun run = RunHeadless("", {keys::Esc}, {.programStartName = "doc"});
   ASSERT_EQ(chdir(previous), 0);
 
-  EXPECT_EQ(missing.exitCode, 1);
-  EXPECT_EQ(missing.backend->directConsole, "Working ...Fatal Error!  Unable to locate README.EXE\r\n");
-  EXPECT_EQ(present.exitCode, 0);
-  EXPECT_EQ(RowText(present.ScreenBeforeKey(0), 1), "readme");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.backend->directConsole, "Working ...Fatal Error!  Unable to locate DOC\r\n");
 }
 
 TEST(LoadDocument, FileThatCannotBeOpenedIsTheRuntimeErrorOfTheOpen) {

@@ -7,13 +7,6 @@
 namespace selfdoc::testing {
 namespace {
 
-// A long line: character n of it is the last digit of n, so the column shown can be read off.
-std::string DigitLine(int length) {
-  std::string line;
-  for (int i = 1; i <= length; ++i) line += static_cast<char>('0' + i % 10);
-  return line;
-}
-
 struct MoveCase {
   const char* name;
   int lines;

@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,9 @@
 #include "pack/files.hpp"
 #include "pack/pack_error.hpp"
 #include "pack/packed_file.hpp"
+#include "pack/targets.hpp"
+#include "pack/text_input.hpp"
+#include "scratch_dir.hpp"
 
 namespace selfdoc {
 namespace {
@@ -32,6 +37,31 @@ std::string DosStub(uint16_t bytesInLastPage, uint16_t pageCount, std::size_t si
   return stub;
 }
 
+// A 64-bit little-endian ELF header for `machine` without program or section headers: its image
+// is the header alone.
+std::string ElfHeader(uint16_t machine) {
+  std::string header(64, '\0');
+  header.replace(0, 7, "\x7F" "ELF\x02\x01\x01");
+  header[18] = static_cast<char>(machine & 0xFF);
+  header[19] = static_cast<char>(machine >> 8);
+  header[52] = 64;  // e_ehsize
+  return header;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream contents;
+  contents << file.rdbuf();
+  return contents.str();
+}
+
+// The lines of the whole `text`, handed to the converter as one piece.
+DocLines ConvertText(std::string_view text, const TextOptions& options, std::string_view name) {
+  TextConverter converter(options, name);
+  converter.Take(text);
+  return converter.Finish();
+}
+
 std::string ThrownMessage(const std::function<void()>& action) {
   try {
     action();
@@ -43,15 +73,15 @@ std::string ThrownMessage(const std::function<void()>& action) {
 
 class PackTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "selfdoc-pack-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    stub_ = Write("stub", DosStub(256, 48, 24320));
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void SetUp() override { stub_ = Write("stub", DosStub(256, 48, 24320)); }
 
   std::string PathOf(const std::string& name) const { return dir_ + "/" + name; }
+
+  // The document of a packed file with these bytes, read as `selfdoc info` reads it.
+  PackedDocument Inspect(const std::string& bytes) const {
+    InputFile file(Write("inspected", bytes), LargestStreamedFile);
+    return InspectPackedFile(file);
+  }
 
   std::string Write(const std::string& name, const std::string& bytes) const {
     ReplaceFile(PathOf(name), bytes, 0644);
@@ -69,7 +99,8 @@ class PackTest : public ::testing::Test {
     return ReadWholeFile(request.output);
   }
 
-  std::string dir_;
+  testing::ScratchDir scratch_;
+  const std::string dir_ = scratch_.Path();
   std::string stub_;
 };
 
@@ -136,7 +167,7 @@ TEST_F(PackTest, ExtractGivesBackWhatWasPacked) {
   for (const RoundTrip& c : cases) {
     SCOPED_TRACE(c.label);
     const std::string packed = PackText(c.input, c.options);
-    const PackedDocument document = InspectPackedFile(packed, "out");
+    const PackedDocument document = Inspect(packed);
     EXPECT_EQ(document.mismatch, "");
     EXPECT_EQ(document.header.LineCount, c.lineCount);
     EXPECT_EQ(document.header.DataSize, c.dataSize);
@@ -164,6 +195,7 @@ TEST_F(PackTest, RefusesWhatTheViewerCannotShowNamingLineAndColumn) {
       {"\x01\0"s, cp437, "in.txt:1:2: NUL character" + replaceHint},
       {"ok\nx\x1B[0m\n", {}, "in.txt:2:2: control character U+001B" + replaceHint},
       {"\x7F", {}, "in.txt:1:1: control character U+007F" + replaceHint},
+      {"a\u0085b\n", {}, "in.txt:1:2: control character U+0085" + replaceHint},
       {"a\rb\n", {}, "in.txt:1:2: carriage return without a line feed" + replaceHint},
       {"café €\n", {}, "in.txt:1:6: U+20AC '€' has no code page 437 glyph" + replaceHint},
       {"\t\u4E2D\n", {}, "in.txt:1:2: U+4E2D '\u4E2D' has no code page 437 glyph" + replaceHint},
@@ -196,6 +228,44 @@ TEST_F(PackTest, TakesLinesAndLineCountsUpToTheLimits) {
   EXPECT_EQ(ConvertText(lines, {}, "in.txt").size(), 16382u);
 }
 
+TEST_F(PackTest, ReadsTheInputInPiecesWithoutSplittingACharacter) {
+  // Lines of three-byte characters that run across the packer's reads of the input.
+  const std::string box = "\u2500";
+  std::string text;
+  for (int i = 0; i < 3; ++i) text += [&] {
+    std::string line;
+    for (int k = 0; k < 30000; ++k) line += box;
+    return line + "\n";
+  }();
+  const PackedDocument document = Inspect(PackText(text));
+  EXPECT_EQ(document.header.LineCount, 3);
+  EXPECT_EQ(document.longestLine, 30000u);
+
+  std::string longest;
+  for (int k = 0; k < 65535; ++k) longest += box;
+  EXPECT_EQ(ThrownMessage([&] { PackText(longest); }),
+            PathOf("in.txt") + ":1:65535: line longer than 65,534 characters");
+}
+
+TEST_F(PackTest, ReplacesAFileOfTheLongestNameAndLeavesNothingElse) {
+  const std::string name(255, 'n');
+  Write(name, "old");
+  Write(name, "new");
+  EXPECT_EQ(ReadWholeFile(PathOf(name)), "new");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 2);  // stub and the file
+}
+
+TEST(EscapeControls, ShowsControlsAndStrayBytesAsEscapes) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain café ─", "plain café ─"},
+      {"a\x1B]0;title\x07" "b", "a\\x1B]0;title\\x07b"},
+      {"\x7F\t\n", "\\x7F\\x09\\x0A"},
+      {"c1 \u009B2J \u0085", "c1 \\u009B2J \\u0085"},
+      {"latin-1 \x9B \xE9", "latin-1 \\x9B \\xE9"},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(EscapeControls(text), shown);
+}
+
 TEST_F(PackTest, AFailedPackLeavesTheOutputAsItWas) {
   Write("out", "old");
   EXPECT_EQ(ThrownMessage([&] { PackText("bad \x1B\n"); }),
@@ -223,12 +293,76 @@ TEST_F(PackTest, RefusesToWriteOverItsInputOrStubAndNamesAMissingStub) {
   request.stub = PathOf("missing");
   EXPECT_EQ(ThrownMessage([&] { Pack(request); }),
             "viewer stub " + request.stub + ": No such file or directory; give its path with --stub PATH");
-  request.stub = Write("text", "just text, not an executable");
-  EXPECT_EQ(ThrownMessage([&] { Pack(request); }),
-            request.stub +
-                ": not an executable: its headers put the end of its program image at byte 15250035, "
-                "beyond its size of 28 bytes");
   EXPECT_FALSE(std::filesystem::exists(request.output));
+}
+
+TEST_F(PackTest, RefusesAStubWhoseImageEndCannotBeFound) {
+  const std::string notAProgram = "not a program: it starts with neither the ELF signature nor \"MZ\"";
+  const std::pair<std::string, std::string> cases[] = {
+      {std::string(4096, '\0'), notAProgram},
+      {"just text, not an executable", notAProgram},
+      {"MZ\x01", "too short for an executable's headers"},
+      {ElfHeader(62).substr(0, 40), "too short for an executable's headers"},
+      {DosStub(20, 1, 4096), "not a program: its headers put the end of its program image at byte 20, inside the headers"},
+      {DosStub(0, 0, 4096), "not a program: its headers put the end of its program image at byte 0, inside the headers"},
+      {DosStub(256, 48, 4096),
+       "not an executable: its headers put the end of its program image at byte 24320, beyond its size of 4096 "
+       "bytes"},
+  };
+  PackRequest request;
+  request.input = Write("in.txt", "x\n");
+  request.output = PathOf("out");
+  for (const auto& [bytes, why] : cases) {
+    request.stub = Write("bad-stub", bytes);
+    EXPECT_EQ(ThrownMessage([&] { Pack(request); }), "viewer stub " + request.stub + ": " + why);
+    EXPECT_FALSE(std::filesystem::exists(request.output));
+  }
+}
+
+TEST_F(PackTest, NamesTheTargetFromTheHeadersAndExtractsEveryTarget) {
+  const auto pe = [](uint8_t low, uint8_t high) {
+    std::string program = DosStub(0, 8, 4096);
+    program.replace(0x3C, 4, "\x80\0\0\0"s);
+    program.replace(0x80, 6, "PE\0\0"s + static_cast<char>(low) + static_cast<char>(high));
+    return program;
+  };
+  const std::pair<std::string, std::string> cases[] = {
+      {ElfHeader(62), "linux-x86_64"},
+      {ElfHeader(183), "linux-aarch64"},
+      {ElfHeader(8), "unknown (ELF machine 8)"},
+      {pe(0x64, 0x86), "windows-x86_64"},
+      {pe(0x4C, 0x01), "unknown (PE machine 0x014C)"},
+      {DosStub(256, 48, 24320), "DOS (no PE header)"},
+  };
+  for (const auto& [program, target] : cases) {
+    InputFile file(Write("program", program), 0);
+    EXPECT_EQ(DescribeTarget(file), target);
+  }
+
+  stub_ = Write("aarch64", ElfHeader(183));
+  const std::string packed = PackText("Grüße\n");
+  EXPECT_EQ(packed.size(), 64u + 8 + 6);
+  EXPECT_EQ(Inspect(packed).target, "linux-aarch64");
+  Extract(PathOf("out"), PathOf("back.txt"));
+  EXPECT_EQ(ReadWholeFile(PathOf("back.txt")), "Grüße\n");
+}
+
+TEST_F(PackTest, FindsTheViewerVersionInTheImageOnly) {
+  const std::pair<std::size_t, std::optional<std::string>> cases[] = {
+      {1000, "2.5.1-rc1"},
+      {65536 - 10, "2.5.1-rc1"},  // across two chunks of the search
+      {102400 - 8, std::nullopt},  // the marker runs past the image end
+      {102400 + 8, std::nullopt},  // in the document, not the image
+  };
+  for (const auto& [offset, version] : cases) {
+    std::string stub = DosStub(0, 200, 102400);
+    const std::string note = std::string(ViewerVersionMarker) + "2.5.1-rc1"s + '\0';
+    const std::string packed = stub + EncodeDocument({"x"}, 0x1E, 0x70) + std::string(200, 'z');
+    std::string noted = packed;
+    noted.replace(offset, note.size(), note);
+    const PackedDocument document = Inspect(noted);
+    EXPECT_EQ(document.viewerVersion, version) << offset;
+  }
 }
 
 TEST_F(PackTest, AnElfStubStaysARunnableProgram) {
@@ -244,7 +378,9 @@ TEST_F(PackTest, AnElfStubStaysARunnableProgram) {
 
 TEST_F(PackTest, InfoReportsTheHeaderAndTheLongestLine) {
   const std::string packed = PackText("Hi\n\u2500\u2500\u2500\n");
-  EXPECT_EQ(FormatInfo(InspectPackedFile(packed, "out")),
+  EXPECT_EQ(FormatInfo(Inspect(packed)),
+            "target:       DOS (no PE header)\n"
+            "viewer:       no version recorded\n"
             "image end:    24320 (0x5F00)\n"
             "BodyAttr:     0x1E (yellow on blue)\n"
             "BarAttr:      0x70 (black on light grey)\n"
@@ -274,19 +410,19 @@ TEST_F(PackTest, InfoFindsTheFirstMismatch) {
       {packed + "trailer", ""},
   };
   for (const auto& [file, mismatch] : cases) {
-    EXPECT_EQ(InspectPackedFile(file, "out").mismatch, mismatch);
+    EXPECT_EQ(Inspect(file).mismatch, mismatch);
   }
-  EXPECT_NE(FormatInfo(InspectPackedFile(packed + "trailer", "out"))
+  EXPECT_NE(FormatInfo(Inspect(packed + "trailer"))
                 .find("after data:   7 bytes (the viewer leaves them unread)\n"),
             std::string::npos);
   EXPECT_NE(
-      FormatInfo(InspectPackedFile(withHeaderByte(2, 3), "out"))
+      FormatInfo(Inspect(withHeaderByte(2, 3)))
           .find("data:         does not match the header: line 3 has no NUL before the end of the data\n"),
       std::string::npos);
 
   EXPECT_EQ(
-      ThrownMessage([&] { InspectPackedFile(packed.substr(0, 24324), "out"); }),
-      "out: carries no document: no DocHeader behind its program image (image end 24320, file size 24324)");
+      ThrownMessage([&] { Inspect(packed.substr(0, 24324)); }),
+      PathOf("inspected") + ": carries no document: no DocHeader behind its program image (image end 24320, file size 24324)");
 }
 
 TEST_F(PackTest, ExtractRefusesADocumentThatDoesNotMatchItsHeader) {

@@ -30,21 +30,7 @@ TEST(FoldUpper, LettersAndTheCodePage437Table) {
   std::string all;
   for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
   const std::string folded = FoldUpper(all);
-  std::string line = all;
-  FoldUpperLine(reinterpret_cast<const uint8_t*>(all.data()), reinterpret_cast<uint8_t*>(line.data()), all.size());
-  EXPECT_EQ(line, folded);
   for (int b = 0xA6; b < 256; ++b) EXPECT_EQ(static_cast<uint8_t>(folded[b - 1]), b);
-}
-
-TEST(FindInLine, LeftmostOccurrenceOrMinusOne) {
-  const auto find = [](const char* pattern, const char* text) {
-    return FindInLine(pattern, reinterpret_cast<const uint8_t*>(text), std::strlen(text));
-  };
-  EXPECT_EQ(find("AB", "XABAB"), 1);
-  EXPECT_EQ(find("AB", "AB"), 0);
-  EXPECT_EQ(find("ABC", "AB"), -1);
-  EXPECT_EQ(find("", "AB"), -1);
-  EXPECT_EQ(find("B", ""), -1);
 }
 
 TEST(Search, AccentedLetterFindsEveryLetterThatFoldsLikeIt) {
@@ -211,11 +197,17 @@ TEST(Search, FailedEmptyAndCancelledSearchesChangeNothingVisible) {
 }
 
 TEST(Search, LongLinesAreSearchedInFull) {
+  // A line is searched in pieces of 4,096 bytes, each folded with the first bytes of the next one
+  // (one fewer than the text has): a match across the 4,096-byte mark, and one across the end of
+  // what the first piece folds, are both found.
   std::string line(10000, 'x');
-  line.replace(4094, 6, "needle");  // across the first piece's end
+  line.replace(4093, 6, "needle");  // bytes 4093 to 4098
   line.replace(9000, 4, "pin!");
-  const DocumentFile document{.lines = {"start", line, std::string(65534, 'y') + "", "end"}};
-  const ViewerRun run = RunDocument(document, Then(Find("needle"), Then(Find("pin!"), Then(Find("end"), {keys::Esc}))));
+  std::string next(10000, 'x');
+  next.replace(4097, 4, "nail");  // bytes 4097 to 4100; the first piece folds up to byte 4098
+  const DocumentFile document{.lines = {"start", line, next, std::string(65534, 'y'), "end"}};
+  const ViewerRun run = RunDocument(
+      document, Then(Find("needle"), Then(Find("pin!"), Then(Find("nail"), Then(Find("end"), {keys::Esc})))));
   const std::size_t n = run.states.size();
   // Each Find ends with the key read after it; the states before those keys hold the results.
   std::vector<std::pair<int32_t, uint16_t>> found;
@@ -224,7 +216,7 @@ TEST(Search, LongLinesAreSearchedInFull) {
       found.push_back({run.states[i].FoundLine, run.states[i].FoundCol});
     }
   }
-  EXPECT_EQ(found, (std::vector<std::pair<int32_t, uint16_t>>{{2, 4095}, {2, 9001}, {4, 1}}));
+  EXPECT_EQ(found, (std::vector<std::pair<int32_t, uint16_t>>{{2, 4094}, {2, 9001}, {3, 4098}, {5, 1}}));
 }
 
 TEST(Search, CtrlBreakAtThePromptCancelsItAndClearsAnEarlierBreak) {

@@ -1,6 +1,12 @@
 // What the terminal is sent: only the difference, scrolls as scrolls, and never a raw control byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <tuple>
+#include <vector>
+
 #include "text/cp437.hpp"
 #include "terminal/screen.hpp"
 #include "terminal/renderer.hpp"
@@ -39,39 +45,229 @@ std::string TextOf(const std::string& frame) {
   return text;
 }
 
-TEST_F(TerminalRendererTest, FirstFrameErasesThenPaintsAndAnUnchangedOneSendsNothing) {
+// A terminal as the renderer's bytes leave it: as much of xterm as the renderer uses, with the
+// wait to wrap after the last column and the scroll region. A row that a scroll vacates holds
+// marks of no colour, so that a row the renderer fails to paint again shows.
+class Emulator {
+ public:
+  struct Shown {
+    std::string glyph;
+    std::string sgr;  // the SGR sequence in force when the cell was written
+  };
+
+  Emulator(int rows, int cols) : rows_(rows), cols_(cols), cells_(static_cast<std::size_t>(rows * cols)) {
+    bottom_ = rows;
+  }
+
+  void Feed(const std::string& bytes) {
+    for (std::size_t i = 0; i < bytes.size();) i = Step(bytes, i);
+  }
+  const Shown& At(int row, int col) const { return cells_[static_cast<std::size_t>((row - 1) * cols_ + col - 1)]; }
+  int Row() const { return row_; }
+
+ private:
+  Shown& Cell(int row, int col) { return cells_[static_cast<std::size_t>((row - 1) * cols_ + col - 1)]; }
+
+  std::size_t Step(const std::string& bytes, std::size_t i) {
+    const auto byte = static_cast<uint8_t>(bytes[i]);
+    if (byte == '\r') {
+      col_ = 1, wrap_ = false;
+      return i + 1;
+    }
+    if (byte == '\n') {
+      LineFeed();
+      return i + 1;
+    }
+    if (byte == 0x1B) return Escape(bytes, i);
+    std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+    Print(bytes.substr(i, length));
+    return i + length;
+  }
+
+  std::size_t Escape(const std::string& bytes, std::size_t i) {
+    const char kind = bytes.at(i + 1);
+    if (kind == '7') saved_ = {row_, col_};
+    if (kind == '8') std::tie(row_, col_) = saved_;
+    if (kind == 'M') {
+      wrap_ = false;
+      if (row_ == top_) {
+        Scroll(false);
+      } else if (row_ > 1) {
+        --row_;
+      }
+    }
+    if (kind != '[') return i + 2;
+    std::size_t end = i + 2;
+    while (!(bytes.at(end) >= 0x40 && bytes.at(end) <= 0x7E)) ++end;
+    const std::string parameters = bytes.substr(i + 2, end - i - 2);
+    Control(bytes[end], parameters, bytes.substr(i, end - i + 1));
+    return end + 1;
+  }
+
+  void Control(char final, const std::string& parameters, const std::string& sequence) {
+    int first = 0, second = 0;
+    std::sscanf(parameters.c_str(), "%d;%d", &first, &second);
+    switch (final) {
+      case 'H':
+        row_ = std::max(first, 1), col_ = std::max(second, 1), wrap_ = false;
+        break;
+      case 'r':
+        top_ = std::max(first, 1), bottom_ = second > 0 ? second : rows_;
+        row_ = col_ = 1, wrap_ = false;
+        break;
+      case 'J':
+        for (Shown& cell : cells_) cell = {" ", sgr_};
+        break;
+      case 'm':
+        sgr_ = sequence;
+        break;
+      default:  // the cursor's look
+        break;
+    }
+  }
+
+  void Print(const std::string& glyph) {
+    if (wrap_) {
+      col_ = 1;
+      LineFeed();
+    }
+    Cell(row_, col_) = {glyph, sgr_};
+    if (col_ == cols_) {
+      wrap_ = true;
+    } else {
+      ++col_;
+    }
+  }
+
+  void LineFeed() {
+    wrap_ = false;
+    if (row_ == bottom_) {
+      Scroll(true);
+    } else if (row_ < rows_) {
+      ++row_;
+    }
+  }
+
+  void Scroll(bool up) {
+    const int step = up ? 1 : -1;
+    const int first = up ? top_ : bottom_, last = up ? bottom_ : top_;
+    for (int row = first; row != last; row += step) {
+      for (int col = 1; col <= cols_; ++col) Cell(row, col) = Cell(row + step, col);
+    }
+    for (int col = 1; col <= cols_; ++col) Cell(last, col) = {"?", "no colour"};
+  }
+
+  int rows_, cols_;
+  std::vector<Shown> cells_;
+  int row_ = 1, col_ = 1;
+  bool wrap_ = false;
+  int top_ = 1, bottom_;
+  std::pair<int, int> saved_{1, 1};
+  std::string sgr_ = "\x1B[0m";
+};
+
+// Every cell of the model as the emulated terminal shows it: its glyph in its colours.
+void ExpectShows(const Emulator& terminal, const ScreenModel& screen, const std::string& when) {
+  for (int row = 1; row <= screen.rows; ++row) {
+    for (int col = 1; col <= screen.cols; ++col) {
+      const Cell& cell = screen.At(row, col);
+      const Emulator::Shown& shown = terminal.At(row, col);
+      ASSERT_EQ(shown.glyph, GlyphUtf8(cell.ch)) << when << " at " << row << "," << col;
+      ASSERT_EQ(shown.sgr, SgrForAttr(cell.attr, false, false)) << when << " at " << row << "," << col;
+    }
+  }
+}
+
+TEST_F(TerminalRendererTest, FirstFrameErasesSetsTheRegionAndPaintsAndAnUnchangedOneSendsNothing) {
   const std::string line(80, 'a');
   for (int row = 1; row <= 24; ++row) FillRow(row, line, 0x1E);
   FillRow(25, "status", 0x70);
   screen.cursorVisible = false;
   const std::string first = renderer.Render(screen);
-  EXPECT_EQ(first.rfind("\x1B[?25l\x1B[0m\x1B[H\x1B[2J", 0), 0u);
+  EXPECT_EQ(first.rfind("\x1B[?25l\x1B[0m\x1B[1;24r\x1B[H\x1B[2J", 0), 0u);
   EXPECT_NE(first.find("\x1B[0;93;44m"), std::string::npos);  // yellow on blue
   EXPECT_NE(first.find("\x1B[0;30;47m"), std::string::npos);  // black on light grey
   screen.scrolls.clear();
   EXPECT_EQ(renderer.Render(screen), "");
 }
 
+// With the region kept and the cursor left on the row just painted, a move is the scroll, a
+// carriage return or one cursor move, and the row's text: no DECSTBM, no SGR.
+// The first line that scrolls in is the same as the one it follows: the row the scroll vacated
+// must be painted even so.
 TEST_F(TerminalRendererTest, OneLineMoveIsAScrollAndOneRow) {
-  const std::string line(80, 'x');
-  for (int row = 1; row <= 25; ++row) FillRow(row, line, 0x1E);
+  for (int row = 1; row <= 24; ++row) FillRow(row, std::string(80, 'x'), 0x1E);
+  FillRow(25, "status", 0x70);
   screen.cursorVisible = false;
-  renderer.Render(screen);
+  Emulator terminal(25, 80);
+  terminal.Feed(renderer.Render(screen));
   screen.scrolls.clear();
 
-  screen.ScrollUp(1, 1, 80, 24, 1);
-  FillRow(24, std::string(80, 'y'), 0x1E);
+  for (const char text : {'x', 'y'}) {
+    screen.ScrollUp(1, 1, 80, 24, 1);
+    FillRow(24, std::string(80, text), 0x1E);
+    const std::string frame = renderer.Render(screen);
+    screen.scrolls.clear();
+    EXPECT_EQ(frame, "\n\r" + std::string(80, text));
+    terminal.Feed(frame);
+    ExpectShows(terminal, screen, "after a scroll up");
+  }
+
+  const std::size_t expectedUp[] = {6 + 2 + 80, 2 + 1 + 80};  // CUP to row 1 first, then RI and CR
+  for (const std::size_t expected : expectedUp) {
+    screen.ScrollDown(1, 1, 80, 24, 1);
+    FillRow(1, std::string(80, 'w'), 0x1E);
+    const std::string frame = renderer.Render(screen);
+    screen.scrolls.clear();
+    EXPECT_EQ(frame.size(), expected);
+    EXPECT_EQ(frame.find("r"), std::string::npos);
+    terminal.Feed(frame);
+    ExpectShows(terminal, screen, "after a scroll down");
+  }
+}
+
+// Any mix of scrolls, rows written in several colours, windows the terminal cannot scroll, and
+// repaints from scratch: the terminal always ends showing the model, cell for cell.
+TEST_F(TerminalRendererTest, TheTerminalShowsTheModelAfterAnySequenceOfChanges) {
+  std::mt19937 random(13);
+  const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  const uint8_t attrs[] = {0x1E, 0x70, 0x07, 0x4F, 0xE1, 0x9E};
+  Emulator terminal(25, 80);
+  for (int step = 0; step < 400; ++step) {
+    const int changes = pick(1, 4);
+    for (int i = 0; i < changes; ++i) {
+      switch (pick(0, 5)) {
+        case 0: screen.ScrollUp(1, 1, 80, 24, pick(1, 2)); break;
+        case 1: screen.ScrollDown(1, 1, 80, 24, 1); break;
+        case 2: screen.ScrollUp(1, pick(1, 10), 80, pick(11, 25), 1); break;
+        case 3: screen.ScrollUp(pick(2, 40), 1, 80, 24, 1); break;
+        default: {
+          const int row = pick(1, 25);
+          const uint8_t attr = attrs[pick(0, 5)];
+          FillRow(row, std::string(static_cast<std::size_t>(pick(0, 80)), static_cast<char>(pick(0, 255))), attr);
+          screen.SetAttrs(pick(1, 10), row, pick(1, 80), attrs[pick(0, 5)]);
+        }
+      }
+    }
+    if (pick(0, 50) == 0) renderer.Invalidate();
+    screen.cursorVisible = pick(0, 3) == 0;
+    screen.cursorRow = pick(1, 25);
+    screen.cursorCol = pick(1, 80);
+    terminal.Feed(renderer.Render(screen));
+    screen.scrolls.clear();
+    ExpectShows(terminal, screen, "step " + std::to_string(step));
+  }
+}
+
+TEST_F(TerminalRendererTest, TerminalWithFewerRowsThanTheScreenShowsTheRowsItHas) {
+  screen.Reset(2, 80, false);
+  FillRow(1, "page", 0x1E);
+  FillRow(2, "status", 0x70);
+  renderer.SetTerminalRows(1);
   const std::string frame = renderer.Render(screen);
-  EXPECT_LE(frame.size(), 130u);
-  EXPECT_NE(frame.find("\x1B[1;24r"), std::string::npos);
-  EXPECT_EQ(TextOf(frame), "\n" + std::string(80, 'y'));
-
-  screen.scrolls.clear();
-  screen.ScrollDown(1, 1, 80, 24, 1);
-  FillRow(1, std::string(80, 'z'), 0x1E);
-  const std::string back = renderer.Render(screen);
-  EXPECT_LE(back.size(), 130u);
-  EXPECT_NE(back.find("\x1B[1;1H\x1BM"), std::string::npos);
+  EXPECT_NE(frame.find("\x1B[r"), std::string::npos);  // no region kept
+  EXPECT_NE(TextOf(frame).find("page"), std::string::npos);
+  EXPECT_EQ(TextOf(frame).find("status"), std::string::npos);
 }
 
 TEST_F(TerminalRendererTest, OneRowWindowIsRepaintedNotScrolled) {
@@ -98,9 +294,13 @@ TEST_F(TerminalRendererTest, EveryByteValueReachesTheTerminalAsAGlyph) {
     for (char c : text) {
       const auto b = static_cast<uint8_t>(c);
       EXPECT_FALSE(b < 0x20 || b == 0x7F) << "raw control byte " << int(b) << (utf8 ? " (UTF-8)" : " (ASCII)");
-      if (!utf8) EXPECT_LT(b, 0x80) << "non-ASCII byte in the ASCII stand-ins";
+      if (!utf8) {
+        EXPECT_LT(b, 0x80) << "non-ASCII byte in the ASCII stand-ins";
+      }
     }
-    if (utf8) EXPECT_NE(text.find(std::string(GlyphUtf8(0x1B))), std::string::npos);
+    if (utf8) {
+      EXPECT_NE(text.find(std::string(GlyphUtf8(0x1B))), std::string::npos);
+    }
   }
 }
 

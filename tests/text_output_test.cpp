@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "posix/runtime_error.hpp"
+#include "scratch_dir.hpp"
 
 namespace selfdoc {
 namespace {
@@ -55,16 +56,10 @@ bool SigpipeIsDefault() {
 class TextOutputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/text_output_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     const char* path = std::getenv("PATH");
     savedPath_ = path ? path : "";
   }
-  void TearDown() override {
-    setenv("PATH", savedPath_.c_str(), 1);
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { setenv("PATH", savedPath_.c_str(), 1); }
 
   // Puts a shell script `lp` first on PATH whose body is `body`.
   void InstallFakeLp(const std::string& body) {
@@ -75,7 +70,8 @@ class TextOutputTest : public ::testing::Test {
     setenv("PATH", (bin.string() + ":" + savedPath_).c_str(), 1);
   }
 
-  fs::path dir_;
+  testing::ScratchDir scratch_;
+  const fs::path dir_ = scratch_.Path();
   std::string savedPath_;
 };
 

@@ -10,6 +10,10 @@ namespace {
 
 constexpr int NoTerminalExitCode = 3;
 
+// Kept in the image (even where unused sections are dropped) for `selfdoc info`, which looks
+// for it there.
+[[gnu::used, gnu::retain]] constexpr char VersionNote[] = "selfdoc-view version " SELFDOC_VERSION;
+
 // The command tail: the arguments as one text, as the system hands a program its tail.
 std::string CommandTail(int argc, char** argv) {
   std::string tail;
@@ -25,7 +29,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "selfdoc-view: %s\n", problem->c_str());
     return NoTerminalExitCode;
   }
-  selfdoc::PosixPorts ports(terminal);
+  selfdoc::PosixPorts ports(terminal, argc > 0 ? argv[0] : "");
   selfdoc::Session session(ports.AsPorts());
   return selfdoc::RunViewer(session, CommandTail(argc, argv));
 }

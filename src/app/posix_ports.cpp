@@ -1,16 +1,19 @@
 #include "app/posix_ports.hpp"
 
-#include "posix/byte_file.hpp"
-#include "posix/large_block.hpp"
-#include "posix/program_files.hpp"
 #include "posix/text_output.hpp"
 #include "posix/write_all.hpp"
 
 namespace selfdoc {
 
-PosixPorts::PosixPorts(PosixTerminal& terminal)
+PosixPorts::PosixPorts(PosixTerminal& terminal, std::string argv0)
     : terminal_(terminal),
-      display_(terminal.Screen(), [&terminal] { terminal.Present(); }, [&terminal] { terminal.Restore(); }) {}
+      display_(terminal.Screen(), [&terminal] { terminal.Present(); }, [&terminal] { terminal.Restore(); }),
+      argv0_(std::move(argv0)) {}
+
+const ProgramLocation& PosixPorts::Location() {
+  if (!location_) location_ = LocateThisProgram(argv0_);
+  return *location_;
+}
 
 void PosixPorts::WriteStandardOutput(std::string_view bytes) {
   WriteAll(1, bytes.data(), bytes.size());  // nowhere left to report a failure to
@@ -23,17 +26,5 @@ std::unique_ptr<ByteSink> PosixPorts::OpenTextOutput(std::string_view name) {
                               .screenWrittenOver = [this] { terminal_.ScreenWrittenOver(); }};
   return selfdoc::OpenTextOutput(name, context);
 }
-
-std::string PosixPorts::ProgramPath() { return selfdoc::ProgramPath(); }
-
-bool PosixPorts::FileIsPresent(const std::string& name) { return selfdoc::FileIsPresent(name); }
-
-std::unique_ptr<ByteSource> PosixPorts::OpenForReading(const std::string& name) {
-  auto file = std::make_unique<ByteFile>();
-  file->OpenForReading(name);
-  return file;
-}
-
-MemoryBlock PosixPorts::AllocateLargeBlock(std::size_t size) { return selfdoc::AllocateLargeBlock(size); }
 
 }  // namespace selfdoc

@@ -70,8 +70,8 @@ void DispatchKey(Session& session) {
 // the message of a load failure.
 void LoadProgramDocument(Session& session) {
   ProgramFiles& files = session.ports.files;
-  std::string name = files.ProgramPath();
-  if (name.empty()) name = "README.EXE";
+  const std::string name = files.ProgramPath();
+  if (name.empty()) AbortNotFound(session, files.ProgramStartName());
   if (!files.FileIsPresent(name)) AbortNotFound(session, name);
   const auto file = files.OpenForReading(name);
   std::optional<Document> document =
@@ -135,10 +135,19 @@ void InitViewer(Session& session, std::string_view commandTail) {
 }
 
 void RunKeyLoop(Session& session) {
-  do {
-    session.LastKey = GetKey(session);
-    DispatchKey(session);
-  } while (CharCode(session.LastKey) != EscChar);
+  for (;;) {
+    const KeyEvent event = GetKey(session);
+    switch (event.kind) {
+      case KeyEvent::Kind::Key:
+        session.LastKey = event.word;
+        DispatchKey(session);
+        if (CharCode(session.LastKey) == EscChar) return;
+        break;
+      case KeyEvent::Kind::Text:
+      case KeyEvent::Kind::Paste: Beep(session); break;  // text runs no command
+      case KeyEvent::Kind::Resize: FollowScreenSize(session); break;
+    }
+  }
 }
 
 int RunViewer(Session& session, std::string_view commandTail) {

@@ -11,6 +11,7 @@ namespace selfdoc {
 // page. May end the program (a load failure).
 void InitViewer(Session& session, std::string_view commandTail);
 // Reads key words and runs the command bound to each scan code until a key carries character 27.
+// Text (typed or pasted) runs no command and beeps; a resize lays the screen out again.
 void RunKeyLoop(Session& session);
 // A 1000 Hz tone for 25 milliseconds.
 void Beep(Session& session);

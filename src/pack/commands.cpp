@@ -10,16 +10,33 @@ namespace {
 constexpr mode_t ExecutableMode = 0777;
 constexpr mode_t TextMode = 0666;
 
+bool IsStandardStream(const std::string& name) { return name == StandardStream; }
+
 void RefuseToOverwrite(const std::string& output, const std::string& other, const std::string& role) {
+  if (IsStandardStream(output) || IsStandardStream(other)) return;
   if (IsSameFile(output, other)) throw PackError(output + ": is the " + role + "; give another output file");
 }
 
-std::string ReadStub(const std::string& stub) {
+// The program image of the stub; every failure names it as the viewer stub.
+std::string StubImage(const std::string& path) {
+  std::optional<InputFile> stub;
   try {
-    return ReadWholeFile(stub);
+    stub.emplace(path, LargestStreamedImage);
   } catch (const PackError& error) {
     throw PackError("viewer stub " + std::string(error.what()) + "; give its path with --stub PATH");
   }
+  try {
+    return ReadProgramImage(*stub);
+  } catch (const PackError& error) {
+    throw PackError("viewer stub " + std::string(error.what()));
+  }
+}
+
+DocLines ReadText(const std::string& path, const TextOptions& options) {
+  InputFile input(path, 0);  // read forward only
+  TextConverter converter(options, input.Name());
+  ReadInLines(input, LongestLinePiece, [&converter](std::string_view piece) { converter.Take(piece); });
+  return converter.Finish();
 }
 
 }  // namespace
@@ -27,34 +44,26 @@ std::string ReadStub(const std::string& stub) {
 void Pack(const PackRequest& request) {
   RefuseToOverwrite(request.output, request.input, "input");
   RefuseToOverwrite(request.output, request.stub, "viewer stub");
-  const std::string stub = ReadStub(request.stub);
-  const std::string_view image = ProgramImage(stub, request.stub);
-  const DocLines lines = ConvertText(ReadWholeFile(request.input), request.text, request.input);
-  std::string packed(image);
-  packed += EncodeDocument(lines, request.bodyAttr, request.barAttr);
-  ReplaceFile(request.output, packed, ExecutableMode);
+  std::string packed = StubImage(request.stub);
+  packed += EncodeDocument(ReadText(request.input, request.text), request.bodyAttr, request.barAttr);
+  WriteOutput(request.output, packed, ExecutableMode);
 }
 
 bool Info(const std::string& file) {
-  const std::string contents = ReadWholeFile(file);
-  const PackedDocument document = InspectPackedFile(contents, file);
+  InputFile input(file, LargestStreamedFile);
+  const PackedDocument document = InspectPackedFile(input);
   WriteStandardOutput(FormatInfo(document));
   return document.mismatch.empty();
 }
 
 void Extract(const std::string& file, const std::string& output) {
-  if (!output.empty()) RefuseToOverwrite(output, file, "packed file");
-  const std::string contents = ReadWholeFile(file);
-  const PackedDocument document = InspectPackedFile(contents, file);
+  RefuseToOverwrite(output, file, "packed file");
+  InputFile input(file, LargestStreamedFile);
+  const PackedDocument document = InspectPackedFile(input);
   if (!document.mismatch.empty()) {
-    throw PackError(file + ": the document does not match its header: " + document.mismatch);
+    throw PackError(input.Name() + ": the document does not match its header: " + document.mismatch);
   }
-  const std::string text = DocumentAsUtf8(document);
-  if (output.empty()) {
-    WriteStandardOutput(text);
-  } else {
-    ReplaceFile(output, text, TextMode);
-  }
+  WriteOutput(output, DocumentAsUtf8(document), TextMode);
 }
 
 }  // namespace selfdoc

@@ -11,6 +11,7 @@ namespace selfdoc {
 constexpr uint8_t DefaultBodyAttr = 0x1E;  // yellow on blue
 constexpr uint8_t DefaultBarAttr = 0x70;   // black on light grey
 
+// "-" as `input` is standard input, as `output` standard output.
 struct PackRequest {
   std::string input;
   std::string output;
@@ -23,12 +24,12 @@ struct PackRequest {
 // Makes `output`: the stub's program image, DocHeader and the lines of `input`; executable.
 void Pack(const PackRequest& request);
 
-// Writes the report on the packed `file` to standard output; true when its data matches its
-// header.
+// Writes the report on the packed `file` ("-": standard input) to standard output; true when its
+// data matches its header.
 bool Info(const std::string& file);
 
-// Writes the document of the packed `file` as UTF-8 text to `output`, or to standard output when
-// `output` is empty.
+// Writes the document of the packed `file` ("-": standard input) as UTF-8 text to `output`
+// ("-": standard output).
 void Extract(const std::string& file, const std::string& output);
 
 }  // namespace selfdoc

@@ -1,34 +1,27 @@
 #include "pack/files.hpp"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "pack/pack_error.hpp"
+#include "posix/write_all.hpp"
 
 namespace selfdoc {
 namespace {
 
+constexpr std::size_t ReadChunk = 65536;
+
 [[noreturn]] void Fail(const std::string& path, int error) {
   throw PackError(path + ": " + std::strerror(error));
-}
-
-// Writes all of `bytes` to `fd`; false with errno set when the system takes fewer.
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      if (written == 0) errno = ENOSPC;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
 }
 
 mode_t CurrentUmask() {
@@ -43,32 +36,251 @@ std::string DirectoryOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string BaseName(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+// ---- Removing a named temporary file when a signal stops the packer ----
+
+// The temporary file's path while it exists under a name, for the signal handler.
+std::array<char, PATH_MAX> pendingTemporary;
+volatile sig_atomic_t temporaryIsPending = 0;
+constexpr std::array<int, 4> StoppingSignals = {SIGINT, SIGTERM, SIGHUP, SIGXFSZ};
+
+extern "C" void RemoveTemporaryAndStop(int signal) {
+  if (temporaryIsPending) ::unlink(pendingTemporary.data());
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);  // delivered as the handler returns: the packer ends as that signal would
+}
+
+// While it lives, a stop by one of StoppingSignals removes the temporary file that Create made
+// first. Signals that were ignored stay ignored.
+class RemovedOnStop {
+ public:
+  RemovedOnStop() {
+    struct sigaction action {};
+    action.sa_handler = RemoveTemporaryAndStop;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < StoppingSignals.size(); ++i) {
+      ::sigaction(StoppingSignals[i], nullptr, &previous_[i]);
+      if (previous_[i].sa_handler != SIG_IGN) ::sigaction(StoppingSignals[i], &action, nullptr);
+    }
+  }
+  ~RemovedOnStop() {
+    Release();
+    for (std::size_t i = 0; i < StoppingSignals.size(); ++i) ::sigaction(StoppingSignals[i], &previous_[i], nullptr);
+  }
+  RemovedOnStop(const RemovedOnStop&) = delete;
+  RemovedOnStop& operator=(const RemovedOnStop&) = delete;
+
+  // Runs `create`, which makes the file `path` (the name it has once made) and returns false
+  // with errno set when it cannot; no signal comes between the file and its removal on stop.
+  bool Create(const std::function<bool()>& create, const std::string& path) {
+    sigset_t stopping, previous;
+    sigemptyset(&stopping);
+    for (int signal : StoppingSignals) sigaddset(&stopping, signal);
+    ::sigprocmask(SIG_BLOCK, &stopping, &previous);
+    const bool made = create();
+    const int error = errno;
+    if (made && path.size() < pendingTemporary.size()) {
+      std::memcpy(pendingTemporary.data(), path.c_str(), path.size() + 1);
+      temporaryIsPending = 1;
+    }
+    ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+    errno = error;
+    return made;
+  }
+
+  // The file has its final name or is gone: nothing to remove any more.
+  void Release() { temporaryIsPending = 0; }
+
+ private:
+  std::array<struct sigaction, StoppingSignals.size()> previous_;
+};
+
+// ---- Replacing a file ----
+
+// A short hidden name in `directory` that no file has yet, most likely: short, so that any valid
+// output name can be replaced.
+std::string TemporaryName(const std::string& directory) {
+  static constexpr std::string_view Letters = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  std::string name = directory + "/.selfdoc-";
+  for (int i = 0; i < 8; ++i) name.push_back(Letters[random() % Letters.size()]);
+  return name;
+}
+
+// Gives the unnamed file `fd` the name `name`; false with errno set when that fails.
+bool NameUnnamedFile(int fd, const std::string& name) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+  if (errno != ENOENT) return false;
+  // No /proc: the file can still be named directly where the packer has the privilege.
+  return ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
+}
+
+// Renames `temporary` over `path`; removes it and throws when that fails.
+void RenameIntoPlace(const std::string& temporary, const std::string& path, RemovedOnStop& cleanup) {
+  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    Fail(path, error);
+  }
+  cleanup.Release();
+}
+
+// Links the finished unnamed file `fd` in place of `path`: straight to `path` where no file has
+// that name, else to a temporary name renamed over `path`. False when the system cannot name
+// unnamed files here (no /proc and no privilege); throws on any other failure.
+bool LinkIntoPlace(int fd, const std::string& path) {
+  if (!FileExists(path) && NameUnnamedFile(fd, path)) return true;
+  RemovedOnStop cleanup;
+  for (;;) {
+    const std::string temporary = TemporaryName(DirectoryOf(path));
+    if (cleanup.Create([&] { return NameUnnamedFile(fd, temporary); }, temporary)) {
+      RenameIntoPlace(temporary, path, cleanup);
+      return true;
+    }
+    if (errno == ENOENT) return false;
+    if (errno != EEXIST) Fail(path, errno);
+  }
+}
+
+// Writes `path` through an unnamed file in its directory; false, with nothing written, where
+// the file system or the system has no unnamed files.
+bool ReplaceThroughUnnamedFile(const std::string& path, std::string_view bytes, mode_t mode) {
+  const int fd = ::open(DirectoryOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  if (fd < 0) {
+    if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return false;
+    Fail(path, errno);
+  }
+  int error = WriteAll(fd, bytes.data(), bytes.size()) ? 0 : errno;
+  bool linked = false;
+  try {
+    if (error == 0) linked = LinkIntoPlace(fd, path);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) Fail(path, error);
+  return linked;
+}
+
+// Writes `path` through a named temporary file, removed on failure and on a stop by signal.
+void ReplaceThroughNamedFile(const std::string& path, std::string_view bytes, mode_t mode) {
+  std::string temporary = DirectoryOf(path) + "/.selfdoc-XXXXXX";
+  RemovedOnStop cleanup;
+  int fd = -1;
+  if (!cleanup.Create([&] { return (fd = ::mkostemp(temporary.data(), O_CLOEXEC)) >= 0; }, temporary)) {
+    Fail(path, errno);
+  }
+  int error = 0;
+  if (!WriteAll(fd, bytes.data(), bytes.size()) || ::fchmod(fd, mode) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) {
+    ::unlink(temporary.c_str());
+    Fail(path, error);
+  }
+  RenameIntoPlace(temporary, path, cleanup);
 }
 
 }  // namespace
 
-std::string ReadWholeFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) Fail(path, errno);
-  std::string contents;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t count = ::read(fd, buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) {
-      const int error = errno;
-      ::close(fd);
-      Fail(path, error);
-    }
-    if (count == 0) break;
-    contents.append(buffer, static_cast<std::size_t>(count));
+// ---- InputFile ----
+
+InputFile::InputFile(const std::string& path, uint64_t streamLimit) : streamLimit_(streamLimit) {
+  if (path == StandardStream) {
+    name_ = "standard input";
+    fd_ = STDIN_FILENO;
+  } else {
+    name_ = path;
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) Fail(name_, errno);
+    ownsFd_ = true;
   }
-  ::close(fd);
-  return contents;
+  struct stat info;
+  if (::fstat(fd_, &info) != 0) {
+    const int error = errno;
+    if (ownsFd_) ::close(fd_);
+    Fail(name_, error);
+  }
+  if (S_ISREG(info.st_mode)) regularSize_ = static_cast<uint64_t>(info.st_size);
 }
+
+InputFile::~InputFile() {
+  if (ownsFd_) ::close(fd_);
+}
+
+std::size_t InputFile::ReadSome(char* dest, std::size_t count) {
+  for (;;) {
+    const ssize_t got = ::read(fd_, dest, count);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) Fail(name_, errno);
+  }
+}
+
+std::string InputFile::Read(std::size_t count) {
+  std::string bytes(count, '\0');
+  bytes.resize(ReadSome(bytes.data(), count));
+  return bytes;
+}
+
+void InputFile::ReadStreamTo(uint64_t end) {
+  if (end > streamLimit_) {
+    throw PackError(name_ + ": the headers ask for byte " + std::to_string(end) +
+                    ", further than a packed file read as a stream can reach (" +
+                    std::to_string(streamLimit_) + " bytes)");
+  }
+  while (!streamEnded_ && streamed_.size() < end) {
+    const std::size_t old = streamed_.size();
+    const std::size_t want = std::min<uint64_t>(ReadChunk, end - old);
+    streamed_.resize(old + want);
+    const std::size_t got = ReadSome(streamed_.data() + old, want);
+    streamed_.resize(old + got);
+    streamEnded_ = got == 0;
+  }
+}
+
+std::optional<uint64_t> InputFile::Size() const {
+  if (regularSize_ || !streamEnded_) return regularSize_;
+  return streamed_.size();
+}
+
+std::string InputFile::ReadAt(uint64_t offset, std::size_t count) {
+  if (!regularSize_) {
+    ReadStreamTo(offset + count);
+    if (offset >= streamed_.size()) return "";
+    return streamed_.substr(static_cast<std::size_t>(offset), count);
+  }
+  if (offset >= *regularSize_) return "";
+  std::string bytes(static_cast<std::size_t>(std::min<uint64_t>(count, *regularSize_ - offset)), '\0');
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got = ::pread(fd_, bytes.data() + done, bytes.size() - done,
+                                static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) Fail(name_, errno);
+    if (got == 0) break;  // the file has become shorter
+    done += static_cast<std::size_t>(got);
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
+void ReadInLines(InputFile& file, std::size_t longestPiece, const std::function<void(std::string_view)>& take) {
+  std::string pending;
+  for (;;) {
+    const std::string chunk = file.Read(ReadChunk);
+    if (chunk.empty()) break;
+    pending += chunk;
+    const std::size_t lastLineFeed = pending.rfind('\n');
+    std::size_t handed = lastLineFeed == std::string::npos ? 0 : lastLineFeed + 1;
+    if (pending.size() - handed >= longestPiece) handed = pending.size();
+    if (handed == 0) continue;
+    take(std::string_view(pending).substr(0, handed));
+    pending.erase(0, handed);
+  }
+  if (!pending.empty()) take(pending);
+}
+
+// ---- Output ----
 
 void ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode) {
   // A device, pipe or directory is never replaced by a file of the same name.
@@ -76,30 +288,31 @@ void ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode) {
   if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
     throw PackError(path + ": not a regular file; give the name of a file to write");
   }
-  std::string pattern = DirectoryOf(path) + "/." + BaseName(path) + ".XXXXXX";
-  std::vector<char> temporary(pattern.begin(), pattern.end());
-  temporary.push_back('\0');
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) Fail(path, errno);
+  const mode_t permitted = mode & ~CurrentUmask();
+  if (!ReplaceThroughUnnamedFile(path, bytes, permitted)) ReplaceThroughNamedFile(path, bytes, permitted);
+}
 
-  int error = 0;
-  if (!WriteAll(fd, bytes) || ::fchmod(fd, mode & ~CurrentUmask()) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temporary.data(), path.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(temporary.data());
-    Fail(path, error);
+void WriteOutput(const std::string& output, std::string_view bytes, mode_t mode) {
+  if (output == StandardStream) {
+    WriteStandardOutput(bytes);
+  } else {
+    ReplaceFile(output, bytes, mode);
   }
 }
 
 void WriteStandardOutput(std::string_view bytes) {
-  if (!WriteAll(STDOUT_FILENO, bytes)) Fail("standard output", errno);
+  if (!WriteAll(STDOUT_FILENO, bytes.data(), bytes.size())) Fail("standard output", errno);
 }
 
 bool IsSameFile(const std::string& first, const std::string& second) {
   struct stat a, b;
   return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
          a.st_ino == b.st_ino;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0;
 }
 
 std::string ProgramDirectory() {

@@ -4,24 +4,76 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace selfdoc {
 
-std::string ReadWholeFile(const std::string& path);
+// The name that stands for standard input as an input file and for standard output as `-o`.
+constexpr std::string_view StandardStream = "-";
 
-// Makes `path` hold `bytes`, with `mode` less the umask: written to a new file in the same
-// directory, then renamed over `path`, so that `path` is never left half-written. A `path` that
-// names something other than a regular file is refused.
+// An input opened for reading: "-" is standard input. A regular file is read where it is asked
+// (pread); anything else (a pipe, a terminal, a device) is read forward, and what has been read
+// is kept, so that it too can be read at offsets, as far as `streamLimit` bytes.
+class InputFile {
+ public:
+  InputFile(const std::string& path, uint64_t streamLimit);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  // The name for messages: the path, or "standard input".
+  const std::string& Name() const { return name_; }
+
+  // Up to `count` bytes from `offset`: fewer only where the file ends.
+  std::string ReadAt(uint64_t offset, std::size_t count);
+
+  // The size of a regular file, or of a stream once it has been read to its end.
+  std::optional<uint64_t> Size() const;
+
+  // The next bytes from where the last Read ended, at most `count`; empty at the end of the
+  // file. Not to be mixed with ReadAt.
+  std::string Read(std::size_t count);
+
+ private:
+  std::size_t ReadSome(char* dest, std::size_t count);
+  void ReadStreamTo(uint64_t end);
+
+  std::string name_;
+  int fd_ = -1;
+  bool ownsFd_ = false;
+  std::optional<uint64_t> regularSize_;
+  uint64_t streamLimit_;
+  std::string streamed_;  // a stream's bytes read so far
+  bool streamEnded_ = false;
+};
+
+// Hands `take` the bytes of `file` in pieces that each end with a line feed, but for the last
+// piece and any piece that reaches `longestPiece` bytes without one.
+void ReadInLines(InputFile& file, std::size_t longestPiece, const std::function<void(std::string_view)>& take);
+
+// Makes `path` hold `bytes`, with `mode` less the umask, so that `path` is never left
+// half-written and nothing is left behind if the packer is stopped: written to an unnamed file
+// in the same directory and linked into place at the end; where the file system has no unnamed
+// files, to a short-named hidden file that a stop by SIGINT, SIGTERM, SIGHUP or SIGXFSZ
+// removes. A `path` that names something other than a regular file is refused.
 void ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode);
+
+// Writes `bytes` to `output`, or to standard output when `output` is "-".
+void WriteOutput(const std::string& output, std::string_view bytes, mode_t mode);
 
 void WriteStandardOutput(std::string_view bytes);
 
 // True when both names lead to one existing file (the same device and inode).
 bool IsSameFile(const std::string& first, const std::string& second);
 
-// The directory that holds the running program's file.
+// True when a file of that name exists (of any kind).
+bool FileExists(const std::string& path);
+
+// The directory that holds the running program's real file (symbolic links resolved).
 std::string ProgramDirectory();
 
 }  // namespace selfdoc

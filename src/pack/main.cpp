@@ -14,6 +14,8 @@
 #include "pack/commands.hpp"
 #include "pack/files.hpp"
 #include "pack/pack_error.hpp"
+#include "pack/targets.hpp"
+#include "pack/text_input.hpp"
 
 namespace {
 
@@ -25,13 +27,17 @@ program image of the selfdoc viewer and show it full-screen in the terminal.
 
 Commands:
   pack INPUT -o OUTPUT   make OUTPUT from the text file INPUT
-  info FILE              show the document header of FILE and check its data
+  info FILE              show the target, viewer version and document header of
+                         FILE and check its data
   extract FILE [-o OUT]  write the document of FILE back as UTF-8 text
 
 Options:
   -h, --help             show this help and exit
+      --version          show the version of selfdoc and exit
 
-Run 'selfdoc COMMAND --help' for the options of a command.
+An INPUT or FILE of "-" is standard input, an OUTPUT or OUT of "-" standard
+output (write "./-" for a file of that name). Run 'selfdoc COMMAND --help' for
+the options of a command.
 
 Example:
   selfdoc pack notes.txt -o notes && ./notes
@@ -41,8 +47,12 @@ constexpr const char* PackHelp = R"(Usage: selfdoc pack INPUT -o OUTPUT [OPTION]
 Make OUTPUT, a self-displaying document: a copy of the viewer with the text of
 INPUT behind its program image. OUTPUT is made executable; run it to read the
 text full-screen (arrows, PgUp, PgDn, Home, End; F to find; P to print; Esc).
+INPUT "-" is standard input; with -o - the document goes to standard output,
+and you make the file you keep executable yourself (chmod +x FILE).
 
   -o, --output=OUTPUT  the file to make; it is replaced only once it is complete
+      --target=NAME    the machine the document is to run on: linux-x86_64,
+                       linux-aarch64 or windows-x86_64 (default: this machine)
       --body=ATTR      colours of the text (default 0x1E, yellow on blue)
       --bar=ATTR       colours of the status line and the prompts
                        (default 0x70, black on light grey)
@@ -52,9 +62,12 @@ text full-screen (arrows, PgUp, PgDn, Home, End; F to find; P to print; Esc).
                        bytes, taken as they are)
       --replace        store "?" for each character that a document cannot
                        hold, instead of refusing the input
-      --stub=PATH      the viewer to copy (default: selfdoc-view in the
-                       directory of this program); a document it already
-                       carries is left behind
+      --stub=PATH      the viewer to copy, whatever the target; a document it
+                       already carries is left behind. Without it the viewer
+                       for the target is looked for beside this program
+                       (selfdoc-view-NAME, or selfdoc-view for this machine),
+                       then in ../lib/selfdoc/selfdoc-view-NAME from there;
+                       the Windows viewer's name ends in .exe
   -h, --help           show this help and exit
 
 INPUT's lines end with LF or CR LF; a last line without a line end still counts,
@@ -71,18 +84,21 @@ ATTR is an attribute byte in hexadecimal (0x1E or 1E), or colours by name:
 light grey; FG also dark grey, light blue, light green, light cyan, light red,
 light magenta, yellow and white.
 
-Exit status: 0 on success, 1 when INPUT cannot be packed or a file cannot be
-read or written, 2 for a wrong command line.
+Exit status: 0 on success, 1 when INPUT cannot be packed, the viewer for the
+target is not there or a file cannot be read or written, 2 for a wrong command
+line (an unknown target among them).
 
 Example:
   selfdoc pack README.txt -o readme --body "white on blue" --bar 0x3F
 )";
 
 constexpr const char* InfoHelp = R"(Usage: selfdoc info FILE
-Show where the program image of the packed FILE ends and the DocHeader behind
-it (BodyAttr, BarAttr, LineCount, DataSize), how many bytes follow the line
-data, the longest line, and whether the line data matches the header: if it
-does not, the first place where it differs.
+Show the target of the packed FILE (the machine its viewer runs on), the version
+of its viewer where the viewer records it, where its program image ends and the
+DocHeader behind it (BodyAttr, BarAttr, LineCount, DataSize), how many bytes
+follow the line data, the longest line, and whether the line data matches the
+header: if it does not, the first place where it differs. FILE "-" is standard
+input; only the headers and the line data are read.
 
   -h, --help  show this help and exit
 
@@ -91,9 +107,10 @@ carries no document or cannot be read, 2 for a wrong command line.
 )";
 
 constexpr const char* ExtractHelp = R"(Usage: selfdoc extract FILE [-o OUT]
-Write the document carried by the packed FILE as UTF-8 text, to OUT or else to
-standard output: each character as its code page 437 glyph, each line ended by
-LF.
+Write the document carried by the packed FILE, made for any target, as UTF-8
+text, to OUT or else to standard output: each character as its code page 437
+glyph, each line ended by LF. FILE "-" is standard input, OUT "-" standard
+output.
 
   -o, --output=OUT  the file to write; it is replaced only once it is complete
   -h, --help        show this help and exit
@@ -110,7 +127,12 @@ cannot be read or written, 2 for a wrong command line.
 )";
 
 int PrintHelp(const char* help) {
-  std::fputs(help, stdout);
+  WriteStandardOutput(help);
+  return 0;
+}
+
+int PrintVersion() {
+  WriteStandardOutput("selfdoc " SELFDOC_VERSION "\n");
   return 0;
 }
 
@@ -120,7 +142,15 @@ struct UsageError {
   std::string command;
 };
 
-enum LongOnlyOption { BodyOption = 256, BarOption, TabOption, EncodingOption, ReplaceOption, StubOption };
+enum LongOnlyOption {
+  BodyOption = 256,
+  BarOption,
+  TabOption,
+  EncodingOption,
+  ReplaceOption,
+  StubOption,
+  TargetOption
+};
 
 // The next option from getopt_long, with a wrong one turned into a UsageError.
 int NextOption(int argc, char** argv, const char* shortOptions, const option* options,
@@ -147,9 +177,20 @@ unsigned TabArgument(std::string_view text) {
   unsigned width = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), width);
   if (error != std::errc() || end != text.data() + text.size() || width > limits::MaxLineLength) {
-    throw UsageError{"--tab: '" + std::string(text) + "' is not a number of columns from 0 to 65534", "pack"};
+    throw UsageError{"--tab: '" + std::string(text) + "' is not a number of columns from 0 to " +
+                         std::to_string(limits::MaxLineLength),
+                     "pack"};
   }
   return width;
+}
+
+std::string_view TargetArgument(std::string_view text) {
+  if (!IsKnownTarget(text)) {
+    throw UsageError{"--target: '" + std::string(text) + "' is not a known target; the targets are " +
+                         KnownTargetList(),
+                     "pack"};
+  }
+  return text;
 }
 
 InputEncoding EncodingArgument(std::string_view text) {
@@ -178,10 +219,12 @@ int RunPack(int argc, char** argv) {
       {"encoding", required_argument, nullptr, EncodingOption},
       {"replace", no_argument, nullptr, ReplaceOption},
       {"stub", required_argument, nullptr, StubOption},
+      {"target", required_argument, nullptr, TargetOption},
       {"help", no_argument, nullptr, 'h'},
       {nullptr, 0, nullptr, 0},
   };
   PackRequest request;
+  std::string_view target = HostTarget();
   for (int found; (found = NextOption(argc, argv, ":o:h", options, "pack")) != -1;) {
     switch (found) {
       case 'o': request.output = optarg; break;
@@ -191,12 +234,16 @@ int RunPack(int argc, char** argv) {
       case EncodingOption: request.text.encoding = EncodingArgument(optarg); break;
       case ReplaceOption: request.text.replace = true; break;
       case StubOption: request.stub = optarg; break;
+      case TargetOption: target = TargetArgument(optarg); break;
       case 'h': return PrintHelp(PackHelp);
     }
   }
   request.input = OneOperand(argc, argv, "INPUT", "pack");
   if (request.output.empty()) throw UsageError{"missing -o OUTPUT", "pack"};
-  if (request.stub.empty()) request.stub = ProgramDirectory() + "/selfdoc-view";
+  if (request.stub.empty()) {
+    if (target.empty()) throw UsageError{"give --target NAME: one of " + KnownTargetList(), "pack"};
+    request.stub = FindStub(target, ProgramDirectory());
+  }
   Pack(request);
   return 0;
 }
@@ -213,7 +260,7 @@ int RunExtract(int argc, char** argv) {
   static const option options[] = {{"output", required_argument, nullptr, 'o'},
                                    {"help", no_argument, nullptr, 'h'},
                                    {nullptr, 0, nullptr, 0}};
-  std::string output;
+  std::string output(StandardStream);
   for (int found; (found = NextOption(argc, argv, ":o:h", options, "extract")) != -1;) {
     if (found == 'o') output = optarg;
     if (found == 'h') return PrintHelp(ExtractHelp);
@@ -226,6 +273,7 @@ int RunCommand(int argc, char** argv) {
   if (argc < 2) throw UsageError{"missing command", ""};
   const std::string_view command = argv[1];
   if (command == "-h" || command == "--help") return PrintHelp(MainHelp);
+  if (command == "--version") return PrintVersion();
   // Each command parses its own options, with the command's name standing as argv[0].
   if (command == "pack") return RunPack(argc - 1, argv + 1);
   if (command == "info") return RunInfo(argc - 1, argv + 1);
@@ -241,11 +289,11 @@ int main(int argc, char** argv) {
   } catch (const UsageError& error) {
     const std::string help =
         error.command.empty() ? "selfdoc --help" : "selfdoc " + error.command + " --help";
-    std::fprintf(stderr, "selfdoc: %s\nTry '%s' for more information.\n", error.message.c_str(),
-                 help.c_str());
+    std::fprintf(stderr, "selfdoc: %s\nTry '%s' for more information.\n",
+                 EscapeControls(error.message).c_str(), help.c_str());
     return 2;
   } catch (const PackError& error) {
-    std::fprintf(stderr, "selfdoc: %s\n", error.what());
+    std::fprintf(stderr, "selfdoc: %s\n", EscapeControls(error.what()).c_str());
     return 1;
   }
 }

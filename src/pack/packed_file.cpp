@@ -4,31 +4,47 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 #include "pack/attributes.hpp"
 #include "pack/pack_error.hpp"
+#include "pack/targets.hpp"
 #include "text/cp437.hpp"
 #include "text/limits.hpp"
+#include "text/strings.hpp"
 
 namespace selfdoc {
 namespace {
 
-static_assert(limits::MaxLineCount == 16382 && limits::MaxLineLength == 65534, "the messages below name the limits");
+
+// The fixed fields of the executable header: an image cannot end before them.
+constexpr uint64_t ExecutableHeaderSize = 28;
+constexpr std::size_t VersionSearchChunk = 65536;
+constexpr std::size_t LongestVersion = 32;
 
 struct FileTooShort {};
 
-// The image end of a file held in memory; nullopt when the file ends inside the headers.
-std::optional<uint64_t> ImageEndOf(std::string_view file) {
-  const ReadExactlyAt read = [file](uint64_t offset, void* dest, std::size_t count) {
-    if (offset > file.size() || count > file.size() - offset) throw FileTooShort{};
-    std::memcpy(dest, file.data() + offset, count);
-  };
-  try {
-    return FindImageEnd(read, file.size());
-  } catch (const FileTooShort&) {
-    return std::nullopt;
+std::string VersionAt(std::string_view bytes) {
+  static constexpr std::string_view VersionCharacters =
+      "0123456789.+-~abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  const std::size_t end = std::min(bytes.find_first_not_of(VersionCharacters), LongestVersion);
+  return std::string(bytes.substr(0, end));
+}
+
+// The version that the viewer keeps behind ViewerVersionMarker in its image, looked for a chunk
+// at a time.
+std::optional<std::string> RecordedVersion(InputFile& file, uint64_t imageEnd) {
+  const std::size_t overlap = ViewerVersionMarker.size() + LongestVersion;
+  for (uint64_t offset = 0; offset < imageEnd; offset += VersionSearchChunk) {
+    const std::size_t count = static_cast<std::size_t>(std::min<uint64_t>(VersionSearchChunk + overlap, imageEnd - offset));
+    const std::string bytes = file.ReadAt(offset, count);
+    const std::size_t found = bytes.find(ViewerVersionMarker);
+    if (found == std::string::npos || found >= VersionSearchChunk) continue;
+    std::string version = VersionAt(std::string_view(bytes).substr(found + ViewerVersionMarker.size()));
+    if (!version.empty()) return version;
   }
+  return std::nullopt;
 }
 
 std::string Named(std::string_view name, const std::string& what) { return std::string(name) + ": " + what; }
@@ -62,7 +78,7 @@ std::string CheckLines(PackedDocument& document) {
       return "line " + std::to_string(line) + " has no NUL before the end of the data";
     }
     const std::size_t length = nul - position;
-    if (length > limits::MaxLineLength) return "line " + std::to_string(line) + " is longer than 65,534 characters";
+    if (length > limits::MaxLineLength) return "line " + std::to_string(line) + " is longer than " + GroupedNumber(limits::MaxLineLength) + " characters";
     if (length > document.longestLine || document.longestLineNumber == 0) {
       document.longestLine = static_cast<uint32_t>(length);
       document.longestLineNumber = line;
@@ -82,6 +98,10 @@ std::string CheckDocument(PackedDocument& document) {
     return "DataSize is " + std::to_string(header.DataSize) +
            ": the viewer cannot load a document without data";
   }
+  if (static_cast<uint64_t>(header.DataSize) > LargestDocumentData) {
+    return "DataSize is " + std::to_string(header.DataSize) + ", more than the " +
+           std::to_string(LargestDocumentData) + " bytes of the largest document";
+  }
   if (document.data.size() < static_cast<uint64_t>(header.DataSize)) {
     return "the file ends " + Bytes(static_cast<uint64_t>(header.DataSize) - document.data.size()) +
            " before the end of the line data";
@@ -89,22 +109,52 @@ std::string CheckDocument(PackedDocument& document) {
   if (std::string lines = CheckLines(document); !lines.empty()) return lines;
   if (header.LineCount > limits::MaxLineCount) {
     return "LineCount is " + std::to_string(header.LineCount) +
-           ", more than the 16,382 lines the viewer can index";
+           ", more than the " + GroupedNumber(limits::MaxLineCount) + " lines the viewer can index";
   }
   return "";
 }
 
 }  // namespace
 
-std::string_view ProgramImage(std::string_view executable, std::string_view name) {
-  const std::optional<uint64_t> imageEnd = ImageEndOf(executable);
-  if (!imageEnd) throw PackError(Named(name, "too short for an executable's headers"));
-  if (*imageEnd > executable.size()) {
-    throw PackError(Named(name, "not an executable: its headers put the end of its program image at byte " +
-                                    std::to_string(*imageEnd) + ", beyond its size of " +
-                                    std::to_string(executable.size()) + " bytes"));
+uint64_t ProgramImageEnd(InputFile& file) {
+  const std::string start = file.ReadAt(0, 4);
+  const bool elf = start.size() == 4 && IsElfMagic(reinterpret_cast<const uint8_t*>(start.data()));
+  if (!elf && !start.starts_with("MZ")) {
+    throw PackError(Named(file.Name(), "not a program: it starts with neither the ELF signature nor \"MZ\""));
   }
-  return executable.substr(0, *imageEnd);
+  const ReadExactlyAt read = [&file](uint64_t offset, void* dest, std::size_t count) {
+    const std::string bytes = file.ReadAt(offset, count);
+    if (bytes.size() < count) throw FileTooShort{};
+    std::memcpy(dest, bytes.data(), count);
+  };
+  // A stream's size is known only once it has been read to its end; until then the reads alone
+  // find where it ends.
+  const uint64_t fileSize = file.Size().value_or(std::numeric_limits<uint64_t>::max());
+  uint64_t imageEnd = 0;
+  try {
+    imageEnd = FindImageEnd(read, fileSize);
+  } catch (const FileTooShort&) {
+    throw PackError(Named(file.Name(), "too short for an executable's headers"));
+  }
+  if (imageEnd < ExecutableHeaderSize) {
+    throw PackError(Named(file.Name(), "not a program: its headers put the end of its program image at byte " +
+                                           std::to_string(imageEnd) + ", inside the headers"));
+  }
+  return imageEnd;
+}
+
+std::string ReadProgramImage(InputFile& executable) {
+  const uint64_t imageEnd = ProgramImageEnd(executable);
+  const std::optional<uint64_t> size = executable.Size();
+  std::string image;
+  if (!size || imageEnd <= *size) image = executable.ReadAt(0, static_cast<std::size_t>(imageEnd));
+  if (image.size() < imageEnd) {
+    const uint64_t fileSize = executable.Size().value_or(image.size());
+    throw PackError(Named(executable.Name(), "not an executable: its headers put the end of its program image at byte " +
+                                                 std::to_string(imageEnd) + ", beyond its size of " +
+                                                 std::to_string(fileSize) + " bytes"));
+  }
+  return image;
 }
 
 std::string EncodeDocument(const DocLines& lines, uint8_t bodyAttr, uint8_t barAttr) {
@@ -123,24 +173,28 @@ std::string EncodeDocument(const DocLines& lines, uint8_t bodyAttr, uint8_t barA
   return std::string(encoded.begin(), encoded.end()) + data;
 }
 
-PackedDocument InspectPackedFile(std::string_view file, std::string_view name) {
+PackedDocument InspectPackedFile(InputFile& file) {
   PackedDocument document;
-  const std::optional<uint64_t> imageEnd = ImageEndOf(file);
-  if (!imageEnd) throw PackError(Named(name, "not a packed file: too short for an executable's headers"));
-  document.imageEnd = *imageEnd;
-  if (*imageEnd > file.size() || file.size() - *imageEnd < DocHeaderSize) {
-    throw PackError(Named(name, "carries no document: no DocHeader behind its program image (image end " +
-                                    std::to_string(*imageEnd) + ", file size " + std::to_string(file.size()) +
-                                    ")"));
+  document.imageEnd = ProgramImageEnd(file);
+  const uint64_t headerAt = document.imageEnd;
+  const std::string headerBytes = file.ReadAt(headerAt, DocHeaderSize);
+  if (headerBytes.size() < DocHeaderSize) {
+    throw PackError(Named(file.Name(), "carries no document: no DocHeader behind its program image (image end " +
+                                           std::to_string(headerAt) + ", file size " +
+                                           std::to_string(file.Size().value_or(0)) + ")"));
   }
-  std::array<uint8_t, DocHeaderSize> headerBytes;
-  std::memcpy(headerBytes.data(), file.data() + *imageEnd, DocHeaderSize);
-  document.header = DecodeDocHeader(headerBytes);
+  std::array<uint8_t, DocHeaderSize> header;
+  std::memcpy(header.data(), headerBytes.data(), DocHeaderSize);
+  document.header = DecodeDocHeader(header);
+  document.target = DescribeTarget(file);
+  document.viewerVersion = RecordedVersion(file, headerAt);
 
-  const std::string_view behindHeader = file.substr(*imageEnd + DocHeaderSize);
-  const uint64_t dataSize = static_cast<uint64_t>(std::max<int32_t>(document.header.DataSize, 0));
-  document.data = behindHeader.substr(0, std::min<uint64_t>(dataSize, behindHeader.size()));
-  document.bytesAfterData = behindHeader.size() - document.data.size();
+  const uint64_t dataAt = headerAt + DocHeaderSize;
+  const int32_t dataSize = document.header.DataSize;
+  if (dataSize > 0 && static_cast<uint64_t>(dataSize) <= LargestDocumentData) {
+    document.data = file.ReadAt(dataAt, static_cast<std::size_t>(dataSize));
+  }
+  if (const std::optional<uint64_t> size = file.Size()) document.bytesAfterData = *size - dataAt - document.data.size();
   document.mismatch = CheckDocument(document);
   return document;
 }
@@ -151,13 +205,17 @@ std::string FormatInfo(const PackedDocument& document) {
   auto row = [&report](std::string_view label, const std::string& value) {
     report += std::string(label) + std::string(14 - label.size(), ' ') + value + "\n";
   };
+  row("target:", document.target);
+  row("viewer:", document.viewerVersion ? "selfdoc-view " + *document.viewerVersion : "no version recorded");
   row("image end:", std::to_string(document.imageEnd) + " (" + Hex(document.imageEnd) + ")");
   row("BodyAttr:", AttrText(header.BodyAttr));
   row("BarAttr:", AttrText(header.BarAttr));
   row("LineCount:", std::to_string(header.LineCount));
   row("DataSize:", std::to_string(header.DataSize));
-  row("after data:", Bytes(document.bytesAfterData) +
-                         (document.bytesAfterData > 0 ? " (the viewer leaves them unread)" : ""));
+  const std::optional<uint64_t> after = document.bytesAfterData;
+  row("after data:", !after      ? "not counted (read as a stream)"
+                     : *after > 0 ? Bytes(*after) + " (the viewer leaves them unread)"
+                                  : Bytes(0));
   row("longest line:", document.longestLineNumber == 0
                            ? "none"
                            : std::to_string(document.longestLine) + " characters (line " +

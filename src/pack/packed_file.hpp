@@ -3,40 +3,62 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "text/doc_format.hpp"
+#include "pack/files.hpp"
 #include "pack/text_input.hpp"
+#include "text/doc_format.hpp"
+#include "text/limits.hpp"
 
 namespace selfdoc {
 
-// The executable's bytes up to the end of its program image; a document it already carries is
-// left behind. Throws PackError naming `name` when the headers cannot be read or the image end
-// lies beyond the file.
-std::string_view ProgramImage(std::string_view executable, std::string_view name);
+// The most line data a document can have: every line at its longest, each with its NUL.
+constexpr uint64_t LargestDocumentData = static_cast<uint64_t>(limits::MaxLineCount) * (limits::MaxLineLength + 1);
+// How far a program image read as a stream (a pipe, standard input) may reach: far beyond the
+// size of any viewer.
+constexpr uint64_t LargestStreamedImage = uint64_t{64} << 20;
+// How far a packed file read as a stream may reach.
+constexpr uint64_t LargestStreamedFile = LargestStreamedImage + DocHeaderSize + LargestDocumentData;
 
-// DocHeader and the line data for `lines`, which ConvertText has made. A document of no lines
+// The text that the viewer keeps in its program image in front of its version.
+constexpr std::string_view ViewerVersionMarker = "selfdoc-view version ";
+
+// Where the program image of `file` ends, by the ELF rule or the executable-header rule. Throws
+// PackError naming the file when that end cannot be found: the file starts with neither the
+// ELF signature nor "MZ", ends inside its headers, or its headers put the end inside them.
+uint64_t ProgramImageEnd(InputFile& file);
+
+// The executable's bytes up to the end of its program image; a document it already carries is
+// left behind. Throws PackError naming the file when the end cannot be found or lies beyond the
+// file.
+std::string ReadProgramImage(InputFile& executable);
+
+// DocHeader and the line data for `lines`, which TextConverter has made. A document of no lines
 // gets a single NUL as its data, since a DataSize of 0 cannot be loaded.
 std::string EncodeDocument(const DocLines& lines, uint8_t bodyAttr, uint8_t barAttr);
 
-// What lies behind the program image of a packed file.
+// What lies behind the program image of a packed file, and what its image tells of the viewer.
 struct PackedDocument {
+  std::string target;                     // the machine the viewer runs on: DescribeTarget
+  std::optional<std::string> viewerVersion;  // the version the viewer records in its image
   uint64_t imageEnd = 0;
   DocHeader header;
-  std::string_view data;        // the line data, or as much of it as the file holds
-  uint64_t bytesAfterData = 0;  // bytes behind the line data, which the viewer leaves unread
-  uint32_t longestLine = 0;     // characters in the longest line
+  std::string data;  // the line data, or as much of it as the file holds
+  // Bytes behind the line data, which the viewer leaves unread; not known for a stream.
+  std::optional<uint64_t> bytesAfterData;
+  uint32_t longestLine = 0;  // characters in the longest line
   uint32_t longestLineNumber = 0;
   std::string mismatch;  // the first way in which the data does not match the header; empty if none
 };
 
-// Reads the document behind the image. Throws PackError naming `name` when the file holds no
-// DocHeader there.
-PackedDocument InspectPackedFile(std::string_view file, std::string_view name);
+// Reads the headers, DocHeader and the line data of `file`, and no more. Throws PackError naming
+// the file when it is no program or holds no DocHeader behind its image.
+PackedDocument InspectPackedFile(InputFile& file);
 
-// The report of `selfdoc info`: image end, header fields, what follows the data, longest line and
-// whether the data matches the header.
+// The report of `selfdoc info`: target, viewer version, image end, header fields, what follows
+// the data, longest line and whether the data matches the header.
 std::string FormatInfo(const PackedDocument& document);
 
 // The document's lines as UTF-8 text, each byte as its glyph and each line ended by LF. Only for

@@ -1,12 +1,10 @@
-// The running program's own file and the file system questions the loader asks.
+// The file system question the loader asks before it opens the program's file.
 #pragma once
 
 #include <string>
 
 namespace selfdoc {
 
-// The running program's own file, or "" when the system gives none.
-std::string ProgramPath();
 // True when the name is an existing entry that is not a directory.
 bool FileIsPresent(const std::string& name);
 

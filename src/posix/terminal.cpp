@@ -1,7 +1,6 @@
 #include "posix/terminal.hpp"
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -12,10 +11,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
+#include "posix/locale.hpp"
 #include "posix/write_all.hpp"
 #include "terminal/key_decoder.hpp"
 #include "terminal/terminal_caps.hpp"
@@ -33,13 +33,25 @@ struct SignalShared {
   termios raw{};
   volatile sig_atomic_t breakPending = 0;
   volatile sig_atomic_t resumed = 0;
-  char restoreBytes[64] = {};  // put the terminal's modes back: colours, cursor, scroll region
-  std::size_t restoreLength = 0;
+  volatile sig_atomic_t resized = 0;
+  // The viewer's screen modes are on (EnterScreenModes below).
+  volatile sig_atomic_t viewerScreen = 0;
   // While a page stands on the screen, leaving puts the cursor under it, so that what comes next
-  // (the shell's prompt, a run-time error report) starts on a line of its own.
+  // (the shell's prompt, a run-time error report) starts on a line of its own where the terminal
+  // has no alternate screen.
   volatile sig_atomic_t pageShown = 0;
-  char belowPage[16] = {};
-  std::size_t belowPageLength = 0;
+  volatile sig_atomic_t pageRows = 0;
+
+  // The bytes that put the terminal back. Colours reset, then the scroll region reset with the
+  // cursor kept.
+  static constexpr std::string_view ResetColoursAndRegion = "\x1B[0m\x1B" "7\x1B[r\x1B" "8";
+  // The viewer's screen modes, from the first page to the exit: the alternate screen (DECSET
+  // 1049, which saves the normal screen's cursor), alternate scroll (1007: the mouse wheel arrives
+  // as Up and Down) and bracketed paste (2004). The mouse is never captured, so selection works.
+  static constexpr std::string_view EnterScreenModes = "\x1B[?1049h\x1B[?1007h\x1B[?2004h";
+  static constexpr std::string_view LeaveScreenModes = "\x1B[?2004l\x1B[?1007l\x1B[?1049l";
+  // The cursor shown in its normal shape.
+  static constexpr std::string_view ShowCursor = "\x1B[?25h\x1B[0 q";
 };
 SignalShared shared;
 
@@ -51,15 +63,44 @@ constexpr int SequenceWaitMs = 25;
 constexpr int SignalsThatEnd[] = {SIGHUP,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,  SIGFPE,    SIGUSR1,
                                   SIGSEGV, SIGUSR2, SIGALRM, SIGTERM,   SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
                                   SIGIO,   SIGPWR,  SIGSYS,  SIGSTKFLT};
+// What is kept of a paste: more than the longest field takes, in UTF-8.
+constexpr std::size_t MaxPasteBytes = 4096;
 
 void Wake() {
   const char byte = 1;
   [[maybe_unused]] const ssize_t n = ::write(shared.wakeWrite, &byte, 1);
 }
 
+void WriteBytes(std::string_view bytes) { WriteAll(shared.tty, bytes.data(), bytes.size()); }
+
+// CUP to the first column of the page's last row, then a line end; no formatting library, so
+// that a handler may call it.
+void WriteBelowPage() {
+  char bytes[16] = "\x1B[";
+  std::size_t length = 2;
+  char digits[4];
+  int count = 0;
+  for (int rows = shared.pageRows; rows > 0 && count < 4; rows /= 10) {
+    digits[count++] = static_cast<char>('0' + rows % 10);
+  }
+  while (count > 0) bytes[length++] = digits[--count];
+  for (const char c : std::string_view(";1H\r\n")) bytes[length++] = c;
+  WriteAll(shared.tty, bytes, length);
+}
+
+// Leaves the viewer's screen: colours and scroll region reset, the cursor under a page that still
+// stands, then the screen modes off (the alternate screen gives back the normal one and its cursor).
+void LeaveViewerScreenModes() {
+  WriteBytes(SignalShared::ResetColoursAndRegion);
+  if (shared.pageShown) WriteBelowPage();
+  if (shared.viewerScreen) WriteBytes(SignalShared::LeaveScreenModes);
+  shared.pageShown = 0;
+  shared.viewerScreen = 0;
+}
+
 void RestoreTerminalModes() {
-  WriteAll(shared.tty, shared.restoreBytes, shared.restoreLength);
-  if (shared.pageShown) WriteAll(shared.tty, shared.belowPage, shared.belowPageLength);
+  LeaveViewerScreenModes();
+  WriteBytes(SignalShared::ShowCursor);
   ::tcsetattr(shared.tty, TCSANOW, &shared.saved);
 }
 
@@ -82,7 +123,8 @@ void OnEndingSignal(int signal) {
   errno = savedErrno;
 }
 
-// SIGTSTP from outside: put the terminal back and stop; on SIGCONT take it again and repaint.
+// SIGTSTP from outside: put the terminal back (the normal screen included) and stop; on SIGCONT
+// take it again, and the key read enters the viewer's screen and paints it all again.
 void OnStop(int) {
   const int savedErrno = errno;
   RestoreTerminalModes();
@@ -98,12 +140,32 @@ void OnStop(int) {
   ::sigaction(SIGTSTP, &action, nullptr);
   ::tcsetattr(shared.tty, TCSANOW, &shared.raw);
   shared.resumed = 1;
+  shared.resized = 1;  // the window may have changed while the viewer was stopped
   Wake();
   errno = savedErrno;
 }
 
 // A signal that the viewer was started with ignored (nohup's SIGHUP) stays ignored.
 bool Ignored(const struct sigaction& action) { return action.sa_handler == SIG_IGN; }
+
+// SIGWINCH: the terminal has a new size; the key read lays the screen out again.
+void OnResize(int) {
+  shared.resized = 1;
+  Wake();
+}
+
+// The terminal is gone: nobody is left to read the document. The run ends as a hang-up ends it,
+// even where SIGHUP came blocked from the program that started it, and with its exit status where
+// it came ignored (nohup).
+void EndAsHungUp() {
+  sigset_t hangUp;
+  sigemptyset(&hangUp);
+  sigaddset(&hangUp, SIGHUP);
+  ::sigprocmask(SIG_UNBLOCK, &hangUp, nullptr);
+  ::raise(SIGHUP);
+  RestoreTerminalModes();
+  ::_exit(128 + SIGHUP);
+}
 
 void InstallSignalHandlers() {
   struct sigaction action{};
@@ -114,6 +176,8 @@ void InstallSignalHandlers() {
   // A reader that goes away is a failed write (EPIPE), reported as the run-time error.
   action.sa_handler = SIG_IGN;
   ::sigaction(SIGPIPE, &action, nullptr);
+  action.sa_handler = OnResize;
+  ::sigaction(SIGWINCH, &action, nullptr);
   action.sa_handler = OnEndingSignal;
   for (int signal : SignalsThatEnd) {
     ::sigaction(signal, nullptr, &previousActions[signal]);
@@ -123,7 +187,7 @@ void InstallSignalHandlers() {
 
 // SIGPIPE stays ignored: the run-time error report, written after this, may meet a closed pipe.
 void RemoveSignalHandlers() {
-  for (int signal : {SIGINT, SIGTSTP}) ::signal(signal, SIG_DFL);
+  for (int signal : {SIGINT, SIGTSTP, SIGWINCH}) ::signal(signal, SIG_DFL);
   for (int signal : SignalsThatEnd) ::sigaction(signal, &previousActions[signal], nullptr);
 }
 
@@ -135,12 +199,6 @@ termios RawMode(termios mode) {
   mode.c_cc[VMIN] = 1;
   mode.c_cc[VTIME] = 0;
   return mode;
-}
-
-bool LocaleIsUtf8() {
-  std::setlocale(LC_CTYPE, "");
-  const char* codeset = nl_langinfo(CODESET);
-  return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
 }  // namespace
@@ -175,12 +233,7 @@ std::optional<std::string> PosixTerminal::Open() {
   shared.wakeRead = wake[0];
   shared.wakeWrite = wake[1];
   shared.raw = RawMode(shared.saved);
-  // Colours reset, cursor shown in its normal shape, scroll region reset with the cursor kept.
-  const char restore[] = "\x1B[0m\x1B[?25h\x1B[0 q\x1B" "7\x1B[r\x1B" "8";
-  std::memcpy(shared.restoreBytes, restore, sizeof restore - 1);
-  shared.restoreLength = sizeof restore - 1;
-  shared.belowPageLength = static_cast<std::size_t>(
-      std::snprintf(shared.belowPage, sizeof shared.belowPage, "\x1B[%d;1H\r\n", rows));
+  shared.pageRows = rows;
   InstallSignalHandlers();
   // TCSANOW: keys typed ahead while the document loads stay queued.
   ::tcsetattr(tty_, TCSANOW, &shared.raw);
@@ -201,22 +254,70 @@ void PosixTerminal::Restore() {
 
 void PosixTerminal::WriteToTerminal(std::string_view bytes) { WriteAll(tty_, bytes.data(), bytes.size()); }
 
+// The first page enters the viewer's screen; console text written on the terminal before it gets
+// its line end there, so that the normal screen's cursor comes back on a line of its own.
+void PosixTerminal::EnterViewerScreen() {
+  if (shared.viewerScreen) return;
+  if (consoleLineOpen_) WriteToTerminal("\r\n");
+  consoleLineOpen_ = false;
+  // Marked before the bytes go out: a signal in between leaves modes that are not on yet, which
+  // does no harm, rather than leave them on.
+  shared.viewerScreen = 1;
+  WriteToTerminal(SignalShared::EnterScreenModes);
+  renderer_.Invalidate();
+}
+
+void PosixTerminal::LeaveViewerScreen() {
+  if (!shared.viewerScreen && !shared.pageShown) return;
+  LeaveViewerScreenModes();
+  renderer_.Invalidate();
+}
+
 void PosixTerminal::Present() {
   ScreenModel& screen = screen_;
   if (!screen.drawn) return;
+  EnterViewerScreen();
   const std::string frame = renderer_.Render(screen);
   screen.scrolls.clear();
-  WriteToTerminal(frame);
+  if (!frame.empty()) {
+    // A suspend waits until the frame is out, so that none of it lands on the normal screen.
+    sigset_t stop, before;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    ::sigprocmask(SIG_BLOCK, &stop, &before);
+    WriteToTerminal(frame);
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  }
   shared.pageShown = !std::all_of(screen.cells.begin(), screen.cells.end(),
                                   [&](const Cell& cell) { return cell == Cell{' ', screen.startAttr}; });
 }
 
-std::optional<KeyWord> PosixTerminal::DecodePending(bool moreMayFollow) {
+// The bytes of a paste up to its end; the paste once its end has come.
+std::optional<KeyEvent> PosixTerminal::CollectPaste() {
+  const PasteScan scan = ScanPaste(pending_);
+  const std::size_t kept = std::min(scan.textLength, MaxPasteBytes - std::min(pasted_.size(), MaxPasteBytes));
+  pasted_.insert(pasted_.end(), pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(kept));
+  pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(scan.used));
+  if (!scan.ended) return std::nullopt;
+  inPaste_ = false;
+  KeyEvent paste = KeyEvent::Pasted(PastedText(pasted_));
+  pasted_.clear();
+  return paste;
+}
+
+std::optional<KeyEvent> PosixTerminal::DecodePending(bool moreMayFollow) {
   while (!pending_.empty()) {
+    if (inPaste_) return CollectPaste();
     const KeyDecode decoded = DecodeKey(pending_, moreMayFollow);
     if (decoded.kind == KeyDecode::Kind::NeedMore) return std::nullopt;
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(decoded.used));
-    if (decoded.kind == KeyDecode::Kind::Key) return decoded.word;
+    switch (decoded.kind) {
+      case KeyDecode::Kind::Key: return KeyEvent::Pressed(decoded.word);
+      case KeyDecode::Kind::Text: return KeyEvent::Typed(CharCode(decoded.word));
+      case KeyDecode::Kind::PasteStart: inPaste_ = true; break;
+      case KeyDecode::Kind::NeedMore:
+      case KeyDecode::Kind::Skip: break;
+    }
   }
   return std::nullopt;
 }
@@ -227,11 +328,10 @@ bool PosixTerminal::WaitForInput(int timeoutMs) {
   if (::poll(fds, 2, timeoutMs) <= 0) return false;
   if (fds[1].revents & POLLIN) HandleSignalWakeUp();
   if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) return false;
-  uint8_t buffer[256];
+  uint8_t buffer[4096];
   const ssize_t n = ::read(tty_, buffer, sizeof buffer);
   if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
-    // The terminal is gone: nobody is left to read the document.
-    ::raise(SIGHUP);
+    EndAsHungUp();
     return false;
   }
   if (n < 0) return false;
@@ -243,26 +343,48 @@ void PosixTerminal::HandleSignalWakeUp() {
   char drain[64];
   while (::read(shared.wakeRead, drain, sizeof drain) > 0) {
   }
+  // The key read presents before it waits again.
   if (shared.resumed) {
     shared.resumed = 0;
     renderer_.Invalidate();
-    Present();
   }
 }
 
-KeyWord PosixTerminal::ReadKey() {
-  Present();
+// Takes the terminal's size after a SIGWINCH; true when the screen model has a new size. Whatever
+// the size, the next frame paints everything again.
+bool PosixTerminal::FollowTerminalSize() {
+  renderer_.Invalidate();
+  winsize size{};
+  if (::ioctl(tty_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return false;
+  // A window shrunk below the least screen shows the rows it has.
+  renderer_.SetTerminalRows(size.ws_row);
+  const int rows = std::clamp<int>(size.ws_row, limits::MinScreenRows, limits::MaxScreenRows);
+  const int cols = std::clamp<int>(size.ws_col, 1, limits::MaxScreenCols);
+  if (rows == screen_.rows && cols == screen_.cols) return false;
+  screen_.Resize(rows, cols);
+  shared.pageRows = rows;
+  return true;
+}
+
+KeyEvent PosixTerminal::ReadKey() {
   for (;;) {
     if (shared.breakPending) {
       shared.breakPending = 0;
-      return keys::Break;
+      return KeyEvent::Pressed(keys::Break);
     }
-    if (auto key = DecodePending(true)) return *key;
+    if (shared.resized) {
+      shared.resized = 0;
+      if (FollowTerminalSize()) return KeyEvent::Resized();
+    }
+    if (auto event = DecodePending(true)) return *event;
+    // Keys that have already arrived are handled before the screen is shown again.
+    if (WaitForInput(0)) continue;
+    Present();
     if (pending_.empty()) {
       WaitForInput(-1);
-    } else if (!WaitForInput(SequenceWaitMs) && !shared.breakPending) {
+    } else if (!WaitForInput(SequenceWaitMs) && !shared.breakPending && !shared.resized) {
       // The rest of the sequence did not come: take what there is.
-      if (auto key = DecodePending(false)) return *key;
+      if (auto event = DecodePending(false)) return *event;
     }
   }
 }
@@ -276,13 +398,17 @@ void PauseMilliseconds(int milliseconds) {
 }
 
 void PosixTerminal::WriteConsole(std::string_view text, bool direct) {
+  LeaveViewerScreen();
   const std::string bytes = GlyphText(text, utf8_);
   WriteAll(direct ? tty_ : 1, bytes.data(), bytes.size());
+  if (!text.empty() && (direct || StandardOutputIsScreen())) consoleLineOpen_ = text.back() != '\n';
 }
 
 void PosixTerminal::FlushKeyboard() {
   ::tcflush(tty_, TCIFLUSH);
   pending_.clear();
+  inPaste_ = false;
+  pasted_.clear();
 }
 
 bool PosixTerminal::StandardOutputIsScreen() const { return ::isatty(1) == 1; }

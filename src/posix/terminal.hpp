@@ -29,13 +29,15 @@ class PosixTerminal {
   const ScreenModel& Screen() const { return screen_; }
   bool Utf8() const { return utf8_; }
 
-  // Presents the screen model, then blocks until a key is available and returns its key word. A
-  // Ctrl-Break (SIGINT) gives keys::Break.
-  KeyWord ReadKey();
+  // Blocks until a key, a character typed as text, a paste or a new size of the terminal is
+  // there and returns it; before it blocks, and only when no complete key is waiting, it presents
+  // the screen model. A Ctrl-Break (SIGINT) gives keys::Break.
+  KeyEvent ReadKey();
   // Brings what the terminal shows up to date with the screen model.
   void Present();
   void Bell();
-  // Console text: through the terminal itself (`direct`) or the standard output.
+  // Console text: through the terminal itself (`direct`) or the standard output. It goes on the
+  // normal screen: the viewer's screen is left first.
   void WriteConsole(std::string_view text, bool direct);
   void FlushKeyboard();
   // True when the standard output is this terminal: what is printed there must not reach it as
@@ -43,14 +45,18 @@ class PosixTerminal {
   bool StandardOutputIsScreen() const;
   // Something other than the screen model has written on the terminal; the next present repaints.
   void ScreenWrittenOver() { renderer_.Invalidate(); }
-  // Puts back what the run changed in the terminal (modes, cursor, colours); once, at the end of
-  // the run, before any run-time error report.
+  // Puts back what the run changed in the terminal (modes, cursor, colours, the normal screen);
+  // once, at the end of the run, before any run-time error report.
   void Restore();
 
  private:
-  std::optional<KeyWord> DecodePending(bool moreMayFollow);
+  std::optional<KeyEvent> DecodePending(bool moreMayFollow);
+  std::optional<KeyEvent> CollectPaste();
   bool WaitForInput(int timeoutMs);
   void HandleSignalWakeUp();
+  bool FollowTerminalSize();
+  void EnterViewerScreen();
+  void LeaveViewerScreen();
   void WriteToTerminal(std::string_view bytes);
 
   int tty_ = -1;
@@ -58,6 +64,9 @@ class PosixTerminal {
   TerminalRenderer renderer_{TerminalCaps{}};
   bool utf8_ = true;
   std::vector<uint8_t> pending_;  // bytes read and not yet decoded
+  bool inPaste_ = false;          // between the start and the end of a bracketed paste
+  std::vector<uint8_t> pasted_;   // the paste's bytes so far
+  bool consoleLineOpen_ = false;  // console text on the terminal ends without a line end
   bool restored_ = false;
 };
 

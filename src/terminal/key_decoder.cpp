@@ -10,9 +10,11 @@
 //   SS3 a-d (rxvt Ctrl arrows)
 //   SS3 M, SS3 j k m n o p-y   keypad Enter, * + - . / and digits
 //   CSI M b x y             X10 mouse report (three raw bytes follow)
+//   CSI 200~ ... CSI 201~   bracketed paste
 // Any other complete CSI or SS3 sequence is one Unknown key.
 #include "terminal/key_decoder.hpp"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -25,6 +27,8 @@ namespace selfdoc {
 namespace {
 
 constexpr uint8_t Escape = 0x1B;
+constexpr std::string_view PasteStartNumber = "200";
+constexpr std::string_view PasteEnd = "\x1B[201~";
 // A sequence still without its final byte after this many bytes is given up as one Unknown key.
 constexpr std::size_t LongestSequence = 32;
 
@@ -48,6 +52,7 @@ KeyWord PlainByteKey(uint8_t byte) {
 }
 
 KeyDecode Key(KeyWord word, std::size_t used) { return {KeyDecode::Kind::Key, word, used}; }
+KeyDecode Text(uint8_t character, std::size_t used) { return {KeyDecode::Kind::Text, MakeKey(0, character), used}; }
 KeyDecode Skip(std::size_t used) { return {KeyDecode::Kind::Skip, 0, used}; }
 constexpr KeyDecode NeedMore = {KeyDecode::Kind::NeedMore, 0, 0};
 
@@ -308,6 +313,9 @@ KeyDecode DecodeSequence(std::span<const uint8_t> pending, bool moreMayFollow) {
   if (csi && sequence.final == 'M' && sequence.length == 3) {
     return MouseReport(pending, sequence.length, moreMayFollow);
   }
+  if (csi && sequence.final == '~' && sequence.parameters == PasteStartNumber) {
+    return {KeyDecode::Kind::PasteStart, 0, sequence.length};
+  }
   return Key(SequenceKey(sequence), sequence.length);
 }
 
@@ -327,10 +335,34 @@ KeyDecode DecodeUtf8Key(std::span<const uint8_t> pending, bool moreMayFollow) {
     case Utf8Char::Status::Valid: break;
   }
   const auto glyph = Cp437FromCodePoint(decoded.codePoint);
-  return glyph ? Key(MakeKey(0, *glyph), decoded.length) : Skip(decoded.length);
+  return glyph ? Text(*glyph, decoded.length) : Skip(decoded.length);
 }
 
 }  // namespace
+
+PasteScan ScanPaste(std::span<const uint8_t> pending) {
+  const std::string_view bytes(reinterpret_cast<const char*>(pending.data()), pending.size());
+  if (const std::size_t end = bytes.find(PasteEnd); end != std::string_view::npos) {
+    return {end, end + PasteEnd.size(), true};
+  }
+  // Leave the longest tail that begins the end marker.
+  std::size_t kept = std::min(bytes.size(), PasteEnd.size() - 1);
+  while (kept > 0 && !PasteEnd.starts_with(bytes.substr(bytes.size() - kept))) --kept;
+  return {bytes.size() - kept, bytes.size() - kept, false};
+}
+
+std::string PastedText(std::span<const uint8_t> bytes) {
+  std::string text;
+  while (!bytes.empty()) {
+    const Utf8Char decoded = DecodeUtf8(bytes);
+    if (decoded.status == Utf8Char::Status::Valid) {
+      // Cp437FromCodePoint has no byte for the controls: line ends and control characters drop out.
+      if (const auto glyph = Cp437FromCodePoint(decoded.codePoint)) text += static_cast<char>(*glyph);
+    }
+    bytes = bytes.subspan(decoded.length);
+  }
+  return text;
+}
 
 KeyDecode DecodeKey(std::span<const uint8_t> pending, bool moreMayFollow) {
   const uint8_t first = pending[0];

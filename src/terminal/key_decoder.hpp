@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "text/keys.hpp"
 
@@ -12,9 +13,12 @@ namespace selfdoc {
 
 struct KeyDecode {
   enum class Kind {
-    Key,       // `word` is a key; `used` bytes were taken
-    NeedMore,  // the bytes so far begin a longer sequence; wait for more (nothing taken)
-    Skip,      // `used` bytes were taken and give no key (a character with no code page 437 glyph)
+    Key,         // `word` is a key; `used` bytes were taken
+    Text,        // `word` is a character that arrived as UTF-8: scan code 0 and its code page 437
+                 // byte, a character whatever its value
+    PasteStart,  // a bracketed paste begins (CSI 200 ~); its bytes follow up to CSI 201 ~
+    NeedMore,    // the bytes so far begin a longer sequence; wait for more (nothing taken)
+    Skip,        // `used` bytes were taken and give no key (a character with no code page 437 glyph)
   };
   Kind kind;
   KeyWord word;
@@ -25,5 +29,19 @@ struct KeyDecode {
 // an ESC or a partial sequence has run out) the result is never NeedMore: a lone ESC is Esc, a
 // cut-off sequence one Unknown key, a cut-off UTF-8 character skipped.
 KeyDecode DecodeKey(std::span<const uint8_t> pending, bool moreMayFollow);
+
+// Where the bytes of a bracketed paste end, in the bytes that followed its start: the first
+// `textLength` bytes of `pending` are the paste's, `used` bytes are taken (the end marker CSI 201 ~
+// included when `ended`). Bytes that may begin the end marker are left until more arrive.
+struct PasteScan {
+  std::size_t textLength;
+  std::size_t used;
+  bool ended;
+};
+PasteScan ScanPaste(std::span<const uint8_t> pending);
+
+// A paste's bytes (UTF-8) as code page 437 characters: line ends, control characters and
+// characters without a glyph dropped.
+std::string PastedText(std::span<const uint8_t> bytes);
 
 }  // namespace selfdoc

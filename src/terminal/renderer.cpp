@@ -1,5 +1,7 @@
 #include "terminal/renderer.hpp"
 
+#include <algorithm>
+
 #include "text/attributes.hpp"
 #include "text/cp437.hpp"
 
@@ -51,46 +53,80 @@ std::string SgrForAttr(uint8_t attr, bool monochrome, bool truecolor) {
   return sgr + "m";
 }
 
+// The scroll region is kept for the session at every row but the last, where the status line
+// stands, so that a one-line move sends no DECSTBM. The frame paints the rows below the region
+// first and ends inside it, with the cursor and the colours the next scroll's row wants.
 std::string TerminalRenderer::Render(const ScreenModel& screen) {
+  std::string body;
+  StartFrame(screen, body);
+  for (const ScrollEvent& scroll : screen.scrolls) ApplyScroll(scroll, body);
+  const int shownRows = ShownRows();
+  const int regionBottom = KeptRegionBottom();
+  for (int row = regionBottom + 1; row <= shownRows; ++row) PaintRow(screen, row, body);
+  for (int row = 1; row <= std::min(regionBottom, shownRows); ++row) PaintRow(screen, row, body);
+
   std::string out;
-  StartFrame(screen, out);
-  for (const ScrollEvent& scroll : screen.scrolls) ApplyScroll(scroll, out);
-  for (int row = 1; row <= rows_; ++row) {
-    for (int col = 1; col <= cols_; ++col) {
-      const ShownCell& shown = Shown(row, col);
-      if (!shown.known || !(shown.cell == screen.At(row, col))) PaintCell(screen, row, col, out);
-    }
+  if (!body.empty() && cursorVisible_ != 0) {
+    out = "\x1B[?25l";  // no cursor flickering over the frame as it is drawn
+    cursorVisible_ = 0;
   }
+  out += body;
   PlaceCursor(screen, out);
   return out;
 }
 
-void TerminalRenderer::StartFrame(const ScreenModel& screen, std::string& out) {
-  if (cursorVisible_ != 0) {
-    out += "\x1B[?25l";  // no cursor flickering over the frame as it is drawn
-    cursorVisible_ = 0;
+void TerminalRenderer::PaintRow(const ScreenModel& screen, int row, std::string& out) {
+  for (int col = 1; col <= cols_; ++col) {
+    const ShownCell& shown = Shown(row, col);
+    if (!shown.known || !(shown.cell == screen.At(row, col))) PaintCell(screen, row, col, out);
   }
+}
+
+int TerminalRenderer::ShownRows() const { return terminalRows_ > 0 ? std::min(rows_, terminalRows_) : rows_; }
+
+// The bottom of the region kept for the session; the whole screen (rows_) where there is none.
+int TerminalRenderer::KeptRegionBottom() const {
+  return rows_ >= 3 && ShownRows() == rows_ ? rows_ - 1 : rows_;
+}
+
+void TerminalRenderer::StartFrame(const ScreenModel& screen, std::string& out) {
   if (known_ && rows_ == screen.rows && cols_ == screen.cols) return;
   rows_ = screen.rows;
   cols_ = screen.cols;
-  out += "\x1B[0m\x1B[H\x1B[2J";
+  out += "\x1B[0m";
+  if (KeptRegionBottom() < rows_) {
+    SetRegion(1, KeptRegionBottom(), out);
+  } else {
+    out += "\x1B[r";
+    regionTop_ = regionBottom_ = 0;
+  }
+  out += "\x1B[H\x1B[2J";
   shown_.assign(static_cast<std::size_t>(rows_ * cols_), ShownCell{Cell{' ', DefaultColours}, true});
   attr_ = DefaultColours;
   cursorRow_ = cursorCol_ = 1;
   known_ = true;
 }
 
+void TerminalRenderer::SetRegion(int top, int bottom, std::string& out) {
+  out += "\x1B[" + std::to_string(top) + ";" + std::to_string(bottom) + "r";
+  regionTop_ = top;
+  regionBottom_ = bottom;
+  cursorRow_ = cursorCol_ = 1;  // DECSTBM puts the cursor home
+}
+
 void TerminalRenderer::ApplyScroll(const ScrollEvent& scroll, std::string& out) {
-  // Only a window of whole rows can be scrolled by the terminal; anything else is repainted.
-  if (scroll.x1 != 1 || scroll.x2 != cols_ || scroll.y2 <= scroll.y1) return;
-  out += "\x1B[" + std::to_string(scroll.y1) + ";" + std::to_string(scroll.y2) + "r";
+  // Only a window of whole rows that the terminal has can be scrolled by it; anything else is
+  // repainted.
+  if (scroll.x1 != 1 || scroll.x2 != cols_ || scroll.y2 <= scroll.y1 || scroll.y2 > ShownRows()) return;
+  if (regionTop_ != scroll.y1 || regionBottom_ != scroll.y2) SetRegion(scroll.y1, scroll.y2, out);
+  // LF and RI keep the cursor's column; only its row has to be the region's edge.
   if (scroll.up) {
-    out += "\x1B[" + std::to_string(scroll.y2) + ";1H\n";
+    if (cursorRow_ != scroll.y2) MoveCursor(scroll.y2, 1, out);
+    out += "\n";
   } else {
-    out += "\x1B[" + std::to_string(scroll.y1) + ";1H\x1BM";
+    if (cursorRow_ != scroll.y1) MoveCursor(scroll.y1, 1, out);
+    out += "\x1BM";
   }
-  out += "\x1B[r";  // DECSTBM puts the cursor home
-  cursorRow_ = cursorCol_ = 1;
 
   const int step = scroll.up ? 1 : -1;
   const int first = scroll.up ? scroll.y1 : scroll.y2;
@@ -113,13 +149,17 @@ void TerminalRenderer::PaintCell(const ScreenModel& screen, int row, int col, st
     AppendGlyph(out, cell.ch, caps_.utf8);
   }
   Shown(row, col) = ShownCell{cell, true};
-  // After the last column the terminal waits to wrap; where the cursor then is, is not certain.
+  // After the last column the terminal waits to wrap: the row is certain, the column is not.
   cursorCol_ = col < cols_ ? col + 1 : 0;
 }
 
 void TerminalRenderer::MoveCursor(int row, int col, std::string& out) {
   if (row == cursorRow_ && col == cursorCol_) return;
-  out += "\x1B[" + std::to_string(row) + ";" + std::to_string(col) + "H";
+  if (row == cursorRow_ && col == 1) {
+    out += '\r';  // also from the wait to wrap after the last column
+  } else {
+    out += "\x1B[" + std::to_string(row) + ";" + std::to_string(col) + "H";
+  }
   cursorRow_ = row;
   cursorCol_ = col;
 }
@@ -131,7 +171,11 @@ void TerminalRenderer::SetAttr(const ScreenModel& screen, uint8_t attr, std::str
 }
 
 void TerminalRenderer::PlaceCursor(const ScreenModel& screen, std::string& out) {
-  if (!screen.cursorVisible) return;
+  if (!screen.cursorVisible) {
+    if (cursorVisible_ != 0) out += "\x1B[?25l";
+    cursorVisible_ = 0;
+    return;
+  }
   MoveCursor(screen.cursorRow, screen.cursorCol, out);
   const int shape = static_cast<int>(screen.cursorShape);
   if (shape != cursorShape_) {
@@ -139,7 +183,7 @@ void TerminalRenderer::PlaceCursor(const ScreenModel& screen, std::string& out) 
     out += shapes[shape];
     cursorShape_ = shape;
   }
-  out += "\x1B[?25h";
+  if (cursorVisible_ != 1) out += "\x1B[?25h";
   cursorVisible_ = 1;
 }
 

@@ -7,9 +7,10 @@
 //   ESC [ row ; col H    CUP, cursor position
 //   ESC [ Ps ; ... m     SGR: 0 reset, 1 bold, 4 underline, 5 blink, 7 reverse, 30-37/90-97 and 40-47
 //                        colours, 38;2;r;g;b and 48;2;r;g;b 24-bit colours
-//   ESC [ top ; bottom r DECSTBM, scroll region; ESC [ r resets it
+//   ESC [ top ; bottom r DECSTBM, scroll region (it puts the cursor home)
 //   LF                   at the region's bottom: scroll the region up one row
 //   ESC M                RI, at the region's top: scroll the region down one row
+//   CR                   to column 1 of the cursor's row
 //   ESC [ ? 25 l / h     DECTCEM, hide / show the cursor
 //   ESC [ Ps SP q        DECSCUSR, cursor shape: 0 the terminal's default, 2 block, 4 underline
 #pragma once
@@ -31,8 +32,12 @@ class TerminalRenderer {
   // The bytes that bring the terminal from what it shows to `screen`, including the window scrolls
   // the model has recorded since the last frame. Afterwards the terminal is taken to show `screen`.
   std::string Render(const ScreenModel& screen);
-  // What the terminal shows is no longer known: the next frame erases and paints everything.
+  // What the terminal shows is no longer known: the next frame erases and paints everything, and
+  // sets the scroll region again.
   void Invalidate() { known_ = false; }
+  // The rows the terminal has, when it has fewer than the screen: rows below them are not drawn
+  // and no scroll region is kept.
+  void SetTerminalRows(int rows) { terminalRows_ = rows; }
 
  private:
   struct ShownCell {
@@ -41,7 +46,11 @@ class TerminalRenderer {
   };
 
   void StartFrame(const ScreenModel& screen, std::string& out);
+  int ShownRows() const;
+  int KeptRegionBottom() const;
+  void SetRegion(int top, int bottom, std::string& out);
   void ApplyScroll(const ScrollEvent& scroll, std::string& out);
+  void PaintRow(const ScreenModel& screen, int row, std::string& out);
   void PaintCell(const ScreenModel& screen, int row, int col, std::string& out);
   void MoveCursor(int row, int col, std::string& out);
   void SetAttr(const ScreenModel& screen, uint8_t attr, std::string& out);
@@ -51,6 +60,8 @@ class TerminalRenderer {
   TerminalCaps caps_;
   bool known_ = false;
   int rows_ = 0, cols_ = 0;
+  int terminalRows_ = 0;               // 0: as many as the screen
+  int regionTop_ = 0, regionBottom_ = 0;  // the scroll region set; 0: the whole screen
   std::vector<ShownCell> shown_;
   int cursorRow_ = 0, cursorCol_ = 0;  // 0: not known
   int attr_ = -1;                      // -1: not known

@@ -18,6 +18,15 @@ void ScreenModel::Reset(int rowCount, int colCount, bool isMonochrome) {
   drawn = false;
 }
 
+void ScreenModel::Resize(int rowCount, int colCount) {
+  rows = rowCount;
+  cols = colCount;
+  cells.assign(static_cast<std::size_t>(rows * cols), Cell{' ', startAttr});
+  cursorRow = std::min(cursorRow, rows);
+  cursorCol = std::min(cursorCol, cols);
+  scrolls.clear();
+}
+
 std::string ScreenModel::RowText(int row) const {
   std::string text;
   for (int col = 1; col <= cols; ++col) text += static_cast<char>(At(row, col).ch);

@@ -37,6 +37,9 @@ struct ScreenModel {
   bool drawn = false;                // anything drawn yet: until then there is nothing to present
 
   void Reset(int rowCount, int colCount, bool isMonochrome);
+  // Takes a new size: every cell blank in startAttr, the cursor's look kept and its place kept
+  // within the new size, the recorded scrolls dropped.
+  void Resize(int rowCount, int colCount);
   Cell& At(int row, int col) { return cells[static_cast<std::size_t>((row - 1) * cols + (col - 1))]; }
   const Cell& At(int row, int col) const { return cells[static_cast<std::size_t>((row - 1) * cols + (col - 1))]; }
   // The characters of a row as they stand, for tests and tools.
@@ -47,9 +50,9 @@ struct ScreenModel {
   void PutText(std::string_view text, int row, int col, uint8_t attr);
   // Gives `count` cells from (row, col) the attribute `attr`; their characters stay.
   void SetAttrs(int count, int row, int col, uint8_t attr);
-  // Moves rows y1+1..y2 (columns x1..x2) up one row and blanks row y2 in startAttr.
+  // Moves rows y1+1..y2 (columns x1..x2) up one row and blanks row y2 in startAttr, `lines` times.
   void ScrollUp(int x1, int y1, int x2, int y2, int lines);
-  // Moves rows y1..y2-1 (columns x1..x2) down one row and blanks row y1 in startAttr.
+  // Moves rows y1..y2-1 (columns x1..x2) down one row and blanks row y1 in startAttr, `lines` times.
   void ScrollDown(int x1, int y1, int x2, int y2, int lines);
   // Blanks every cell in startAttr and puts the cursor at row 1, column 1.
   void Clear();

@@ -36,8 +36,8 @@ using ReadExactlyAt = std::function<void(uint64_t offset, void* dest, std::size_
 bool IsElfMagic(const uint8_t* first4);
 
 // The end of an ELF file's image: the furthest byte that its header, program headers, section
-// header table, segments or (non-empty, stored) sections reach. Everything after it is free for
-// an appended document.
+// header table, segments or sections stored in the file (all but SHT_NOBITS) reach. Everything
+// after it is free for an appended document.
 uint64_t ElfImageEnd(const ReadExactlyAt& read);
 
 // The image end of a file of `fileSize` bytes: the ELF rule for an ELF file, the PE rule for an

@@ -1,9 +1,8 @@
-// Case folding for the search: code page 437 text upper-cased byte by byte, and finding a folded
-// pattern in folded text.
+// Case folding for the search: code page 437 text upper-cased byte by byte. The search itself
+// (text/find_text.hpp) finds what folding each line and looking for the folded text in it would.
 #pragma once
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,10 +16,4 @@ extern const std::array<uint8_t, 38> FoldTable;
 uint8_t FoldByte(uint8_t byte);
 // The string with each byte folded.
 std::string FoldUpper(std::string_view text);
-// Writes the `count` bytes of `line`, each folded, to `dest` (which may be `line` itself).
-void FoldUpperLine(const uint8_t* line, uint8_t* dest, std::size_t count);
-// The 0-based offset of the leftmost occurrence of `pattern` in the first `length` bytes of `text`,
-// or -1; an empty pattern is never found.
-int FindInLine(std::string_view pattern, const uint8_t* text, std::size_t length);
-
 }  // namespace selfdoc

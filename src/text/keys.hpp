@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
 
 namespace selfdoc {
 
@@ -68,5 +70,26 @@ constexpr uint8_t EscChar = 27;
 // The PC (US layout) scan code of a printable ASCII character or of a control byte 1-26
 // (which keeps its letter's scan code); 0 where there is none.
 uint8_t ScanCodeOfAscii(uint8_t character);
+
+// What the keyboard delivers: a key, a character typed as text, a paste, or the word that the display
+// has taken a new size.
+struct KeyEvent {
+  enum class Kind : uint8_t {
+    Key,     // a key: `word`; a Ctrl-Break is keys::Break
+    Text,    // a character that arrived as text: `word` has scan code 0 and the character's code
+             // page 437 byte, which is a character whatever its value, never a control key
+    Paste,   // text pasted in one piece: `text`, code page 437 characters, its line ends and
+             // control characters already dropped
+    Resize,  // the display has taken a new size: its cells are blank, everything is to be drawn again
+  };
+  Kind kind = Kind::Key;
+  KeyWord word = 0;
+  std::string text;
+
+  static KeyEvent Pressed(KeyWord key) { return {Kind::Key, key, {}}; }
+  static KeyEvent Typed(uint8_t character) { return {Kind::Text, MakeKey(0, character), {}}; }
+  static KeyEvent Pasted(std::string characters) { return {Kind::Paste, 0, std::move(characters)}; }
+  static KeyEvent Resized() { return {Kind::Resize, 0, {}}; }
+};
 
 }  // namespace selfdoc

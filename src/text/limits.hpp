@@ -4,8 +4,8 @@
 
 namespace selfdoc::limits {
 
-// Most lines a loadable document may have: the line table's byte size, (LineCount + 1) x 4, is a
-// 16-bit quantity.
+// Most lines a loadable document may have, a limit of the format: a reader's line table of
+// LineCount + 1 four-byte entries fits in 64 KiB. Documents with more lines are refused.
 constexpr int MaxLineCount = 16382;
 // Most character bytes in one line: the index looks for a line's NUL within LineScanLimit bytes.
 constexpr int MaxLineLength = 65534;
@@ -17,11 +17,11 @@ constexpr int MaxStringLength = 255;
 constexpr int MaxScreenCols = 255;
 constexpr int MaxScreenRows = 255;
 constexpr int MinScreenRows = 2;
-// FirstCol stays below MaxScreenCols - ScreenCols + 1, so that no line character beyond this one
-// comes into view.
+// The last line character that can come into view: FirstCol goes no further than
+// LastViewableChar + 1 - ScreenCols.
 constexpr int LastViewableChar = 254;
 
-// The greatest match column that FoundCol can hold.
+// The greatest column a match may begin at: a longer line is no valid document line.
 constexpr int MaxFoundCol = 65534;
 
 }  // namespace selfdoc::limits

@@ -37,4 +37,11 @@ std::string CenterText(std::string_view text, int width) {
   return centred;
 }
 
+std::string GroupedNumber(int count) {
+  std::string digits = std::to_string(count);
+  const std::size_t firstDigit = digits.front() == '-' ? 1 : 0;
+  for (std::size_t at = digits.size(); at > firstDigit + 3; at -= 3) digits.insert(at - 3, 1, ',');
+  return digits;
+}
+
 }  // namespace selfdoc

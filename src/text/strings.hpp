@@ -19,4 +19,7 @@ std::string PadRight(std::string_view text, int width);
 // more characters comes back unchanged.
 std::string CenterText(std::string_view text, int width);
 
+// A count with its thousands grouped by commas, as messages show limits: 16382 as "16,382".
+std::string GroupedNumber(int count);
+
 }  // namespace selfdoc

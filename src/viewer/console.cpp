@@ -17,10 +17,11 @@ void ActOnRecordedBreak(Session& session) {
 
 }  // namespace
 
-KeyWord GetKey(Session& session) {
-  const KeyWord key = session.ports.keyboard.ReadKey();
-  if (key == keys::Break && session.breakRecording) session.breakRecorded = true;
-  return key;
+KeyEvent GetKey(Session& session) {
+  KeyEvent event = session.ports.keyboard.ReadKey();
+  const bool isBreak = event.kind == KeyEvent::Kind::Key && event.word == keys::Break;
+  if (isBreak && session.breakRecording) session.breakRecorded = true;
+  return event;
 }
 
 void ConsoleWrite(Session& session, std::string_view text) {

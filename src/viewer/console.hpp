@@ -4,20 +4,20 @@
 
 #include <string_view>
 
-#include "text/keys.hpp"
+#include "viewer/ports.hpp"
 #include "viewer/session.hpp"
 
 namespace selfdoc {
 
-// Blocks until a key is available and returns its key word; a Ctrl-Break gives 0 and, while
-// recording is on, is recorded.
-KeyWord GetKey(Session& session);
+// Blocks until the keyboard delivers an event and returns it; a Ctrl-Break (key word 0) is, while
+// recording is on, recorded.
+KeyEvent GetKey(Session& session);
 
 // Writes text on the console at its cursor. A recorded Ctrl-Break is acted on first: the keys
 // typed ahead are dropped, "^C" and a line end are written and the program ends with code 255.
 void ConsoleWrite(Session& session, std::string_view text);
 void ConsoleWriteLine(Session& session, std::string_view text);
-// Brings the screen up to date and closes the console streams, acting on a recorded Ctrl-Break.
+// The end of the run's console: brings the screen up to date and acts on a recorded Ctrl-Break.
 void CloseConsole(Session& session);
 
 }  // namespace selfdoc

@@ -70,6 +70,13 @@ FieldEdit::Outcome FieldEdit::HandleKey(KeyWord key) {
   return Outcome::Editing;
 }
 
+void FieldEdit::TypeText(std::string_view characters) {
+  if (characters.empty()) return;
+  if (firstKey_) text_.clear(), cursor_ = 0;
+  firstKey_ = afterControlP_ = afterControlQ_ = false;
+  for (const char c : characters) InsertCharacter(static_cast<uint8_t>(c));
+}
+
 // Ctrl-Q followed by a letter or its control key.
 bool FieldEdit::HandleControlQ(KeyWord key) {
   switch (CharCode(key) & 0x1F) {
@@ -192,7 +199,7 @@ void DrawField(Display& display, const LineEditorState& editor, std::string_view
 }  // namespace
 
 void EditField(Session& session, LineEditorState& editor, std::string_view prompt, int row, int col,
-               int maxLength, int fieldWidth, std::string& text) {
+               int maxLength, int fieldWidth, std::string& text, const FieldRowAfterResize& afterResize) {
   Display& display = session.display();
   const Cursor cursorBefore = display.GetCursor();
 
@@ -204,9 +211,20 @@ void EditField(Session& session, LineEditorState& editor, std::string_view promp
   FieldEdit::Outcome outcome = FieldEdit::Outcome::Editing;
   while (outcome == FieldEdit::Outcome::Editing) {
     DrawField(display, editor, prompt, row, col, fieldWidth, edit, scroll);
-    const KeyWord key = GetKey(session);
-    if (key == keys::Break) session.breakRecorded = false;
-    outcome = edit.HandleKey(key);
+    const KeyEvent event = GetKey(session);
+    switch (event.kind) {
+      case KeyEvent::Kind::Key:
+        if (event.word == keys::Break) session.breakRecorded = false;
+        outcome = edit.HandleKey(event.word);
+        break;
+      case KeyEvent::Kind::Text: {
+        const char character = static_cast<char>(CharCode(event.word));
+        edit.TypeText(std::string_view(&character, 1));
+        break;
+      }
+      case KeyEvent::Kind::Paste: edit.TypeText(event.text); break;
+      case KeyEvent::Kind::Resize: row = afterResize(); break;
+    }
   }
   session.breakRecording = true;
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -34,12 +35,18 @@ void SetFieldAttr(LineEditorState& editor, uint8_t colour, uint8_t mono);
 void SetPromptAttr(LineEditorState& editor, uint8_t colour, uint8_t mono);
 uint16_t ExitCommand(const LineEditorState& editor);
 
+// Called when the display has taken a new size while a field is edited: draws the screen around
+// the field again and gives the row the field stands on now.
+using FieldRowAfterResize = std::function<int()>;
+
 // Edits `text` in a field of `fieldWidth` columns after `prompt` at (row, col), keeping it within
 // `maxLength` characters, until Enter (the text, trimmed of blanks, is written back) or Esc or
 // Ctrl-Break (it keeps its value). The cursor is shown in the field and put back as it was after.
-// Keys come one at a time from the session's keyboard; the editing itself is FieldEdit's.
+// Keys come one at a time from the session's keyboard; the editing itself is FieldEdit's. After a
+// resize the field is drawn again on the row `afterResize` gives, its text and cursor kept and its
+// width clamped to the row.
 void EditField(Session& session, LineEditorState& editor, std::string_view prompt, int row, int col,
-               int maxLength, int fieldWidth, std::string& text);
+               int maxLength, int fieldWidth, std::string& text, const FieldRowAfterResize& afterResize);
 
 // The editing itself, without the screen: what a key does to the text and the cursor.
 class FieldEdit {
@@ -48,6 +55,9 @@ class FieldEdit {
 
   enum class Outcome { Editing, Accepted, Cancelled };
   Outcome HandleKey(KeyWord key);
+  // Characters that arrived as text, typed or pasted: each is inserted whatever its code (up to
+  // the maximum length), none is a command, and a pending Ctrl-P or Ctrl-Q ends with them.
+  void TypeText(std::string_view characters);
 
   const std::string& Text() const { return text_; }
   int Cursor() const { return cursor_; }

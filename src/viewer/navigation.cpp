@@ -1,5 +1,7 @@
 #include "viewer/navigation.hpp"
 
+#include <algorithm>
+
 #include "text/limits.hpp"
 #include "viewer/render.hpp"
 
@@ -8,7 +10,8 @@ namespace {
 
 int PageLength(const Session& session) { return session.ScreenRows() - 1; }
 int BottomRow(const Session& session) { return session.ScreenRows() - 1; }
-// FirstCol stays below this, so that no line character past the last viewable one comes into view.
+// FirstCol goes no further than this, so that no line character past the last viewable one comes
+// into view.
 int ColumnBound(const Session& session) { return limits::LastViewableChar + 1 - session.ScreenCols(); }
 
 }  // namespace
@@ -77,6 +80,16 @@ void ColumnRight(Session& session) {
   if (view.FirstCol >= ColumnBound(session)) return;
   ++view.FirstCol;
   DrawPage(session);
+}
+
+void FollowScreenSize(Session& session) {
+  View& view = session.view;
+  const bool withinMoves = view.TopLine <= view.LastTopLine;
+  view.LastTopLine = LastTopLineFor(session.document.LineCount, session.ScreenRows());
+  if (withinMoves) view.TopLine = std::min(view.TopLine, view.LastTopLine);
+  view.FirstCol = std::clamp(view.FirstCol, 1, std::max(ColumnBound(session), 1));
+  DrawPage(session);
+  DrawStatusLine(session);
 }
 
 }  // namespace selfdoc

@@ -1,7 +1,7 @@
 // What the viewer's logic needs from outside: keys, a display of character cells, the console, a
-// speaker with a clock, outputs to print to, and the program's own file. Each platform implements
-// these ports (the terminal on Linux, the console on Windows, a headless double in the tests); the
-// viewer never knows which one it has.
+// speaker with a clock, outputs to print to, the program's own file and memory for its document.
+// Each platform implements these ports (on Linux the terminal and POSIX code, wired in src/app; in
+// the tests a headless double from tests/support); the viewer never knows which one it has.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +17,10 @@ namespace selfdoc {
 class Keyboard {
  public:
   virtual ~Keyboard() = default;
-  // Presents the display, then blocks until a key is available and returns its key word. A
-  // Ctrl-Break gives keys::Break.
-  virtual KeyWord ReadKey() = 0;
+  // Blocks until an event is available and returns it. Before it blocks, and only when no
+  // complete key is waiting, it presents the display: keys that arrive together are all handled
+  // before the screen is shown again.
+  virtual KeyEvent ReadKey() = 0;
   // Throws away every key typed and not yet read.
   virtual void FlushKeyboard() = 0;
 };
@@ -33,7 +34,9 @@ struct Cursor {
 };
 
 // A screen of Rows() x Cols() character cells (a code page 437 byte and an attribute byte each),
-// rows and columns counted from 1. Drawing changes the cells; Present shows them.
+// rows and columns counted from 1. Drawing changes the cells; Present shows them. The size follows
+// the window's, within at least 2 rows and at most 255 by 255; it changes only as the keyboard
+// delivers a Resize event.
 class Display {
  public:
   virtual ~Display() = default;
@@ -91,8 +94,11 @@ class Printer {
 class ProgramFiles {
  public:
   virtual ~ProgramFiles() = default;
-  // The running program's own file, or "" when the system gives none.
+  // The running program's own file, or "" when it cannot be found.
   virtual std::string ProgramPath() = 0;
+  // When ProgramPath is "": the name the program was started by, for the message that says its
+  // file cannot be found.
+  virtual std::string ProgramStartName() = 0;
   // True when the name is an existing entry that is not a directory.
   virtual bool FileIsPresent(const std::string& name) = 0;
   // Opens an existing file for reading; a failure raises the run-time error.

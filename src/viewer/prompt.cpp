@@ -1,14 +1,29 @@
 #include "viewer/prompt.hpp"
 
 #include "viewer/line_editor.hpp"
+#include "viewer/navigation.hpp"
 
 namespace selfdoc {
 
-bool PromptBottomLine(Session& session, std::string_view prompt, std::string& text, int maxLength, int fieldWidth) {
+namespace {
+
+// Blanks the last row in BarAttr and gives its number.
+int ClearBottomRow(Session& session) {
   const int row = session.ScreenRows();
   session.display().PutText(std::string(static_cast<std::size_t>(session.ScreenCols()), ' '), row, 1,
                             session.view.BarAttr);
-  EditField(session, session.LineEditor, prompt, row, 1, maxLength, fieldWidth, text);
+  return row;
+}
+
+}  // namespace
+
+bool PromptBottomLine(Session& session, std::string_view prompt, std::string& text, int maxLength, int fieldWidth) {
+  const int row = ClearBottomRow(session);
+  const auto afterResize = [&session] {
+    FollowScreenSize(session);
+    return ClearBottomRow(session);
+  };
+  EditField(session, session.LineEditor, prompt, row, 1, maxLength, fieldWidth, text, afterResize);
   return (ExitCommand(session.LineEditor) & 0xFF) == editor_exit::Accepted;
 }
 

@@ -1,9 +1,9 @@
 #include "viewer/search.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
+#include "text/find_text.hpp"
 #include "text/fold.hpp"
 #include "text/limits.hpp"
 #include "viewer/prompt.hpp"
@@ -12,25 +12,40 @@
 namespace selfdoc {
 namespace {
 
-// Lines are folded into a working copy a piece at a time, so that a line of any length is
-// searched in full; each piece begins with the last bytes of the one before, so that a match
-// across two pieces is found.
-constexpr std::size_t PieceSize = 4096;
-constexpr std::size_t MaxPattern = limits::MaxStringLength;
+// The offset in DocData of the start of a line.
+std::size_t LineOffset(const Document& document, int line) {
+  return static_cast<std::size_t>(document.Line(line) - document.DocData.get());
+}
 
-int FindFoldedInLine(std::string_view pattern, const uint8_t* line) {
-  std::array<uint8_t, PieceSize + MaxPattern + 1> workingCopy;
-  const std::size_t overlap = std::min(pattern.size(), MaxPattern) - 1;
-  const std::size_t length = std::strlen(reinterpret_cast<const char*>(line));
-  for (std::size_t pieceStart = 0; pieceStart < length;) {
-    const std::size_t count = std::min(PieceSize + overlap, length - pieceStart);
-    FoldUpperLine(line + pieceStart, workingCopy.data(), count);
-    const int found = FindInLine(pattern, workingCopy.data(), count);
-    if (found >= 0) return static_cast<int>(pieceStart) + found;
-    if (pieceStart + count >= length) break;
-    pieceStart += count - overlap;
+// The last of lines `first` to `last` that begins at or before `offset` in DocData.
+int LineHolding(const Document& document, std::size_t offset, int first, int last) {
+  const uint8_t* place = document.DocData.get() + offset;
+  const auto table = document.LineTable.begin();
+  return static_cast<int>(std::upper_bound(table + first, table + last + 1, place) - table) - 1;
+}
+
+// Sets FoundLine and FoundCol to the first match after FoundLine, or FoundCol to NoMatch and
+// FoundLine to LineCount. The rest of the document is searched in one pass, up to the NUL that
+// ends the last line, as folding each line and looking for the text in it would find it; a match
+// in a column that FoundCol cannot hold moves the search on to the next line.
+void FindMatchAfterFoundLine(const Document& document, Search& search) {
+  search.FoundCol = NoMatch;
+  const int lastLine = document.LineCount;
+  if (search.FoundLine >= lastLine) return;
+  const std::size_t end =
+      LineOffset(document, lastLine) + std::strlen(reinterpret_cast<const char*>(document.Line(lastLine)));
+  for (int line = search.FoundLine + 1; line <= lastLine; ++line) {
+    const std::size_t found = FindFolded(document.DocData.get(), end, LineOffset(document, line), search.SearchText);
+    if (found == NotFound) break;
+    line = LineHolding(document, found, line, lastLine);
+    const auto column = static_cast<int>(found - LineOffset(document, line));
+    if (column < limits::MaxFoundCol) {
+      search.FoundLine = line;
+      search.FoundCol = column + 1;
+      return;
+    }
   }
-  return -1;
+  search.FoundLine = lastLine;
 }
 
 }  // namespace
@@ -50,13 +65,7 @@ void FindText(Session& session) {
 void FindNext(Session& session) {
   Search& search = session.search;
   if (search.SearchText.empty()) return;
-  search.FoundCol = NoMatch;
-  while (search.FoundLine < session.document.LineCount && search.FoundCol == NoMatch) {
-    ++search.FoundLine;
-    const int offset = FindFoldedInLine(search.SearchText, session.document.Line(search.FoundLine));
-    // A match whose column does not fit FoundCol moves on to the next line; no valid line is that long.
-    if (offset >= 0 && offset < limits::MaxFoundCol) search.FoundCol = offset + 1;
-  }
+  FindMatchAfterFoundLine(session.document, search);
   if (search.FoundCol == NoMatch) return;
   // The match line at mid-screen, on row ScreenRows div 2 + 1; a one-row window shows it on its
   // only row.

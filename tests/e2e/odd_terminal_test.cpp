@@ -1,9 +1,17 @@
 // Terminals at the edges: none, one that cannot place its cursor, two rows, more than 255 columns,
-// a locale without UTF-8; and a document holding every byte value, which must reach the terminal
-// only as glyphs.
+// a locale without UTF-8, the colour settings, one that hangs up; and a document holding every byte
+// value, which must reach the terminal only as glyphs.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -14,11 +22,6 @@
 
 namespace selfdoc::testing {
 namespace {
-
-std::string Trimmed(std::string text) {
-  text.erase(text.find_last_not_of(" \n") + 1);
-  return text;
-}
 
 // The columns a UTF-8 text takes, one for each character.
 int Columns(const std::string& text) {
@@ -44,7 +47,7 @@ TEST_F(OddTerminalTest, DumbTerminalIsRefusedWithAMessage) {
 
 TEST_F(OddTerminalTest, NoTerminalIsRefusedWithAMessage) {
   const std::string errors = dir_.File("stderr");
-  const std::string status = RunCommand("env TERM=xterm-256color setsid -w " + ShellQuote(program_) +
+  const std::string status = RunCommand("env TERM=xterm-256color setsid -w timeout 10 " + ShellQuote(program_) +
                                         " < /dev/null > /dev/null 2> " + ShellQuote(errors) + "; echo $?");
   EXPECT_NE(std::stoi(status), 0);
   EXPECT_NE(ReadWholeFile(errors).find("no terminal"), std::string::npos) << ReadWholeFile(errors);
@@ -116,6 +119,117 @@ TEST_F(OddTerminalTest, EveryByteValueShowsAsItsGlyphAndChangesNothing) {
   ASSERT_EQ(pane.WaitForExit(), 0);
   EXPECT_EQ(ReadWholeFile(after), ReadWholeFile(before));
   EXPECT_EQ(Trimmed(pane.Tmux("display -p '#{pane_title}'")), "untouched");
+}
+
+// The colours a run sends, as tmux keeps them: 16 colours, the exact palette where COLORTERM says
+// the terminal takes it, and none at all for NO_COLOR or a terminal without colours.
+TEST_F(OddTerminalTest, ColoursFollowNoColorTermAndColorTerm) {
+  struct Case {
+    const char* setting;
+    const char* firstRow;   // how row 1 starts: the body in yellow on blue, or its monochrome look
+    const char* statusRow;  // how the status row's text starts: black on light grey, or reverse
+  };
+  const Case cases[] = {
+      {"COLORTERM=", "\x1B[93m\x1B[44mLine 1", "\x1B[30m\x1B[47m   "},
+      {"COLORTERM=truecolor", "\x1B[38;2;255;255;85m\x1B[48;2;0;0;170mLine 1", "\x1B[38;2;0;0;0m\x1B[48;2;170;170;170m   "},
+      {"NO_COLOR=1", "\x1B[1mLine 1", "7m\x1B[39m\x1B[49m   "},
+      {"TERM=vt100", "\x1B[1mLine 1", "7m\x1B[39m\x1B[49m   "},
+  };
+  for (const Case& c : cases) {
+    TmuxSession pane(program_, 80, 25, {c.setting});
+    ASSERT_TRUE(pane.WaitFor("ESC to exit")) << c.setting;
+    const std::vector<std::string> rows = pane.Capture(true);
+    EXPECT_EQ(rows.at(0).rfind(c.firstRow, 0), 0u) << c.setting << ": " << rows.at(0);
+    EXPECT_NE(rows.at(24).find(c.statusRow), std::string::npos) << c.setting << ": " << rows.at(24);
+    pane.SendKeys({"Escape"});
+    EXPECT_EQ(pane.WaitForExit(), 0) << c.setting;
+  }
+}
+
+// The viewer on a terminal of the test's own, which the test then hangs up by closing its end.
+class HungUpTerminal {
+ public:
+  HungUpTerminal(const std::string& program, bool blockHangUpSignal) {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
+    const winsize size{25, 80, 0, 0};
+    ::ioctl(master_, TIOCSWINSZ, &size);
+    const std::string slave = ::ptsname(master_);
+    const char* const argv[] = {program.c_str(), nullptr};
+    const char* const envp[] = {"TERM=xterm-256color", "LANG=C.UTF-8", nullptr};
+    sigset_t hangUp;
+    sigemptyset(&hangUp);
+    sigaddset(&hangUp, SIGHUP);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      // The new session's first terminal becomes its controlling terminal.
+      ::setsid();
+      const int tty = ::open(slave.c_str(), O_RDWR);
+      for (int fd = 0; fd <= 2; ++fd) ::dup2(tty, fd);
+      if (blockHangUpSignal) ::sigprocmask(SIG_BLOCK, &hangUp, nullptr);
+      ::execve(argv[0], const_cast<char* const*>(argv), const_cast<char* const*>(envp));
+      ::_exit(127);
+    }
+  }
+  ~HungUpTerminal() {
+    if (pid_ > 0 && !ended_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    HangUp();
+  }
+  HungUpTerminal(const HungUpTerminal&) = delete;
+  HungUpTerminal& operator=(const HungUpTerminal&) = delete;
+
+  // Reads what the viewer writes until `text` has come, for up to five seconds.
+  bool WaitForOutput(const std::string& text) {
+    std::string output;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (pid_ > 0 && output.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+      pollfd ready{master_, POLLIN, 0};
+      char buffer[4096];
+      if (::poll(&ready, 1, 50) == 1) {
+        const ssize_t n = ::read(master_, buffer, sizeof buffer);
+        if (n <= 0) break;
+        output.append(buffer, static_cast<std::size_t>(n));
+      }
+    }
+    return output.find(text) != std::string::npos;
+  }
+  void HangUp() {
+    if (master_ >= 0) ::close(master_);
+    master_ = -1;
+  }
+  // How the viewer ended, or -1 when it is still running after `timeoutMs`.
+  int WaitForEnd(int timeoutMs) {
+    for (int waited = 0; waited <= timeoutMs; waited += 10) {
+      int status;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        ended_ = true;
+        return status;
+      }
+      ::usleep(10000);
+    }
+    return -1;
+  }
+
+ private:
+  int master_ = -1;
+  pid_t pid_ = -1;
+  bool ended_ = false;
+};
+
+TEST_F(OddTerminalTest, TerminalThatHangsUpEndsTheViewer) {
+  // With SIGHUP blocked, only the read of the terminal can notice that it is gone.
+  for (const bool blocked : {false, true}) {
+    SCOPED_TRACE(blocked ? "SIGHUP blocked" : "SIGHUP delivered");
+    HungUpTerminal terminal(program_, blocked);
+    ASSERT_TRUE(terminal.WaitForOutput("ESC to exit"));
+    terminal.HangUp();
+    const int status = terminal.WaitForEnd(2000);
+    ASSERT_NE(status, -1) << "still running";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << status;
+  }
 }
 
 }  // namespace

@@ -2,13 +2,16 @@
 // viewer in tmux.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "pack/targets.hpp"
 #include "tmux_session.hpp"
+#include "scratch_dir.hpp"
 
 namespace selfdoc {
 namespace {
@@ -19,12 +22,6 @@ using testing::TmuxSession;
 
 class PackE2eTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "selfdoc-pack-e2e-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   std::string WriteFile(const std::string& name, const std::string& bytes) const {
     const std::string path = dir_ + "/" + name;
@@ -34,11 +31,26 @@ class PackE2eTest : public ::testing::Test {
 
   // Runs selfdoc with the arguments (already quoted for sh); its standard output and error, then
   // "exit N".
-  static std::string Selfdoc(const std::string& arguments) {
-    return RunCommand(ShellQuote(SELFDOC_PACK_BIN) + " " + arguments + " 2>&1; echo \"exit $?\"");
+  static std::string Selfdoc(const std::string& arguments) { return Shell(Packer() + " " + arguments); }
+
+  // Runs a command line for sh; its standard output and error, then "exit N".
+  static std::string Shell(const std::string& command) {
+    return RunCommand(command + " 2>&1; echo \"exit $?\"");
   }
 
-  std::string dir_;
+  // The packer, quoted for sh, stopped should it read on for more than a few seconds.
+  static std::string Packer() { return "timeout 20 " + ShellQuote(SELFDOC_PACK_BIN); }
+
+  // The names in the test's folder.
+  std::vector<std::string> Listing() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  testing::ScratchDir scratch_;
+  const std::string dir_ = scratch_.Path();
 };
 
 std::string WithoutTrailingBlanks(std::string row) {
@@ -131,6 +143,133 @@ TEST_F(PackE2eTest, CommandLineAnswersWithMessagesAndExitCodes) {
   EXPECT_NE(bare.find(": carries no document: no DocHeader behind its program image"), std::string::npos)
       << bare;
   EXPECT_TRUE(bare.ends_with("\nexit 1\n")) << bare;
+}
+
+TEST_F(PackE2eTest, ReadsNoFurtherThanADocumentCanNeed) {
+  // A packed file whose header claims the largest DataSize there is, followed by endless zeros.
+  const std::string packed = ShellQuote(dir_ + "/packed");
+  ASSERT_EQ(Selfdoc("pack /dev/null -o " + packed), "exit 0\n");
+  const std::string claims = ShellQuote(WriteFile("claims", std::string("\x1E\x70\x01\x00\xFF\xFF\xFF\x7F", 8)));
+  const std::string image = "head -c \"$(" + Packer() + " info " + packed + " | sed -n 's/^image end: *\\([0-9]*\\).*/\\1/p')\" " + packed;
+
+  const std::pair<std::string, std::string> cases[] = {
+      {Packer() + " pack /dev/zero -o " + packed,
+       "selfdoc: /dev/zero:1:1: NUL character (--replace stores \"?\" instead)\nexit 1\n"},
+      {Packer() + " pack --replace /dev/zero -o " + packed,
+       "selfdoc: /dev/zero:1:65535: line longer than 65,534 characters\nexit 1\n"},
+      {"yes | " + Packer() + " pack - -o " + packed,
+       "selfdoc: standard input:16383:1: more than 16,382 lines\nexit 1\n"},
+      {Packer() + " info /dev/zero",
+       "selfdoc: /dev/zero: not a program: it starts with neither the ELF signature nor \"MZ\"\nexit 1\n"},
+      {Packer() + " extract - < /dev/zero",
+       "selfdoc: standard input: not a program: it starts with neither the ELF signature nor \"MZ\"\nexit 1\n"},
+      {"{ " + image + "; cat " + claims + " /dev/zero; } | " + Packer() + " extract -",
+       "selfdoc: standard input: the document does not match its header: DataSize is 2147483647, more than the "
+       "1073594370 bytes of the largest document\nexit 1\n"},
+  };
+  for (const auto& [command, expected] : cases) EXPECT_EQ(Shell(command), expected) << command;
+}
+
+TEST_F(PackE2eTest, AStoppedPackLeavesNothingBehind) {
+  const std::string input = WriteFile("in.txt", "one\ntwo\n");
+  // The packed file is larger than the limit, so the system stops the packer while it writes.
+  const std::string result = Shell("ulimit -f 64; " + Packer() + " pack " + ShellQuote(input) + " -o " +
+                                   ShellQuote(dir_ + "/out"));
+  EXPECT_FALSE(result.ends_with("exit 0\n")) << result;
+  EXPECT_EQ(Listing(), std::vector<std::string>{"in.txt"});
+}
+
+TEST_F(PackE2eTest, AFailedWriteOfStandardOutputIsAnError) {
+  const std::string input = ShellQuote(WriteFile("in.txt", "one\n"));
+  const std::string packed = ShellQuote(dir_ + "/packed");
+  ASSERT_EQ(Selfdoc("pack " + input + " -o " + packed), "exit 0\n");
+  const std::string commands[] = {"--help",           "--version",          "pack --help",
+                                  "info " + packed, "extract " + packed, "pack " + input + " -o -"};
+  for (const std::string& arguments : commands) {
+    EXPECT_EQ(Shell("{ " + Packer() + " " + arguments + " >/dev/full; }"),
+              "selfdoc: standard output: No space left on device\nexit 1\n")
+        << arguments;
+  }
+}
+
+TEST_F(PackE2eTest, MessagesShowControlCharactersEscaped) {
+  const std::string escaped = WriteFile("doc\x1B]0;owned\x07.txt", "x\n\x1B[2J\n");
+  const std::string c1 = WriteFile("c1.txt", "text \u009B2J\n");
+  EXPECT_EQ(Selfdoc("pack " + ShellQuote(escaped) + " -o " + ShellQuote(dir_ + "/out")),
+            "selfdoc: " + dir_ + "/doc\\x1B]0;owned\\x07.txt:2:1: control character U+001B (--replace stores \"?\" "
+            "instead)\nexit 1\n");
+  EXPECT_EQ(Selfdoc("pack " + ShellQuote(c1) + " -o " + ShellQuote(dir_ + "/out")),
+            "selfdoc: " + c1 + ":1:6: control character U+009B (--replace stores \"?\" instead)\nexit 1\n");
+}
+
+TEST_F(PackE2eTest, StandardInputAndOutputStandForFiles) {
+  const std::string packed = ShellQuote(dir_ + "/packed");
+  const std::string piped = ShellQuote(dir_ + "/piped");
+  const std::string input = ShellQuote(WriteFile("in.txt", "one\ntwo\n"));
+  ASSERT_EQ(Selfdoc("pack " + input + " -o " + packed), "exit 0\n");
+  ASSERT_EQ(Shell(Packer() + " pack - -o - < " + input + " > " + piped), "exit 0\n");
+  EXPECT_EQ(Shell("cmp " + packed + " " + piped), "exit 0\n");
+
+  const std::pair<std::string, std::string> cases[] = {
+      {Packer() + " extract - < " + piped, "one\ntwo\nexit 0\n"},
+      {Packer() + " extract " + piped + " -o -", "one\ntwo\nexit 0\n"},
+      {"cat " + piped + " | " + Packer() + " info - | grep -e '^after data' -e '^data'",
+       "after data:   not counted (read as a stream)\ndata:         matches the header\nexit 0\n"},
+  };
+  for (const auto& [command, expected] : cases) EXPECT_EQ(Shell(command), expected) << command;
+}
+
+TEST_F(PackE2eTest, TellsItsVersionAndTheVersionAndTargetOfADocument) {
+  EXPECT_EQ(Selfdoc("--version"), "selfdoc " SELFDOC_VERSION "\nexit 0\n");
+  const std::string packed = ShellQuote(dir_ + "/packed");
+  ASSERT_EQ(Selfdoc("pack /dev/null -o " + packed), "exit 0\n");
+  EXPECT_EQ(Shell(Packer() + " info " + packed + " | head -2"),
+            "target:       " + std::string(HostTarget()) + "\nviewer:       selfdoc-view " SELFDOC_VERSION
+            "\nexit 0\n");
+#ifdef SELFDOC_VIEW_LINUX_AARCH64_BIN
+  // The AArch64 viewer beside the packer, found by its target's name; its image keeps the note too.
+  ASSERT_EQ(Selfdoc("pack /dev/null -o " + packed + " --target linux-aarch64"), "exit 0\n");
+  EXPECT_EQ(Shell(Packer() + " info " + packed + " | head -2"),
+            "target:       linux-aarch64\nviewer:       selfdoc-view " SELFDOC_VERSION "\nexit 0\n");
+#endif
+}
+
+TEST_F(PackE2eTest, FindsTheViewerOfATargetBesideItsRealFileOrInAnInstalledTree) {
+  // An installed tree: tree/bin/selfdoc, its viewers in tree/lib/selfdoc, started through a link.
+  const std::string tree = dir_ + "/tree";
+  std::filesystem::create_directories(tree + "/bin");
+  std::filesystem::create_directories(tree + "/lib/selfdoc");
+  std::filesystem::copy_file(SELFDOC_PACK_BIN, tree + "/bin/selfdoc");
+  std::filesystem::create_symlink(tree + "/bin/selfdoc", dir_ + "/link");
+  const std::string packer = "timeout 20 " + ShellQuote(dir_ + "/link");
+  const std::string input = ShellQuote(WriteFile("in.txt", "one\n"));
+  const std::string out = ShellQuote(dir_ + "/out");
+
+  const std::pair<std::string, std::string> cases[] = {
+      {"--target vax",
+       "selfdoc: --target: 'vax' is not a known target; the targets are linux-x86_64, linux-aarch64 and "
+       "windows-x86_64\nTry 'selfdoc pack --help' for more information.\nexit 2\n"},
+      {"--target linux-aarch64",
+       "selfdoc: no viewer stub for linux-aarch64: looked for " + tree + "/bin/selfdoc-view-linux-aarch64 and " +
+           tree + "/bin/../lib/selfdoc/selfdoc-view-linux-aarch64; build it, or give its path with --stub "
+           "PATH\nexit 1\n"},
+      {"--target windows-x86_64",
+       "selfdoc: no viewer stub for windows-x86_64: looked for " + tree +
+           "/bin/selfdoc-view-windows-x86_64.exe and " + tree +
+           "/bin/../lib/selfdoc/selfdoc-view-windows-x86_64.exe; build it, or give its path with --stub "
+           "PATH\nexit 1\n"},
+  };
+  for (const auto& [arguments, expected] : cases) {
+    EXPECT_EQ(Shell(packer + " pack " + input + " -o " + out + " " + arguments), expected) << arguments;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/out"));
+
+  // The viewer for this machine, under its target's name in the installed tree.
+  const std::string host(HostTarget());
+  std::filesystem::copy_file(SELFDOC_VIEW_BIN, tree + "/lib/selfdoc/selfdoc-view-" + host);
+  EXPECT_EQ(Shell(packer + " pack " + input + " -o " + out + " --target " + host), "exit 0\n");
+  EXPECT_EQ(Shell(packer + " pack " + input + " -o " + out), "exit 0\n");
+  EXPECT_EQ(Shell(packer + " info " + out + " | head -1"), "target:       " + host + "\nexit 0\n");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The terminal is given back as it was on every way out: raw mode off, the cursor shown, colours
 // and scroll region reset. The pane records `stty -g` before the viewer runs and after it ends.
+// For the stub of each target (cross-built ones under their emulator).
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -7,34 +8,25 @@
 
 #include <cerrno>
 
+#include <fstream>
 #include <functional>
 #include <string>
 
 #include "program_file.hpp"
+#include "viewer_harness.hpp"
 #include "tmux_session.hpp"
 
 namespace selfdoc::testing {
 namespace {
 
-std::vector<std::string> NumberedLines(int count) {
-  std::vector<std::string> lines;
-  for (int i = 1; i <= count; ++i) lines.push_back("Line " + std::to_string(i));
-  return lines;
-}
-
-std::string Trimmed(std::string text) {
-  text.erase(text.find_last_not_of(" \n") + 1);
-  return text;
-}
-
-// Runs `program` in a pane between two records of the terminal's modes; the pane then prints a
-// marker line, whose look shows whether any attribute was left behind.
+// Runs `program` (a document of `stub`) in a pane between two records of the terminal's modes;
+// the pane then prints a marker line, whose look shows whether any attribute was left behind.
 class RestoreRun {
  public:
-  explicit RestoreRun(const std::string& program)
-      : pane_("stty -g > " + dir_.File("before") + "; sh -c 'echo $$ > " + dir_.File("pid") +
-              "; exec \"$0\"' " + ShellQuote(program) + "; code=$?; stty -g > " + dir_.File("after") +
-              "; echo after-exit; exit $code") {}
+  RestoreRun(const std::string& program, const ViewerStub& stub)
+      : pane_("ulimit -c 0; stty -g > " + dir_.File("before") + "; sh -c 'echo $$ > " + dir_.File("pid") + "; exec " +
+              stub.CommandOfWord("\"$0\"") + "' " + ShellQuote(program) + "; code=$?; stty -g > " +
+              dir_.File("after") + "; echo after-exit; exit $code") {}
 
   TmuxSession& Pane() { return pane_; }
   int ViewerPid() { return std::stoi(ReadWholeFile(dir_.File("pid"))); }
@@ -71,10 +63,14 @@ struct ExitCase {
   const char* shown;  // text some row shows after the end, or ""
 };
 
-TEST(TerminalRestore, EveryWayOutGivesTheTerminalBack) {
+class TerminalRestore : public ::testing::TestWithParam<ViewerStub> {};
+
+TEST_P(TerminalRestore, EveryWayOutGivesTheTerminalBack) {
+  const ViewerStub& stub = GetParam();
+  if (!stub.missing.empty()) GTEST_SKIP() << stub.missing;
   ScratchDir dir;
   const std::string program = dir.File("doc");
-  WriteDocumentProgram(program, NumberedLines(60));
+  WriteDocumentProgram(program, NumberedLines(60), stub);
   const auto keys = [](std::vector<std::string> names) {
     return [names](RestoreRun& run) { run.Pane().SendKeys(names); };
   };
@@ -95,10 +91,11 @@ TEST(TerminalRestore, EveryWayOutGivesTheTerminalBack) {
       {"SIGHUP", true, signal(SIGHUP), 128 + SIGHUP, ""},
       {"SIGUSR1, which the viewer does not use", true, signal(SIGUSR1), 128 + SIGUSR1, ""},
       {"SIGALRM", true, signal(SIGALRM), 128 + SIGALRM, ""},
+      {"SIGQUIT", true, signal(SIGQUIT), 128 + SIGQUIT, ""},
   };
   for (const ExitCase& c : cases) {
     SCOPED_TRACE(c.name);
-    RestoreRun run(c.document ? program : SELFDOC_VIEW_BIN);
+    RestoreRun run(c.document ? program : stub.file, stub);
     if (c.endTheRun) {
       ASSERT_TRUE(run.Pane().WaitFor("ESC to exit"));
       EXPECT_NE(run.ModesNow(), run.ModesBefore()) << "the viewer never took the terminal";
@@ -110,6 +107,7 @@ TEST(TerminalRestore, EveryWayOutGivesTheTerminalBack) {
     EXPECT_FALSE(run.ModesBefore().empty());
     EXPECT_EQ(Trimmed(run.Pane().Tmux("display -p '#{cursor_flag}'")), "1") << "cursor hidden";
     EXPECT_EQ(Trimmed(run.Pane().Tmux("display -p '#{scroll_region_upper},#{scroll_region_lower}'")), "0,24");
+    EXPECT_EQ(Trimmed(run.Pane().Tmux("display -p '#{alternate_on}'")), "0") << "alternate screen left on";
     EXPECT_EQ(run.MarkerAttributes(), "");
     if (*c.shown) {
       EXPECT_TRUE(run.Pane().WaitFor(c.shown, 1000)) << c.shown;
@@ -117,9 +115,43 @@ TEST(TerminalRestore, EveryWayOutGivesTheTerminalBack) {
   }
 }
 
+// Stopped from outside, the viewer gives the terminal back to the shell; brought back with fg, it
+// takes the terminal again and draws its page over whatever the shell wrote meanwhile.
+TEST(StopRestore, StopGivesTheTerminalBackAndFgDrawsThePageAgain) {
+  ScratchDir dir;
+  const std::string program = dir.File("doc"), resume = dir.File("resume");
+  WriteDocumentProgram(program, NumberedLines(60));
+  // A shell with job control, as a user's is: the stopped viewer hands the terminal back to it,
+  // and it clears the screen, so that only a new page can show the status line again.
+  TmuxSession pane("set -m; stty -g > " + dir.File("before") + "; " + ShellQuote(program) +
+                   "; code=$?; printf '\\033[H\\033[2J'; echo \"stopped $code\"; stty -g > " + dir.File("stopped") +
+                   "; until [ -e " + resume +
+                   " ]; do sleep 0.02; done; fg; code=$?; stty -g > " + dir.File("after") + "; exit $code");
+  ASSERT_TRUE(pane.WaitFor("ESC to exit"));
+  const std::string pid = Trimmed(RunCommand("pgrep -f " + ShellQuote("^" + program + "$")));
+  ASSERT_FALSE(pid.empty());
+  ASSERT_EQ(::kill(std::stoi(pid), SIGTSTP), 0);
+
+  ASSERT_TRUE(pane.WaitFor("stopped " + std::to_string(128 + SIGTSTP)));
+  EXPECT_EQ(ReadWholeFile(dir.File("stopped")), ReadWholeFile(dir.File("before")));
+  EXPECT_EQ(Trimmed(pane.Tmux("display -p '#{cursor_flag}'")), "1") << "cursor hidden";
+
+  std::ofstream{resume};
+  ASSERT_TRUE(pane.WaitFor("ESC to exit"));
+  const std::vector<std::string> rows = pane.Capture();
+  EXPECT_EQ(Trimmed(rows.at(0)), "Line 1");
+  for (const std::string& row : rows) EXPECT_EQ(row.find("stopped"), std::string::npos) << row;
+  pane.SendKeys({"Down"});
+  EXPECT_TRUE(pane.WaitFor("Line 25"));
+  pane.SendKeys({"Escape"});
+  EXPECT_EQ(pane.WaitForExit(), 0);
+  EXPECT_EQ(ReadWholeFile(dir.File("after")), ReadWholeFile(dir.File("before")));
+}
+
+
 // A reader that goes away while the document is printed to its FIFO: the failed write is the
 // run-time error EPIPE, not the end by SIGPIPE, and the terminal comes back.
-TEST(TerminalRestore, PrintingToAFifoWhoseReaderGoesAwayIsARuntimeError) {
+TEST(PrintRestore, PrintingToAFifoWhoseReaderGoesAwayIsARuntimeError) {
   ScratchDir dir;
   const std::string program = dir.File("doc");
   // More than a pipe holds, so that the viewer is still writing when the reader has gone.
@@ -129,7 +161,7 @@ TEST(TerminalRestore, PrintingToAFifoWhoseReaderGoesAwayIsARuntimeError) {
   const std::string fifo = dir.File("fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
 
-  RestoreRun run(program);
+  RestoreRun run(program, ViewerStubs().front());
   ASSERT_TRUE(run.Pane().WaitFor("ESC to exit"));
   RunCommand("(head -c 10 " + ShellQuote(fifo) + " > /dev/null 2>&1 &)");
   run.Pane().SendKeys({"p"});
@@ -141,6 +173,9 @@ TEST(TerminalRestore, PrintingToAFifoWhoseReaderGoesAwayIsARuntimeError) {
   EXPECT_EQ(run.ModesAfter(), run.ModesBefore());
   EXPECT_EQ(Trimmed(run.Pane().Tmux("display -p '#{cursor_flag}'")), "1") << "cursor hidden";
 }
+
+INSTANTIATE_TEST_SUITE_P(EachTarget, TerminalRestore, ::testing::ValuesIn(ViewerStubs()),
+                         [](const auto& test) { return TargetName(test.param); });
 
 }  // namespace
 }  // namespace selfdoc::testing

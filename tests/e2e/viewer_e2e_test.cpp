@@ -1,4 +1,5 @@
-// The real viewer in a real terminal (tmux): the first page, the keys, the search and the exit.
+// The real viewer in a real terminal (tmux): the first page, the keys, the search and the exit,
+// for the stub of each target (cross-built ones under their emulator).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,12 +11,12 @@
 namespace selfdoc::testing {
 namespace {
 
-// The viewer with the lines appended, as a program in a scratch folder of the test run.
-std::string PackByHand(const std::vector<std::string>& lines) {
+// The stub with the lines appended, as a program in a scratch folder of the test run.
+std::string PackByHand(const std::vector<std::string>& lines, const ViewerStub& stub = ViewerStubs().front()) {
   static ScratchDir scratch;
   static int counter = 0;
   const std::string path = scratch.File("doc-" + std::to_string(++counter));
-  WriteDocumentProgram(path, lines);
+  WriteDocumentProgram(path, lines, stub);
   return path;
 }
 
@@ -25,15 +26,19 @@ std::vector<std::string> Numbered(int count) {
   return lines;
 }
 
-std::string Trimmed(std::string row) {
-  row.erase(row.find_last_not_of(' ') + 1);
-  return row;
-}
+class ViewerInTmux : public ::testing::TestWithParam<ViewerStub> {
+ protected:
+  void SetUp() override {
+    if (!GetParam().missing.empty()) GTEST_SKIP() << GetParam().missing;
+  }
+  std::string Pack(const std::vector<std::string>& lines) { return PackByHand(lines, GetParam()); }
+  std::string Run(const std::string& file) { return GetParam().Command(file); }
+};
 
-TEST(ViewerInTmux, WorkedExampleShowsGlyphsAndColoursAndExitsClean) {
-  const std::string file = PackByHand({"Hi", "\xC4\xC4\xC4"});
+TEST_P(ViewerInTmux, WorkedExampleShowsGlyphsAndColoursAndExitsClean) {
+  const std::string file = Pack({"Hi", "\xC4\xC4\xC4"});
   // The pane's shell records the terminal settings before and after the viewer.
-  TmuxSession tmux("stty -g > " + file + ".before; " + file + "; code=$?; stty -g > " + file +
+  TmuxSession tmux("stty -g > " + file + ".before; " + Run(file) + "; code=$?; stty -g > " + file +
                    ".after; exit $code");
   ASSERT_TRUE(tmux.WaitFor("ESC to exit"));
   const auto rows = tmux.Capture();
@@ -46,18 +51,20 @@ TEST(ViewerInTmux, WorkedExampleShowsGlyphsAndColoursAndExitsClean) {
 
   tmux.SendKeys({"Escape"});
   EXPECT_EQ(tmux.WaitForExit(), 0);
-  for (const auto& row : tmux.Capture()) EXPECT_EQ(Trimmed(row), "");
+  // The normal screen is back as the viewer found it, with the start-up message.
+  const auto screenAfter = tmux.Capture();
+  EXPECT_EQ(Trimmed(screenAfter[0]), "Working ...");
+  for (std::size_t i = 1; i < screenAfter.size(); ++i) EXPECT_EQ(Trimmed(screenAfter[i]), "") << i;
   std::ifstream before(file + ".before"), after(file + ".after");
   const std::string settingsBefore((std::istreambuf_iterator<char>(before)), {});
   const std::string settingsAfter((std::istreambuf_iterator<char>(after)), {});
   EXPECT_FALSE(settingsBefore.empty());
   EXPECT_EQ(settingsBefore, settingsAfter);
-  EXPECT_EQ(Trimmed(tmux.Tmux("display -p '#{cursor_flag}'")), "1\n");
+  EXPECT_EQ(Trimmed(tmux.Tmux("display -p '#{cursor_flag}'")), "1");
 }
 
-TEST(ViewerInTmux, DownPgDnAndEndShowTheRightLines) {
-  const std::string file = PackByHand(Numbered(100));
-  TmuxSession tmux(file);
+TEST_P(ViewerInTmux, DownPgDnAndEndShowTheRightLines) {
+  TmuxSession tmux(Run(Pack(Numbered(100))));
   ASSERT_TRUE(tmux.WaitFor("ESC to exit"));
   tmux.SendKeys({"Down"});
   ASSERT_TRUE(tmux.WaitFor("Line 25"));
@@ -75,11 +82,10 @@ TEST(ViewerInTmux, DownPgDnAndEndShowTheRightLines) {
   EXPECT_EQ(tmux.WaitForExit(), 0);
 }
 
-TEST(ViewerInTmux, FindShowsTheMatchOnRow13Highlighted) {
+TEST_P(ViewerInTmux, FindShowsTheMatchOnRow13Highlighted) {
   std::vector<std::string> lines = Numbered(200);
   lines[119] = "here is the Needle we want";
-  const std::string file = PackByHand(lines);
-  TmuxSession tmux(file);
+  TmuxSession tmux(Run(Pack(lines)));
   ASSERT_TRUE(tmux.WaitFor("ESC to exit"));
   tmux.SendKeys({"f"});
   ASSERT_TRUE(tmux.WaitFor("FIND:"));
@@ -97,7 +103,10 @@ TEST(ViewerInTmux, FindShowsTheMatchOnRow13Highlighted) {
   EXPECT_EQ(tmux.WaitForExit(), 0);
 }
 
-TEST(ViewerInTmux, CtrlBreakBeepsAndTheExitShowsCaretC) {
+INSTANTIATE_TEST_SUITE_P(EachTarget, ViewerInTmux, ::testing::ValuesIn(ViewerStubs()),
+                         [](const auto& test) { return TargetName(test.param); });
+
+TEST(ViewerBreakInTmux, CtrlBreakBeepsAndTheExitShowsCaretC) {
   const std::string file = PackByHand(Numbered(30));
   TmuxSession tmux("exec " + file);
   ASSERT_TRUE(tmux.WaitFor("ESC to exit"));
@@ -108,7 +117,9 @@ TEST(ViewerInTmux, CtrlBreakBeepsAndTheExitShowsCaretC) {
   ASSERT_TRUE(tmux.WaitFor("Line 25"));  // the viewer runs on
   tmux.SendKeys({"Escape"});
   EXPECT_EQ(tmux.WaitForExit(), 255);
-  EXPECT_EQ(Trimmed(tmux.Capture()[0]), "^C");
+  // "^C" on the normal screen, under the start-up message.
+  EXPECT_EQ(Trimmed(tmux.Capture()[0]), "Working ...");
+  EXPECT_EQ(Trimmed(tmux.Capture()[1]), "^C");
 }
 
 }  // namespace

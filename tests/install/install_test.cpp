@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tmux_session.hpp"
+#include "scratch_dir.hpp"
 
 namespace selfdoc {
 namespace {
@@ -18,13 +19,6 @@ using testing::TmuxSession;
 
 class InstalledTreeTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "selfdoc-install-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   // Runs a shell command line; its standard output and error, then "exit N".
   static std::string Run(const std::string& commandLine) {
@@ -57,7 +51,8 @@ class InstalledTreeTest : public ::testing::Test {
     EXPECT_EQ(viewer.WaitForExit(), 0);
   }
 
-  std::string dir_;
+  testing::ScratchDir scratch_;
+  const std::string dir_ = scratch_.Path();
 };
 
 TEST_F(InstalledTreeTest, AMovedInstallPacksAndOpensADocument) {

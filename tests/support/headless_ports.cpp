@@ -3,9 +3,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "posix/byte_file.hpp"
-#include "posix/large_block.hpp"
-#include "posix/program_files.hpp"
 #include "posix/text_output.hpp"
 #include "posix/write_all.hpp"
 
@@ -31,14 +28,22 @@ std::string HeadlessPorts::StandardOutputText() const {
   return text;
 }
 
-KeyWord HeadlessPorts::ReadKey() {
+ScriptedInput ResizeTo(int rows, int cols) {
+  ScriptedInput input(KeyEvent::Resized());
+  input.rows = rows;
+  input.cols = cols;
+  return input;
+}
+
+KeyEvent HeadlessPorts::ReadKey() {
   Present();
   screens.push_back(screen);
   if (onKeyRequest) onKeyRequest();
   if (keys.empty()) throw KeyScriptExhausted();
-  const KeyWord key = keys.front();
+  ScriptedInput input = std::move(keys.front());
   keys.pop_front();
-  return key;
+  if (input.event.kind == KeyEvent::Kind::Resize) screen.Resize(input.rows, input.cols);
+  return std::move(input.event);
 }
 
 void HeadlessPorts::Present() {
@@ -67,15 +72,5 @@ void HeadlessPorts::Pause(int milliseconds) {
 std::unique_ptr<ByteSink> HeadlessPorts::OpenTextOutput(std::string_view name) {
   return selfdoc::OpenTextOutput(name, OutputContext{.standardOutput = stdoutFd_});
 }
-
-bool HeadlessPorts::FileIsPresent(const std::string& name) { return selfdoc::FileIsPresent(name); }
-
-std::unique_ptr<ByteSource> HeadlessPorts::OpenForReading(const std::string& name) {
-  auto file = std::make_unique<ByteFile>();
-  file->OpenForReading(name);
-  return file;
-}
-
-MemoryBlock HeadlessPorts::AllocateLargeBlock(std::size_t size) { return selfdoc::AllocateLargeBlock(size); }
 
 }  // namespace selfdoc

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/model_display.hpp"
+#include "app/posix_files.hpp"
 #include "terminal/screen.hpp"
 #include "viewer/ports.hpp"
 
@@ -20,7 +21,17 @@ struct KeyScriptExhausted : std::runtime_error {
   KeyScriptExhausted() : std::runtime_error("the viewer asked for a key after the script ended") {}
 };
 
-class HeadlessPorts final : public Keyboard, public Console, public Speaker, public Printer, public ProgramFiles {
+// One entry of the keyboard's script: an event, and for a Resize the screen's new size.
+struct ScriptedInput {
+  ScriptedInput(KeyWord key) : event(KeyEvent::Pressed(key)) {}  // NOLINT: a key is an entry
+  ScriptedInput(KeyEvent scripted) : event(std::move(scripted)) {}  // NOLINT
+  KeyEvent event;
+  int rows = 0, cols = 0;
+};
+// The window takes a new size: the screen is resized, then the viewer is told.
+ScriptedInput ResizeTo(int rows, int cols);
+
+class HeadlessPorts final : public Keyboard, public Console, public Speaker, public Printer, public PosixFiles {
  public:
   // A screen of the given size.
   HeadlessPorts(int rows = 25, int cols = 80, bool monochrome = false);
@@ -31,8 +42,9 @@ class HeadlessPorts final : public Keyboard, public Console, public Speaker, pub
   Ports AsPorts() { return Ports{*this, display_, *this, *this, *this, *this}; }
 
   // What the run is given.
-  std::deque<KeyWord> keys;
+  std::deque<ScriptedInput> keys;
   std::string programPath;
+  std::string programStartName;
   // Called each time the viewer asks for a key, before the key is taken from the script.
   std::function<void()> onKeyRequest;
 
@@ -53,7 +65,7 @@ class HeadlessPorts final : public Keyboard, public Console, public Speaker, pub
   // All that went to the standard output (print to the empty name, the run-time error report).
   std::string StandardOutputText() const;
 
-  KeyWord ReadKey() override;
+  KeyEvent ReadKey() override;
   void FlushKeyboard() override;
   void WriteConsole(std::string_view text, bool direct) override;
   void WriteStandardOutput(std::string_view bytes) override;
@@ -62,9 +74,7 @@ class HeadlessPorts final : public Keyboard, public Console, public Speaker, pub
   void Pause(int milliseconds) override;
   std::unique_ptr<ByteSink> OpenTextOutput(std::string_view name) override;
   std::string ProgramPath() override { return programPath; }
-  bool FileIsPresent(const std::string& name) override;
-  std::unique_ptr<ByteSource> OpenForReading(const std::string& name) override;
-  MemoryBlock AllocateLargeBlock(std::size_t size) override;
+  std::string ProgramStartName() override { return programStartName; }
 
  private:
   void Present();

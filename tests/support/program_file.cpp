@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <stdexcept>
 
 #include "pack/packed_file.hpp"
+#include "tmux_session.hpp"
 
 namespace selfdoc::testing {
 
@@ -19,12 +21,62 @@ std::string ReadWholeFile(const std::string& path) {
   return content.str();
 }
 
-void WriteDocumentProgram(const std::string& path, const std::vector<std::string>& lines,
-                          uint8_t bodyAttr, uint8_t barAttr) {
+namespace {
+
+void WriteProgram(const std::string& path, const std::string& stubFile, const std::vector<std::string>& lines,
+                  uint8_t bodyAttr, uint8_t barAttr) {
   std::ofstream file(path, std::ios::binary);
-  file << ReadWholeFile(SELFDOC_VIEW_BIN) << EncodeDocument(lines, bodyAttr, barAttr);
+  file << ReadWholeFile(stubFile) << EncodeDocument(lines, bodyAttr, barAttr);
   file.close();
   chmod(path.c_str(), 0755);
+}
+
+#ifdef SELFDOC_VIEW_LINUX_AARCH64_BIN
+bool CommandIsPresent(const std::string& name) {
+  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A cross-built stub, run under its qemu-user emulator.
+ViewerStub EmulatedStub(const std::string& target, const std::string& file, const std::string& emulator) {
+  ViewerStub stub{.target = target, .file = file, .launcher = emulator};
+  if (!CommandIsPresent(emulator)) stub.missing = emulator + " is not installed (scripts/install-packages test)";
+  return stub;
+}
+#endif
+
+}  // namespace
+
+std::string ViewerStub::Command(const std::string& program) const { return CommandOfWord(ShellQuote(program)); }
+
+std::string ViewerStub::CommandOfWord(const std::string& word) const {
+  return launcher.empty() ? word : launcher + " " + word;
+}
+
+void PrintTo(const ViewerStub& stub, std::ostream* out) { *out << stub.target << " stub " << stub.file; }
+
+std::vector<ViewerStub> ViewerStubs() {
+  std::vector<ViewerStub> stubs = {{.target = "native", .file = SELFDOC_VIEW_BIN}};
+#ifdef SELFDOC_VIEW_LINUX_AARCH64_BIN
+  stubs.push_back(EmulatedStub("linux-aarch64", SELFDOC_VIEW_LINUX_AARCH64_BIN, "qemu-aarch64-static"));
+#endif
+  return stubs;
+}
+
+std::string TargetName(const ViewerStub& stub) {
+  std::string name = stub.target;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
+
+void WriteDocumentProgram(const std::string& path, const std::vector<std::string>& lines,
+                          uint8_t bodyAttr, uint8_t barAttr) {
+  WriteProgram(path, SELFDOC_VIEW_BIN, lines, bodyAttr, barAttr);
+}
+
+void WriteDocumentProgram(const std::string& path, const std::vector<std::string>& lines, const ViewerStub& stub) {
+  WriteProgram(path, stub.file, lines, 0x1E, 0x70);
 }
 
 }  // namespace selfdoc::testing

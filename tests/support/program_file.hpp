@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -9,10 +10,34 @@
 
 namespace selfdoc::testing {
 
-// Writes an executable document program at `path`: the viewer's own bytes, then DocHeader and the
-// lines, each ended by its NUL. Any byte may stand in a line, control bytes included.
+// A viewer stub the tests make documents of, and how its documents are started: directly, or
+// under the emulator of its machine (called by name, whether or not binfmt_misc knows it).
+struct ViewerStub {
+  std::string target;    // "native", or the target of a cross-built stub ("linux-aarch64")
+  std::string file;      // the stub's file
+  std::string launcher;  // the emulator's command, or "" to run the document directly
+  std::string missing;   // why documents of this stub cannot run here, or ""
+
+  // The shell command that starts `program` (a document of this stub), and the same for a shell
+  // word that expands to the program's name ("$0").
+  std::string Command(const std::string& program) const;
+  std::string CommandOfWord(const std::string& word) const;
+};
+
+// Names the stub in test output.
+void PrintTo(const ViewerStub& stub, std::ostream* out);
+
+// The native stub, then each cross-built one.
+std::vector<ViewerStub> ViewerStubs();
+// The stub's target as a test name.
+std::string TargetName(const ViewerStub& stub);
+
+// Writes an executable document program at `path`: the stub's bytes (the native viewer's by
+// default), then DocHeader and the lines, each ended by its NUL. Any byte may stand in a line,
+// control bytes included.
 void WriteDocumentProgram(const std::string& path, const std::vector<std::string>& lines,
                           uint8_t bodyAttr = 0x1E, uint8_t barAttr = 0x70);
+void WriteDocumentProgram(const std::string& path, const std::vector<std::string>& lines, const ViewerStub& stub);
 
 // The whole content of a file; empty when it cannot be read.
 std::string ReadWholeFile(const std::string& path);

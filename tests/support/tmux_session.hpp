@@ -36,6 +36,9 @@ class TmuxSession {
   std::string exitFile_;
 };
 
+// The text without its trailing blanks and line ends: a captured row, or a command's output.
+std::string Trimmed(std::string text);
+
 // Runs a shell command and returns its standard output.
 std::string RunCommand(const std::string& command);
 // Quotes a string for sh.

@@ -1,10 +1,16 @@
 #include "viewer_harness.hpp"
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "app/viewer.hpp"
+#include "document/load_document.hpp"
+#include "posix/large_block.hpp"
 #include "text/doc_format.hpp"
+#include "text/fold.hpp"
+#include "text/limits.hpp"
 
 namespace selfdoc::testing {
 
@@ -47,11 +53,12 @@ std::string WriteTempFile(const std::string& bytes, const std::string& name) {
   return path;
 }
 
-ViewerRun RunHeadless(const std::string& programPath, std::vector<KeyWord> keys, const RunOptions& options) {
+ViewerRun RunHeadless(const std::string& programPath, std::vector<ScriptedInput> script, const RunOptions& options) {
   ViewerRun run;
   run.backend = std::make_unique<HeadlessPorts>(options.rows, options.cols, options.monochrome);
   run.backend->programPath = programPath;
-  run.backend->keys.assign(keys.begin(), keys.end());
+  run.backend->programStartName = options.programStartName;
+  run.backend->keys.assign(std::make_move_iterator(script.begin()), std::make_move_iterator(script.end()));
   run.session = std::make_unique<Session>(run.backend->AsPorts());
   Session& session = *run.session;
   run.backend->onKeyRequest = [&run, &session] {
@@ -65,7 +72,11 @@ ViewerRun RunHeadless(const std::string& programPath, std::vector<KeyWord> keys,
 }
 
 ViewerRun RunDocument(const DocumentFile& document, std::vector<KeyWord> keys, const RunOptions& options) {
-  return RunHeadless(WriteTempFile(DocumentBytes(document)), std::move(keys), options);
+  return RunScript(document, std::vector<ScriptedInput>(keys.begin(), keys.end()), options);
+}
+
+ViewerRun RunScript(const DocumentFile& document, std::vector<ScriptedInput> script, const RunOptions& options) {
+  return RunHeadless(WriteTempFile(DocumentBytes(document)), std::move(script), options);
 }
 
 KeyWord Char(char c) {
@@ -82,6 +93,36 @@ std::vector<KeyWord> Typed(const std::string& text) {
 std::vector<KeyWord> Then(std::vector<KeyWord> keys, const std::vector<KeyWord>& more) {
   keys.insert(keys.end(), more.begin(), more.end());
   return keys;
+}
+
+Document DocumentOf(std::span<const uint8_t> data, int lineCount) {
+  Document document;
+  document.LineCount = lineCount;
+  document.DataSize = static_cast<int32_t>(data.size());
+  document.DocData = AllocateLargeBlock(data.size() + 1);
+  std::copy(data.begin(), data.end(), document.DocData.get());
+  document.DocData[data.size()] = 0;
+  document.LineTable.assign(static_cast<std::size_t>(lineCount) + 2, nullptr);
+  BuildLineIndex(document);
+  return document;
+}
+
+std::pair<int, int> ReferenceFindNext(const Document& document, int foundLine, const std::string& pattern) {
+  if (foundLine >= document.LineCount) return {foundLine, NoMatch};
+  for (int line = foundLine + 1; line <= document.LineCount; ++line) {
+    const auto* text = reinterpret_cast<const char*>(document.Line(line));
+    const std::size_t offset = FoldUpper(std::string_view(text, std::strlen(text))).find(pattern);
+    if (offset != std::string::npos && static_cast<int>(offset) < limits::MaxFoundCol) {
+      return {line, static_cast<int>(offset) + 1};
+    }
+  }
+  return {document.LineCount, NoMatch};
+}
+
+std::string DigitLine(int length) {
+  std::string line;
+  for (int i = 1; i <= length; ++i) line += static_cast<char>('0' + i % 10);
+  return line;
 }
 
 std::vector<std::string> NumberedLines(int count) {

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "headless_ports.hpp"
@@ -60,10 +62,13 @@ struct RunOptions {
   int cols = 80;
   bool monochrome = false;
   std::string commandTail;
+  std::string programStartName;  // what the backend gives when the program path is ""
 };
 
-ViewerRun RunHeadless(const std::string& programPath, std::vector<KeyWord> keys, const RunOptions& options = {});
+ViewerRun RunHeadless(const std::string& programPath, std::vector<ScriptedInput> script, const RunOptions& options = {});
 ViewerRun RunDocument(const DocumentFile& document, std::vector<KeyWord> keys, const RunOptions& options = {});
+// A run whose keyboard script holds text, pastes and resizes besides keys.
+ViewerRun RunScript(const DocumentFile& document, std::vector<ScriptedInput> script, const RunOptions& options = {});
 
 // The key word of an ASCII character as the keyboard gives it.
 KeyWord Char(char c);
@@ -71,6 +76,17 @@ KeyWord Char(char c);
 std::vector<KeyWord> Typed(const std::string& text);
 // keys + more.
 std::vector<KeyWord> Then(std::vector<KeyWord> keys, const std::vector<KeyWord>& more);
+
+// A document of the given data and line count, indexed as loading leaves it.
+Document DocumentOf(std::span<const uint8_t> data, int lineCount);
+
+// What FindNext must give, found the plain way: each line after `foundLine` folded to its NUL and
+// searched, its first match taken when its column fits FoundCol, up to line LineCount. The line
+// and column of the match, or LineCount (or `foundLine` beyond it) and NoMatch.
+std::pair<int, int> ReferenceFindNext(const Document& document, int foundLine, const std::string& pattern);
+
+// A long line: character n of it is the last digit of n, so the column shown can be read off.
+std::string DigitLine(int length);
 
 // Lines "Line 1" ... "Line n".
 std::vector<std::string> NumberedLines(int count);

@@ -1,0 +1,21 @@
+// Finding a folded text in a block of text lines regardless of letter case, at memory speed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace selfdoc {
+
+// What FindFolded returns when there is no match.
+inline constexpr std::size_t NotFound = static_cast<std::size_t>(-1);
+
+// The offset of the first place at or after `start` where the `size` bytes of `text`, each folded
+// as FoldByte does, hold `pattern` (already folded), or NotFound: for the lines of a document, the
+// first match that folding each line (FoldUpperLine) and looking for the pattern in it
+// (FindInLine) would find, in one pass at memory speed. A match never includes a NUL, so
+// that it never runs from one line into the next; an empty pattern, or one that holds a NUL, is
+// never found. Reads no byte outside text[0, size).
+std::size_t FindFolded(const uint8_t* text, std::size_t size, std::size_t start, std::string_view pattern);
+
+}  // namespace selfdoc
