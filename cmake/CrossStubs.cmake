@@ -1,6 +1,7 @@
 # The viewer stubs of the other targets, built beside the packer with Debian's cross compilers:
-# build/selfdoc-view-NAME and its .debug file. A target whose compiler is missing is left out
-# with a note. Each is a build of its own (SELFDOC_STUB_ONLY), configured from this tree.
+# build/selfdoc-view-NAME (.exe for Windows) and its .debug file. A target whose compiler is
+# missing is left out with a note. Each is a build of its own (SELFDOC_STUB_ONLY), configured from
+# this tree.
 
 include(ExternalProject)
 
@@ -11,6 +12,10 @@ function(selfdoc_cross_stub name compiler toolchain)
     message(STATUS "No ${compiler}: the ${name} viewer is not built")
     return()
   endif()
+  set(stub ${CMAKE_BINARY_DIR}/selfdoc-view-${name})
+  if(name MATCHES "^windows-")
+    string(APPEND stub .exe)
+  endif()
   ExternalProject_Add(stub-${name}
     SOURCE_DIR ${CMAKE_SOURCE_DIR}
     BINARY_DIR ${CMAKE_BINARY_DIR}/stub-${name}
@@ -20,9 +25,10 @@ function(selfdoc_cross_stub name compiler toolchain)
       -DCMAKE_RUNTIME_OUTPUT_DIRECTORY=${CMAKE_BINARY_DIR}
       -DSELFDOC_STUB_ONLY=ON
       -DSELFDOC_STUB_SUFFIX=-${name}
+      -DSELFDOC_WERROR=${SELFDOC_WERROR}
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""
-    BUILD_BYPRODUCTS ${CMAKE_BINARY_DIR}/selfdoc-view-${name} ${CMAKE_BINARY_DIR}/selfdoc-view-${name}.debug)
+    BUILD_BYPRODUCTS ${stub} ${stub}.debug)
   set(SELFDOC_CROSS_STUBS ${SELFDOC_CROSS_STUBS} ${name} PARENT_SCOPE)
 endfunction()
 
@@ -30,6 +36,7 @@ set(SELFDOC_CROSS_STUBS)
 # The sanitizer and fuzzer builds test the code, not the shipped stubs.
 if(NOT SELFDOC_SANITIZE AND NOT SELFDOC_FUZZ)
   selfdoc_cross_stub(linux-aarch64 aarch64-linux-gnu-g++ aarch64-linux-gnu)
+  selfdoc_cross_stub(windows-x86_64 x86_64-w64-mingw32-g++-posix mingw-w64-x86_64)
 endif()
 
 # The end-to-end tests check each stub built and run documents of it (under qemu-user).

@@ -110,7 +110,7 @@ TEST(ImageEnd, ElfTheFurthestOfHeadersTablesSegmentsAndStoredSections) {
       }
       std::memcpy(dest, bytes.data() + offset, count);
     };
-    EXPECT_EQ(FindImageEnd(read), c.imageEnd) << c.name;
+    EXPECT_EQ(FindImageEnd(read, bytes.size()), c.imageEnd) << c.name;
   }
 }
 

@@ -168,14 +168,18 @@ TEST(PeImageEnd, DamagedOffsetsPutTheEndBeyondTheFileWithoutReadingThere) {
   });
 }
 
+// The bytes as a file for the packer's readers.
+InputFile FileOf(const std::string& bytes) { return InputFile(WriteTempFile(bytes), LargestStreamedFile); }
+
 // A document packed behind a crafted PE stub: the packer keeps the stub's image, the loader and
 // `info` find the document right behind it.
 TEST(PeImageEnd, PackedDocumentSitsRightBehindThePeImage) {
   const std::string stub = Bytes({.certificate = 0xC00, .certificateSize = 0x400});
-  const std::string packed =
-      std::string(ProgramImage(stub + "old document", "stub.exe")) + EncodeDocument({"Hi", "there"}, 0x1E, 0x70);
+  InputFile stubWithDocument = FileOf(stub + "old document");
+  const std::string packed = ReadProgramImage(stubWithDocument) + EncodeDocument({"Hi", "there"}, 0x1E, 0x70);
   ASSERT_EQ(packed.substr(0, stub.size()), stub);
-  EXPECT_EQ(InspectPackedFile(packed, "doc.exe").imageEnd, stub.size());
+  InputFile packedFile = FileOf(packed);
+  EXPECT_EQ(InspectPackedFile(packedFile).imageEnd, stub.size());
 
   const ViewerRun run = RunHeadless(WriteTempFile(packed), {keys::Esc});
   EXPECT_EQ(run.exitCode, 0);
@@ -184,7 +188,8 @@ TEST(PeImageEnd, PackedDocumentSitsRightBehindThePeImage) {
 
 TEST(PeImageEnd, DamagedStubIsRefusedByThePackerAndTheLoader) {
   const std::string stub = Bytes({.sections = {{0x400, 0x200}, {0xF00, 0x8000}}});
-  EXPECT_THROW(ProgramImage(stub, "stub.exe"), PackError);
+  InputFile stubFile = FileOf(stub);
+  EXPECT_THROW(ReadProgramImage(stubFile), PackError);
   const ViewerRun run = RunHeadless(WriteTempFile(stub + EncodeDocument({"Hi"}, 0x1E, 0x70)), {keys::Esc});
   EXPECT_EQ(run.exitCode, 100);
 }

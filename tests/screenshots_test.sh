@@ -45,9 +45,6 @@ fi
 cell_height=$((height / ROWS))
 
 pictures=(screenshot-first-page.png screenshot-find-prompt.png screenshot-find-match.png)
-if [[ -f $build/selfdoc-view-windows-x86_64.exe ]] && command -v wine >/dev/null; then
-  pictures+=(screenshot-windows.png)
-fi
 
 # The colour most of the status line's pixels have.
 status_line_colour() {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
+#include <string>
 
 namespace selfdoc {
 namespace {
@@ -21,80 +23,93 @@ ConsoleKeyEvent Down(uint16_t virtualKey, uint16_t scanCode, char16_t character,
                          .controlState = state};
 }
 
+std::optional<KeyEvent> Key(KeyWord word) { return KeyEvent::Pressed(word); }
+std::optional<KeyEvent> Text(uint8_t character) { return KeyEvent::Typed(character); }
+const std::optional<KeyEvent> NoKey;
+
+// The event as "key 0x1E61", "text 0x82" or "no key", for comparing and for the messages.
+std::string Described(const std::optional<KeyEvent>& event) {
+  if (!event) return "no key";
+  char word[8];
+  std::snprintf(word, sizeof word, "0x%04X", event->word);
+  return (event->kind == KeyEvent::Kind::Text ? "text " : event->kind == KeyEvent::Kind::Key ? "key " : "other ") +
+         std::string(word);
+}
+
 struct Case {
   const char* name;
   ConsoleKeyEvent event;
-  std::optional<KeyWord> word;
+  std::optional<KeyEvent> expected;
 };
 
 TEST(WindowsConsoleKeys, KeyEventsGiveThePcKeyWords) {
   const Case cases[] = {
-      {"a", Down('A', 0x1E, u'a'), 0x1E61},
-      {"F", Down('F', 0x21, u'F', Shift), 0x2146},
-      {"space", Down(' ', 0x39, u' '), 0x3920},
-      {"Esc", Down(VkEscape, 0x01, 0x1B), keys::Esc},
-      {"Enter", Down(VkReturn, 0x1C, u'\r'), keys::Enter},
-      {"keypad Enter", Down(VkReturn, 0x1C, u'\r', Enhanced), keys::Enter},
-      {"Backspace", Down(VkBack, 0x0E, 0x08), keys::Backspace},
-      {"Tab", Down(VkTab, 0x0F, u'\t'), keys::Tab},
-      {"Ctrl-F", Down('F', 0x21, 0x06, LeftCtrl), 0x2106},
-      {"Ctrl-C, with processed input off", Down('C', 0x2E, 0x03, LeftCtrl), 0x2E03},
-      {"Up", Down(VkUp, 0x48, 0, Enhanced), keys::Up},
-      {"PgDn", Down(VkNext, 0x51, 0, Enhanced), keys::PgDn},
-      {"keypad PgUp, Num Lock off", Down(VkPrior, 0x49, 0), keys::PgUp},
-      {"F1", Down(VkF1, 0x3B, 0), keys::F1},
-      {"Alt-X", Down('X', 0x2D, u'x', LeftAlt), keys::AltX},
-      {"right Alt-X", Down('X', 0x2D, u'x', RightAlt), keys::AltX},
-      {"Alt-Shift-X", Down('X', 0x2D, u'X', LeftAlt | Shift), keys::AltX},
-      {"Alt-X with no character", Down('X', 0x2D, 0, LeftAlt), keys::AltX},
-      {"Ctrl-Home", Down(VkHome, 0x47, 0, LeftCtrl | Enhanced), keys::CtrlHome},
-      {"Ctrl-End", Down(VkEnd, 0x4F, 0, RightCtrl | Enhanced), keys::CtrlEnd},
-      {"Ctrl-PgUp", Down(VkPrior, 0x49, 0, LeftCtrl | Enhanced), keys::CtrlPgUp},
-      {"Ctrl-PgDn", Down(VkNext, 0x51, 0, LeftCtrl | Enhanced), keys::CtrlPgDn},
-      {"Ctrl-Left", Down(VkLeft, 0x4B, 0, LeftCtrl | Enhanced), keys::CtrlLeft},
-      {"Ctrl-Right", Down(VkRight, 0x4D, 0, LeftCtrl | Enhanced), keys::CtrlRight},
-      {"Ctrl-Up", Down(VkUp, 0x48, 0, LeftCtrl | Enhanced), 0x8D00},
-      {"F11", Down(0x7A, 0x57, 0), 0x8500},
-      {"Ctrl-F12", Down(0x7B, 0x58, 0, LeftCtrl), 0x8A00},
-      {"Ctrl-F1", Down(VkF1, 0x3B, 0, RightCtrl), 0x5E00},
-      {"Shift-Up", Down(VkUp, 0x48, 0, Shift | Enhanced), keys::Up},
-      {"Alt-PgDn, a key without a command", Down(VkNext, 0x51, 0, LeftAlt | Enhanced), keys::Unknown},
-      {"Alt-F1", Down(VkF1, 0x3B, 0, LeftAlt), keys::Unknown},
-      {"Alt-Enter", Down(VkReturn, 0x1C, u'\r', LeftAlt), 0x1C00},
-      {"Alt-1", Down('1', 0x02, u'1', LeftAlt), 0x0200},
+      {"a", Down('A', 0x1E, u'a'), Key(0x1E61)},
+      {"F", Down('F', 0x21, u'F', Shift), Key(0x2146)},
+      {"space", Down(' ', 0x39, u' '), Key(0x3920)},
+      {"Esc", Down(VkEscape, 0x01, 0x1B), Key(keys::Esc)},
+      {"Enter", Down(VkReturn, 0x1C, u'\r'), Key(keys::Enter)},
+      {"keypad Enter", Down(VkReturn, 0x1C, u'\r', Enhanced), Key(keys::Enter)},
+      {"Backspace", Down(VkBack, 0x0E, 0x08), Key(keys::Backspace)},
+      {"Tab", Down(VkTab, 0x0F, u'\t'), Key(keys::Tab)},
+      {"Ctrl-F", Down('F', 0x21, 0x06, LeftCtrl), Key(0x2106)},
+      {"Ctrl-C, with processed input off", Down('C', 0x2E, 0x03, LeftCtrl), Key(0x2E03)},
+      {"Up", Down(VkUp, 0x48, 0, Enhanced), Key(keys::Up)},
+      {"PgDn", Down(VkNext, 0x51, 0, Enhanced), Key(keys::PgDn)},
+      {"keypad PgUp, Num Lock off", Down(VkPrior, 0x49, 0), Key(keys::PgUp)},
+      {"F1", Down(VkF1, 0x3B, 0), Key(keys::F1)},
+      {"Alt-X", Down('X', 0x2D, u'x', LeftAlt), Key(keys::AltX)},
+      {"right Alt-X", Down('X', 0x2D, u'x', RightAlt), Key(keys::AltX)},
+      {"Alt-Shift-X", Down('X', 0x2D, u'X', LeftAlt | Shift), Key(keys::AltX)},
+      {"Alt-X with no character", Down('X', 0x2D, 0, LeftAlt), Key(keys::AltX)},
+      {"Ctrl-Home", Down(VkHome, 0x47, 0, LeftCtrl | Enhanced), Key(keys::CtrlHome)},
+      {"Ctrl-End", Down(VkEnd, 0x4F, 0, RightCtrl | Enhanced), Key(keys::CtrlEnd)},
+      {"Ctrl-PgUp", Down(VkPrior, 0x49, 0, LeftCtrl | Enhanced), Key(keys::CtrlPgUp)},
+      {"Ctrl-PgDn", Down(VkNext, 0x51, 0, LeftCtrl | Enhanced), Key(keys::CtrlPgDn)},
+      {"Ctrl-Left", Down(VkLeft, 0x4B, 0, LeftCtrl | Enhanced), Key(keys::CtrlLeft)},
+      {"Ctrl-Right", Down(VkRight, 0x4D, 0, LeftCtrl | Enhanced), Key(keys::CtrlRight)},
+      {"Ctrl-Up", Down(VkUp, 0x48, 0, LeftCtrl | Enhanced), Key(0x8D00)},
+      {"F11", Down(0x7A, 0x57, 0), Key(0x8500)},
+      {"Ctrl-F12", Down(0x7B, 0x58, 0, LeftCtrl), Key(0x8A00)},
+      {"Ctrl-F1", Down(VkF1, 0x3B, 0, RightCtrl), Key(0x5E00)},
+      {"Shift-Up", Down(VkUp, 0x48, 0, Shift | Enhanced), Key(keys::Up)},
+      {"Alt-PgDn, a key without a command", Down(VkNext, 0x51, 0, LeftAlt | Enhanced), Key(keys::Unknown)},
+      {"Alt-F1", Down(VkF1, 0x3B, 0, LeftAlt), Key(keys::Unknown)},
+      {"Alt-Enter", Down(VkReturn, 0x1C, u'\r', LeftAlt), Key(0x1C00)},
+      {"Alt-1", Down('1', 0x02, u'1', LeftAlt), Key(0x0200)},
       // Letters by their character, as on a terminal, whatever key of the layout types them.
-      {"a on an AZERTY keyboard", Down('A', 0x10, u'a'), 0x1E61},
-      {"z on a QWERTZ keyboard", Down('Z', 0x15, u'z'), 0x2C7A},
+      {"a on an AZERTY keyboard", Down('A', 0x10, u'a'), Key(0x1E61)},
+      {"z on a QWERTZ keyboard", Down('Z', 0x15, u'z'), Key(0x2C7A)},
       // AltGr is Ctrl with the right Alt: it types a character, here @ on a German keyboard.
-      {"AltGr-Q", Down('Q', 0x10, u'@', RightAlt | LeftCtrl), 0x0340},
-      // Other characters through code page 437, with scan code 0; below 32 they stay characters.
-      {"é", Down(0, 0, u'é'), 0x0082},
-      {"§", Down(0, 0, u'§'), 0x0015},
-      {"─ pasted", Down(0, 0, u'─'), 0x00C4},
-      {"a character code page 437 has not", Down(0, 0, u'€'), std::nullopt},
-      {"half of a character beyond U+FFFF", Down(0, 0, 0xD83D), std::nullopt},
-      {"neither scan code nor character", Down(0, 0, 0), keys::Unknown},
+      {"AltGr-Q", Down('Q', 0x10, u'@', RightAlt | LeftCtrl), Key(0x0340)},
+      // Other characters through code page 437, as text: below 32 too they are characters.
+      {"é", Down(0, 0, u'é'), Text(0x82)},
+      {"§", Down(0, 0, u'§'), Text(0x15)},
+      {"─ pasted", Down(0, 0, u'─'), Text(0xC4)},
+      {"a character code page 437 has not", Down(0, 0, u'€'), NoKey},
+      {"half of a character beyond U+FFFF", Down(0, 0, 0xD83D), NoKey},
+      {"neither scan code nor character", Down(0, 0, 0), Key(keys::Unknown)},
   };
-  for (const Case& c : cases) EXPECT_EQ(KeyWordOfEvent(c.event), c.word) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(Described(KeyOfEvent(c.event)), Described(c.expected)) << c.name;
 }
 
 TEST(WindowsConsoleKeys, ReleasesAndModifiersGiveNoKey) {
   ConsoleKeyEvent release = Down('A', 0x1E, u'a');
   release.keyDown = false;
-  EXPECT_EQ(KeyWordOfEvent(release), std::nullopt);
-  EXPECT_EQ(KeyWordOfEvent(Down(VkShift, 0x2A, 0, Shift)), std::nullopt);
-  EXPECT_EQ(KeyWordOfEvent(Down(VkControl, 0x1D, 0, LeftCtrl)), std::nullopt);
-  EXPECT_EQ(KeyWordOfEvent(Down(VkMenu, 0x38, 0, LeftAlt)), std::nullopt);
+  EXPECT_EQ(Described(KeyOfEvent(release)), "no key");
+  EXPECT_EQ(Described(KeyOfEvent(Down(VkShift, 0x2A, 0, Shift))), "no key");
+  EXPECT_EQ(Described(KeyOfEvent(Down(VkControl, 0x1D, 0, LeftCtrl))), "no key");
+  EXPECT_EQ(Described(KeyOfEvent(Down(VkMenu, 0x38, 0, LeftAlt))), "no key");
 }
 
 TEST(WindowsConsoleKeys, AltWithKeypadDigitsComposesACharacter) {
   // Alt held, keypad 1 3 0 (é in code page 437 is 130), then Alt let go with the character.
-  EXPECT_EQ(KeyWordOfEvent(Down(0x61, 0x4F, 0, LeftAlt)), std::nullopt);
-  EXPECT_EQ(KeyWordOfEvent(Down(0x63, 0x51, 0, LeftAlt)), std::nullopt);
-  EXPECT_EQ(KeyWordOfEvent(Down(0x60, 0x52, 0, LeftAlt)), std::nullopt);
+  EXPECT_EQ(Described(KeyOfEvent(Down(0x61, 0x4F, 0, LeftAlt))), "no key");
+  EXPECT_EQ(Described(KeyOfEvent(Down(0x63, 0x51, 0, LeftAlt))), "no key");
+  EXPECT_EQ(Described(KeyOfEvent(Down(0x60, 0x52, 0, LeftAlt))), "no key");
   ConsoleKeyEvent altUp = Down(VkMenu, 0x38, u'é');
   altUp.keyDown = false;
-  EXPECT_EQ(KeyWordOfEvent(altUp), 0x0082);
+  EXPECT_EQ(Described(KeyOfEvent(altUp)), "text 0x0082");
 }
 
 }  // namespace

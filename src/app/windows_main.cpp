@@ -12,27 +12,43 @@ namespace {
 
 constexpr int NoConsoleExitCode = 3;
 
-// The command tail: the command line after the program's name, as the system hands it over.
-std::string CommandTail() {
-  std::wstring_view line = ::GetCommandLineW();
+// In the image for `selfdoc info`, which looks for it there. The linker for Windows has no way to
+// keep a section nothing refers to, so main refers to it (KeepVersionNote).
+constexpr char VersionNote[] = "selfdoc-view version " SELFDOC_VERSION;
+void KeepVersionNote() { asm volatile("" : : "r"(VersionNote)); }
+
+// The command line as the system hands it over: the program's name (in quotes, or up to the first
+// blank), then the command tail, the rest.
+struct CommandLine {
+  std::string programName;
+  std::string tail;
+};
+
+CommandLine SplitCommandLine(std::wstring_view line) {
+  std::size_t nameEnd = 0;
+  std::wstring_view name;
   if (line.starts_with(L'"')) {
     const std::size_t close = line.find(L'"', 1);
-    line.remove_prefix(close == std::wstring_view::npos ? line.size() : close + 1);
+    nameEnd = close == std::wstring_view::npos ? line.size() : close + 1;
+    name = line.substr(1, (close == std::wstring_view::npos ? line.size() : close) - 1);
   } else {
-    line.remove_prefix(std::min(line.find_first_of(L" \t"), line.size()));
+    nameEnd = std::min(line.find_first_of(L" \t"), line.size());
+    name = line.substr(0, nameEnd);
   }
-  return selfdoc::Utf8FromWide(line);
+  return {selfdoc::Utf8FromWide(name), selfdoc::Utf8FromWide(line.substr(nameEnd))};
 }
 
 }  // namespace
 
 int main() {
+  KeepVersionNote();
   selfdoc::WindowsConsole console;
   if (auto problem = console.Open()) {
     std::fprintf(stderr, "selfdoc-view: %s\n", problem->c_str());
     return NoConsoleExitCode;
   }
-  selfdoc::WindowsPorts ports(console);
+  const CommandLine commandLine = SplitCommandLine(::GetCommandLineW());
+  selfdoc::WindowsPorts ports(console, commandLine.programName);
   selfdoc::Session session(ports.AsPorts());
-  return selfdoc::RunViewer(session, CommandTail());
+  return selfdoc::RunViewer(session, commandLine.tail);
 }

@@ -16,9 +16,10 @@ std::wstring JobName(const std::string& programPath) {
 
 }  // namespace
 
-WindowsPorts::WindowsPorts(WindowsConsole& console)
+WindowsPorts::WindowsPorts(WindowsConsole& console, std::string startName)
     : console_(console),
-      display_(console.Screen(), [&console] { console.Present(); }, [&console] { console.Restore(); }) {}
+      display_(console.Screen(), [&console] { console.Present(); }, [&console] { console.Restore(); }),
+      startName_(std::move(startName)) {}
 
 void WindowsPorts::WriteStandardOutput(std::string_view bytes) {
   const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);

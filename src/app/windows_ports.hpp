@@ -1,6 +1,8 @@
 // The viewer's ports on Windows: the console, the file system, the print spooler.
 #pragma once
 
+#include <string>
+
 #include "app/model_display.hpp"
 #include "viewer/ports.hpp"
 #include "windows/console.hpp"
@@ -9,11 +11,13 @@ namespace selfdoc {
 
 class WindowsPorts final : public Keyboard, public Console, public Speaker, public Printer, public ProgramFiles {
  public:
-  explicit WindowsPorts(WindowsConsole& console);
+  // `startName`: the program's name as the command line gives it, for the message that says its
+  // file cannot be found.
+  WindowsPorts(WindowsConsole& console, std::string startName);
 
   Ports AsPorts() { return Ports{*this, display_, *this, *this, *this, *this}; }
 
-  KeyWord ReadKey() override { return console_.ReadKey(); }
+  KeyEvent ReadKey() override { return console_.ReadKey(); }
   void FlushKeyboard() override { console_.FlushKeyboard(); }
 
   void WriteConsole(std::string_view text, bool direct) override { console_.WriteConsole(text, direct); }
@@ -26,6 +30,7 @@ class WindowsPorts final : public Keyboard, public Console, public Speaker, publ
   std::unique_ptr<ByteSink> OpenTextOutput(std::string_view name) override;
 
   std::string ProgramPath() override;
+  std::string ProgramStartName() override { return startName_; }
   bool FileIsPresent(const std::string& name) override;
   std::unique_ptr<ByteSource> OpenForReading(const std::string& name) override;
   MemoryBlock AllocateLargeBlock(std::size_t size) override;
@@ -33,6 +38,7 @@ class WindowsPorts final : public Keyboard, public Console, public Speaker, publ
  private:
   WindowsConsole& console_;
   ModelDisplay display_;
+  std::string startName_;
 };
 
 }  // namespace selfdoc

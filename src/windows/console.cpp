@@ -23,9 +23,17 @@ struct Shared {
   UINT outputCodePage = 0;
   HANDLE breakEvent = nullptr;  // set with breakPending, wakes the key wait
   std::atomic<bool> breakPending{false};
+  std::atomic<bool> viewerScreen{false};  // the alternate screen is on
+  // While a page stands on the screen, leaving puts the cursor under it, so that what comes next
+  // starts on a line of its own where the console has no alternate screen.
   std::atomic<bool> pageShown{false};
+  std::atomic<int> pageRows{0};
   std::atomic<bool> restored{false};
-  int rows = 0;
+
+  static constexpr std::string_view EnterScreen = "\x1B[?1049h";
+  static constexpr std::string_view LeaveScreen = "\x1B[?1049l";
+  static constexpr std::string_view ResetColoursAndRegion = "\x1B[0m\x1B" "7\x1B[r\x1B" "8";
+  static constexpr std::string_view ShowCursor = "\x1B[?25h\x1B[0 q";
 };
 Shared shared;
 
@@ -42,16 +50,26 @@ void WriteAll(HANDLE handle, std::string_view bytes) {
   }
 }
 
-// Colours, cursor and scroll region back, the cursor under a page left on the screen, then the
-// modes and the code page the run found. Once, from whichever way out comes first.
-void RestoreConsole() {
-  if (shared.restored.exchange(true)) return;
-  WriteAll(shared.output, "\x1B[0m\x1B[?25h\x1B[0 q\x1B" "7\x1B[r\x1B" "8");
+// Leaves the viewer's screen: colours and scroll region reset, the cursor under a page that still
+// stands, then the console's own screen back.
+void LeaveViewerScreenModes() {
+  WriteAll(shared.output, Shared::ResetColoursAndRegion);
   if (shared.pageShown) {
     char belowPage[16];
-    const int length = std::snprintf(belowPage, sizeof belowPage, "\x1B[%d;1H\r\n", shared.rows);
+    const int length = std::snprintf(belowPage, sizeof belowPage, "\x1B[%d;1H\r\n", shared.pageRows.load());
     WriteAll(shared.output, std::string_view(belowPage, static_cast<std::size_t>(length)));
   }
+  if (shared.viewerScreen) WriteAll(shared.output, Shared::LeaveScreen);
+  shared.pageShown = false;
+  shared.viewerScreen = false;
+}
+
+// The console as the run found it: the viewer's screen left, the cursor shown, the modes and the
+// code page put back. Once, from whichever way out comes first.
+void RestoreConsole() {
+  if (shared.restored.exchange(true)) return;
+  LeaveViewerScreenModes();
+  WriteAll(shared.output, Shared::ShowCursor);
   ::SetConsoleMode(shared.output, shared.outputMode);
   ::SetConsoleMode(shared.input, shared.inputMode);
   ::SetConsoleOutputCP(shared.outputCodePage);
@@ -125,7 +143,7 @@ std::optional<std::string> WindowsConsole::Open() {
   shared.inputMode = inputMode;
   shared.outputMode = outputMode;
   shared.outputCodePage = ::GetConsoleOutputCP();
-  shared.rows = rows;
+  shared.pageRows = rows;
   shared.breakEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
   ::SetConsoleOutputCP(Utf8CodePage);
   // Keys typed ahead while the document loads stay queued.
@@ -156,8 +174,24 @@ void WindowsConsole::Restore() {
 
 void WindowsConsole::WriteToConsole(std::string_view bytes) { WriteAll(output_, bytes); }
 
+void WindowsConsole::EnterViewerScreen() {
+  if (shared.viewerScreen) return;
+  if (consoleLineOpen_) WriteToConsole("\r\n");
+  consoleLineOpen_ = false;
+  shared.viewerScreen = true;
+  WriteToConsole(Shared::EnterScreen);
+  renderer_.Invalidate();
+}
+
+void WindowsConsole::LeaveViewerScreen() {
+  if (!shared.viewerScreen && !shared.pageShown) return;
+  LeaveViewerScreenModes();
+  renderer_.Invalidate();
+}
+
 void WindowsConsole::Present() {
   if (!screen_.drawn) return;
+  EnterViewerScreen();
   const std::string frame = renderer_.Render(screen_);
   screen_.scrolls.clear();
   WriteToConsole(frame);
@@ -171,34 +205,58 @@ void WindowsConsole::EndWithoutConsole() {
   ::ExitProcess(ERROR_BROKEN_PIPE);
 }
 
-// Reads the events that are there: key words for the keys, and a repaint after the window changed
-// its size (the console may have moved or wrapped what it showed).
+// The window's size, within the screen's limits; a new one is a Resize event. Whatever it is, the
+// console may have moved or wrapped what it showed: the next present paints everything.
+void WindowsConsole::FollowWindowSize() {
+  renderer_.Invalidate();
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!::GetConsoleScreenBufferInfo(output_, &info)) return;
+  const int windowRows = info.srWindow.Bottom - info.srWindow.Top + 1;
+  const int windowCols = info.srWindow.Right - info.srWindow.Left + 1;
+  // A window shrunk below the least screen shows the rows it has.
+  renderer_.SetTerminalRows(windowRows);
+  const int rows = std::clamp(windowRows, limits::MinScreenRows, limits::MaxScreenRows);
+  const int cols = std::clamp(windowCols, 1, limits::MaxScreenCols);
+  if (rows == screen_.rows && cols == screen_.cols) return;
+  screen_.Resize(rows, cols);
+  shared.pageRows = rows;
+  pending_.push_back(KeyEvent::Resized());
+}
+
+bool WindowsConsole::EventsWaiting() {
+  DWORD count = 0;
+  return ::GetNumberOfConsoleInputEvents(input_, &count) && count > 0;
+}
+
+// Reads the events that are there: keys, and the window's new size.
 void WindowsConsole::ReadEvents() {
   INPUT_RECORD records[EventsPerRead];
   DWORD count = 0;
   if (!::ReadConsoleInputW(input_, records, EventsPerRead, &count)) EndWithoutConsole();
   for (DWORD i = 0; i < count; ++i) {
-    if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT) {
-      renderer_.Invalidate();
-      Present();
-    }
+    if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT) FollowWindowSize();
     if (records[i].EventType != KEY_EVENT) continue;
     const KEY_EVENT_RECORD& record = records[i].Event.KeyEvent;
-    if (const std::optional<KeyWord> key = KeyWordOfEvent(FieldsOf(record))) {
+    if (const std::optional<KeyEvent> key = KeyOfEvent(FieldsOf(record))) {
       pending_.insert(pending_.end(), std::max<WORD>(record.wRepeatCount, 1), *key);
     }
   }
 }
 
-KeyWord WindowsConsole::ReadKey() {
-  Present();
+KeyEvent WindowsConsole::ReadKey() {
   for (;;) {
-    if (shared.breakPending.exchange(false)) return keys::Break;
+    if (shared.breakPending.exchange(false)) return KeyEvent::Pressed(keys::Break);
     if (!pending_.empty()) {
-      const KeyWord key = pending_.front();
+      KeyEvent event = std::move(pending_.front());
       pending_.pop_front();
-      return key;
+      return event;
     }
+    // Keys that have already arrived are handled before the screen is shown again.
+    if (EventsWaiting()) {
+      ReadEvents();
+      continue;
+    }
+    Present();
     const HANDLE waits[] = {shared.breakEvent, input_};
     const DWORD woken = ::WaitForMultipleObjects(2, waits, FALSE, INFINITE);
     if (woken == WAIT_OBJECT_0) {
@@ -216,8 +274,10 @@ void WindowsConsole::Bell() { WriteToConsole("\a"); }
 void PauseMilliseconds(int milliseconds) { ::Sleep(static_cast<DWORD>(std::max(milliseconds, 0))); }
 
 void WindowsConsole::WriteConsole(std::string_view text, bool direct) {
+  LeaveViewerScreen();
   const std::string bytes = GlyphText(text, true);
   WriteAll(direct ? output_ : ::GetStdHandle(STD_OUTPUT_HANDLE), bytes);
+  if (!text.empty() && (direct || StandardOutputIsScreen())) consoleLineOpen_ = text.back() != '\n';
 }
 
 void WindowsConsole::FlushKeyboard() {

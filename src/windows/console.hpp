@@ -5,11 +5,12 @@
 //
 // Sequences sent besides the renderer's (terminal/renderer.hpp):
 //   BEL                       the bell
+//   ESC [ ? 1049 h / l        the alternate screen buffer, from the first page to the exit, so that
+//                             the console's own text and scrollback come back afterwards
 //   ESC [ 0 m                 SGR, colours back to the console's own
-//   ESC [ ? 25 h              DECTCEM, cursor shown
-//   ESC [ 0 SP q              DECSCUSR, the console's own cursor shape
 //   ESC 7  ESC [ r  ESC 8     DECSC, DECSTBM reset, DECRC: no scroll region, the cursor kept
 //   ESC [ row ; 1 H  CR LF    CUP below a page left on the screen, so that what follows starts under it
+//   ESC [ ? 25 h  ESC [ 0 SP q   DECTCEM and DECSCUSR: the cursor shown, in the console's own shape
 #pragma once
 
 #include "windows/windows_api.hpp"
@@ -38,25 +39,31 @@ class WindowsConsole {
 
   ScreenModel& Screen() { return screen_; }
 
-  // Presents the screen model, then blocks until a key is available and returns its key word. A
-  // Ctrl-Break (CTRL_BREAK_EVENT, or a CTRL_C_EVENT sent from outside) gives keys::Break.
-  KeyWord ReadKey();
+  // Blocks until a key, a character typed as text or a new size of the window is there and
+  // returns it; before it blocks, and only when no key is waiting, it presents the screen model.
+  // A Ctrl-Break (CTRL_BREAK_EVENT, or a CTRL_C_EVENT sent from outside) gives keys::Break.
+  KeyEvent ReadKey();
   // Brings what the console shows up to date with the screen model.
   void Present();
   void Bell();
-  // Console text: through the console itself (`direct`) or the standard output.
+  // Console text: through the console itself (`direct`) or the standard output. It goes on the
+  // console's own screen: the viewer's screen is left first.
   void WriteConsole(std::string_view text, bool direct);
   void FlushKeyboard();
   // True when the standard output is the console: what is printed there must not reach it raw.
   bool StandardOutputIsScreen() const;
   // Something other than the screen model has written on the console; the next present repaints.
   void ScreenWrittenOver() { renderer_.Invalidate(); }
-  // Puts back what the run changed (modes, code page, cursor, colours); once, at the end of the
-  // run, before any run-time error report.
+  // Puts back what the run changed (modes, code page, cursor, colours, the console's own screen);
+  // once, at the end of the run, before any run-time error report.
   void Restore();
 
  private:
+  bool EventsWaiting();
   void ReadEvents();
+  void FollowWindowSize();
+  void EnterViewerScreen();
+  void LeaveViewerScreen();
   void WriteToConsole(std::string_view bytes);
   [[noreturn]] void EndWithoutConsole();
 
@@ -64,7 +71,8 @@ class WindowsConsole {
   HANDLE output_ = INVALID_HANDLE_VALUE;
   ScreenModel screen_;
   TerminalRenderer renderer_{TerminalCaps{}};
-  std::deque<KeyWord> pending_;  // key words of events read and not yet asked for
+  std::deque<KeyEvent> pending_;  // events read and not yet asked for
+  bool consoleLineOpen_ = false;  // console text on the screen ends without a line end
   bool restored_ = false;
 };
 

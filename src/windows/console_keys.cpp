@@ -62,19 +62,19 @@ const NamedKey* FindNamedKey(uint8_t scanCode) {
   return nullptr;
 }
 
-std::optional<KeyWord> TypedCharacter(char16_t character, uint8_t scanCode) {
+std::optional<KeyEvent> TypedCharacter(char16_t character, uint8_t scanCode) {
   if (character < 0x80) {
     const auto ascii = static_cast<uint8_t>(character);
-    if (ascii >= 0x20 && ascii < 0x7F) return MakeKey(ScanCodeOfAscii(ascii), ascii);
-    return MakeKey(scanCode, ascii);  // Enter, Esc, Tab, Backspace, Ctrl with a letter
+    if (ascii >= 0x20 && ascii < 0x7F) return KeyEvent::Pressed(MakeKey(ScanCodeOfAscii(ascii), ascii));
+    return KeyEvent::Pressed(MakeKey(scanCode, ascii));  // Enter, Esc, Tab, Backspace, Ctrl with a letter
   }
-  if (const std::optional<uint8_t> byte = Cp437FromCodePoint(character)) return MakeKey(0, *byte);
+  if (const std::optional<uint8_t> byte = Cp437FromCodePoint(character)) return KeyEvent::Typed(*byte);
   return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<KeyWord> KeyWordOfEvent(const ConsoleKeyEvent& event) {
+std::optional<KeyEvent> KeyOfEvent(const ConsoleKeyEvent& event) {
   const auto scanCode = static_cast<uint8_t>(event.scanCode);
   // A character composed with Alt and the keypad comes with the release of Alt.
   if (!event.keyDown) {
@@ -91,14 +91,14 @@ std::optional<KeyWord> KeyWordOfEvent(const ConsoleKeyEvent& event) {
   if (alt) {
     if (IsKeypadKey(event)) return std::nullopt;  // a digit of an Alt+keypad character
     if (event.character >= 0x20 && event.character < 0x7F) {
-      return MakeKey(ScanCodeOfAscii(static_cast<uint8_t>(event.character)), 0);
+      return KeyEvent::Pressed(MakeKey(ScanCodeOfAscii(static_cast<uint8_t>(event.character)), 0));
     }
     // Alt with a navigation or function key has PC words that nothing is bound to.
-    return scanCode != 0 && named == nullptr ? MakeKey(scanCode, 0) : keys::Unknown;
+    return KeyEvent::Pressed(scanCode != 0 && named == nullptr ? MakeKey(scanCode, 0) : keys::Unknown);
   }
   if (event.character != 0) return TypedCharacter(event.character, scanCode);
-  if (named != nullptr) return MakeKey(ctrl ? named->ctrl : named->plain, 0);
-  return scanCode != 0 ? MakeKey(scanCode, 0) : keys::Unknown;
+  if (named != nullptr) return KeyEvent::Pressed(MakeKey(ctrl ? named->ctrl : named->plain, 0));
+  return KeyEvent::Pressed(scanCode != 0 ? MakeKey(scanCode, 0) : keys::Unknown);
 }
 
 }  // namespace selfdoc

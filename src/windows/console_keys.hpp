@@ -1,6 +1,7 @@
-// The PC key word of a key event that the Windows console reports (ReadConsoleInputW): the scan
-// code in the high byte, the character in the low byte, with the same words as on a terminal.
-// Pure: the event's fields come in as plain numbers, so that the rules can be tested anywhere.
+// The key that a key event of the Windows console (ReadConsoleInputW) stands for: a PC key word
+// (scan code in the high byte, character in the low byte) with the same words as on a terminal,
+// or a character typed as text. Pure: the event's fields come in as plain numbers, so that the
+// rules can be tested anywhere.
 #pragma once
 
 #include <cstdint>
@@ -19,14 +20,13 @@ struct ConsoleKeyEvent {
   uint32_t controlState = 0;   // dwControlKeyState
 };
 
-// The key word of one key event, or nothing for an event that is no key of its own: a release,
-// a modifier key alone, an Alt+keypad digit of a character being composed, a character that code
-// page 437 has no glyph for. The words are those of a terminal's keys: printable ASCII characters
-// carry their US-layout scan code, whatever the keyboard's layout; other characters become their
-// code page 437 byte with scan code 0; Alt (either one, but not AltGr, which types characters)
-// gives the scan code with character 0, and keys::Unknown with a navigation or function key; Ctrl
-// with a navigation or function key gives the PC's word for the pair. An event with neither a
-// scan code nor a character is keys::Unknown.
-std::optional<KeyWord> KeyWordOfEvent(const ConsoleKeyEvent& event);
+// The key of one key event, or nothing for an event that is no key of its own: a release, a
+// modifier key alone, an Alt+keypad digit of a character being composed, a character that code
+// page 437 has no glyph for. Printable ASCII characters are keys with their US-layout scan code,
+// whatever the keyboard's layout; other characters are text, their code page 437 byte; Alt
+// (either one, but not AltGr, which types characters) gives the scan code with character 0, and
+// keys::Unknown with a navigation or function key; Ctrl with a navigation or function key gives
+// the PC's word for the pair. An event with neither a scan code nor a character is keys::Unknown.
+std::optional<KeyEvent> KeyOfEvent(const ConsoleKeyEvent& event);
 
 }  // namespace selfdoc

@@ -69,9 +69,7 @@ std::string NewFile(const std::string& stem) {
 // A document for Windows: the Windows viewer's image and the lines behind it.
 std::string WindowsDocument(const std::vector<std::string>& lines) {
   const std::string path = NewFile("doc") + ".exe";
-  const std::string stub = ReadWholeFile(SELFDOC_WINDOWS_STUB);
-  std::ofstream(path, std::ios::binary) << ProgramImage(stub, SELFDOC_WINDOWS_STUB)
-                                        << EncodeDocument(lines, 0x1E, 0x70);
+  std::ofstream(path, std::ios::binary) << ReadWholeFile(SELFDOC_WINDOWS_STUB) << EncodeDocument(lines, 0x1E, 0x70);
   return path;
 }
 
