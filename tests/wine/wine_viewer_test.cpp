@@ -234,12 +234,14 @@ TEST(WindowsViewerUnderWine, PackInfoAndExtractReadTheWindowsDocument) {
   const std::string text = RunFolder().File("notes.txt");
   std::ofstream(text, std::ios::binary) << "First line\nBox ╔═╗ and café\n";
   const std::string document = RunFolder().File("NOTES.EXE");
-  const std::string pack = ShellQuote(SELFDOC_PACK_BIN) + " pack " + ShellQuote(text) + " -o " + ShellQuote(document) +
-                           " --stub=" + ShellQuote(SELFDOC_WINDOWS_STUB) + " 2>&1; echo $?";
+  const std::string pack = ShellQuote(SELFDOC_PACK_BIN) + " pack --target windows-x86_64 " + ShellQuote(text) +
+                           " -o " + ShellQuote(document) + " 2>&1; echo $?";
   ASSERT_EQ(RunCommand(pack), "0\n");
-  const std::string stubSize = std::to_string(ReadWholeFile(SELFDOC_WINDOWS_STUB).size());
+  const std::string stub = ReadWholeFile(SELFDOC_WINDOWS_STUB);
+  EXPECT_EQ(ReadWholeFile(document).substr(0, stub.size()), stub);
   const std::string info = RunCommand(ShellQuote(SELFDOC_PACK_BIN) + " info " + ShellQuote(document));
-  EXPECT_NE(info.find("image end:    " + stubSize + " "), std::string::npos) << info;
+  EXPECT_NE(info.find("target:       windows-x86_64\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("image end:    " + std::to_string(stub.size()) + " "), std::string::npos) << info;
   EXPECT_EQ(RunCommand(ShellQuote(SELFDOC_PACK_BIN) + " extract " + ShellQuote(document)), ReadWholeFile(text));
 
   WineRun viewer(document);
