@@ -192,6 +192,10 @@ void PosixTerminal::Restore() {
   RestoreTerminalModes();
 }
 
+void RestoreTerminalAfterFault() {
+  if (shared.tty >= 0) RestoreTerminalModes();
+}
+
 void PosixTerminal::WriteToTerminal(std::string_view bytes) { WriteAll(tty_, bytes.data(), bytes.size()); }
 
 void PosixTerminal::Present() {
