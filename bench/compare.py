@@ -386,15 +386,27 @@ def table_rows(figures, micro):
     return rows
 
 
+def start_up_check(figures, width, most):
+    """Start to first page and exit: selfdoc's CPU at most `most` times less's first page."""
+    (ours, _), (theirs, _) = figures[width]["start"]
+    return ("Start to first page and exit, %s: at most %gx less's first page, CPU" % (LABEL[width], most),
+            "%s, %.2f× less's %s" % (ms(ours), ours / theirs, ms(theirs)), ours <= most * theirs)
+
+
+def memory_check(figures, width):
+    """Peak memory at the first page: at most the document's size + 2 MiB."""
+    (_, peak), _ = figures[width]["start"]
+    limit = figures[width]["size"] / 1024 + 2 * 1024
+    return ("Peak memory, %s: at most the document's size + 2 MiB (%s)" % (LABEL[width], mib(limit)), mib(peak),
+            peak <= limit)
+
+
 def target_checks(figures, micro):
     wide = figures[1000]
     find = micro["BM_FindNextNoMatch/width:1000"]["bytes_per_second"]
     grep = wide["size"] / wide["grep"]
-    (start, peak), _ = wide["start"]
-    _, (less_end_cpu, _) = wide["end"]
     (search, _), (start_cpu, _) = wide["search"][0], wide["start"][0]
     process = wide["size"] / (search - start_cpu)
-    memory_limit = wide["size"] / 1024 + 6 * 1024
     line_down = micro["HoldKey/Down/width:80"]
     line_down_mean, line_down_most = line_down["bytes_per_move"], line_down["max_bytes_per_move"]
     per_line = max(per_line_moved(figures[width], 0) for width in WIDTHS)
@@ -403,11 +415,10 @@ def target_checks(figures, micro):
         ("... and faster than grep -ci on the same text", ratio(find, grep), find > grep),
         ("Whole-viewer search, 16 MB: at most 0.25x grep -ci's CPU", "%.2fx" % (grep / process),
          process >= 4 * grep),
-        ("Start to first page, 16 MB: at most 20 ms of CPU", ms(start), start <= 0.020),
-        ("... and at least 3 times less CPU than less showing its end", ratio(less_end_cpu, start),
-         less_end_cpu >= 3 * start),
-        ("Peak memory, 16 MB: at most the document's size + 6 MiB (%s)" % mib(memory_limit), mib(peak),
-         peak <= memory_limit),
+        start_up_check(figures, 1000, 1.5),
+        start_up_check(figures, 80, 1),
+        memory_check(figures, 1000),
+        memory_check(figures, 80),
         ("Bytes per one-line move, 80 columns, 80-char lines, keys one at a time: at most 86 mean, 90 most",
          "%.0f / %.0f" % (line_down_mean, line_down_most), line_down_mean <= 86 and line_down_most <= 90),
         ("Holding Down: under 1 ms of CPU per line moved (whole process, worse document)", us(per_line),

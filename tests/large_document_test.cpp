@@ -1,5 +1,5 @@
-// Documents of megabytes: their data goes into a block of its own, laid on a huge-page boundary
-// from 1 MiB on, and is shown and searched to its last line.
+// Documents of megabytes, shown and searched to their last line, and the large blocks that hold
+// a document's data where its file cannot be mapped: laid on a huge-page boundary from 1 MiB on.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -40,7 +40,6 @@ TEST(LargeDocument, FirstAndLastPagesAndASearchToTheEnd) {
                                     Then({keys::End, keys::Home, 0x2166 /* F */}, Then(Typed("VERY END"), {keys::Enter, keys::Esc})));
   ASSERT_EQ(run.exitCode, 0);
   ASSERT_GE(run.session->document.DataSize, 2 * static_cast<int>(MiB));
-  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(run.session->document.DocData.get()) % (2 * MiB), 0u);
 
   EXPECT_EQ(RowText(run.ScreenBeforeKey(0), 1), lines[0].substr(0, 80));
   EXPECT_EQ(run.states[1].TopLine, LineCount - 23);

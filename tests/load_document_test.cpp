@@ -10,10 +10,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <vector>
 
 #include "viewer/session.hpp"
 #include "text/doc_format.hpp"
+#include "text/runtime_error.hpp"
 #include "document/load_document.hpp"
+#include "posix/byte_file.hpp"
+#include "posix/large_block.hpp"
 #include "terminal/screen.hpp"
 #include "viewer_harness.hpp"
 
@@ -125,6 +130,95 @@ TEST(LoadDocument, LineOfMoreThan65535BytesContinuesAsTheNextLine) {
   const ViewerRun run = RunDocument(DocumentFile{.lines = {longLine, "after"}}, {keys::Esc});
   EXPECT_EQ(run.session->document.LineTable[2], run.session->document.DocData.get() + 65535);
   EXPECT_EQ(RowText(run.ScreenBeforeKey(0), 2), std::string(80, 'x'));
+}
+
+// A file in memory that cannot be mapped, as on a system without mappings: its data is read, and
+// every read's size is kept.
+class ReadOnlySource final : public ByteSource {
+ public:
+  explicit ReadOnlySource(std::string bytes) : bytes_(std::move(bytes)) {}
+  void Seek(uint64_t position) override { position_ = static_cast<std::size_t>(position); }
+  void ReadExactly(void* dest, std::size_t count) override {
+    if (ReadUpTo(dest, count) < count) throw RuntimeError{errors::ShortRead, 0};
+  }
+  std::size_t ReadUpTo(void* dest, std::size_t count) override {
+    const std::size_t n = std::min(count, static_cast<std::size_t>(BytesLeft()));
+    std::memcpy(dest, bytes_.data() + position_, n);
+    position_ += n;
+    reads.push_back(n);
+    return n;
+  }
+  uint64_t BytesLeft() override { return position_ < bytes_.size() ? bytes_.size() - position_ : 0; }
+  void Close() override {}
+
+  std::vector<std::size_t> reads;
+
+ private:
+  std::string bytes_;
+  std::size_t position_ = 0;
+};
+
+TEST(LoadDocument, FileThatCannotBeMappedIsReadInBlocksOf4096Bytes) {
+  const std::string data = std::string(3000, 'a') + '\0' + std::string(6998, 'b') + '\0';
+  const std::string bytes = DocumentBytes(DocumentFile{.lineCount = 2, .data = data, .imageEnd = 24320});
+  ReadOnlySource source(bytes);
+  const std::optional<Document> document = LoadDocument(source, AllocateLargeBlock);
+  ASSERT_TRUE(document);
+  // The image end's fields and DocHeader come first; the data is the last three reads.
+  ASSERT_GE(source.reads.size(), 3u);
+  EXPECT_EQ(std::vector<std::size_t>(source.reads.end() - 3, source.reads.end()), (std::vector<std::size_t>{4096, 4096, 1808}));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(document->DocData.get()), data.size()), data);
+  EXPECT_EQ(document->DocData[data.size()], 0);
+  EXPECT_EQ(document->Line(2), document->DocData.get() + 3001);
+
+  ReadOnlySource tooShort(std::string(100, 'x'));
+  uint8_t dest[200];
+  try {
+    ReadDocData(tooShort, dest, 200);
+    ADD_FAILURE() << "no error";
+  } catch (const RuntimeError& error) {
+    EXPECT_EQ(error.code, errors::ShortRead);
+  }
+}
+
+// The data seen in place: the file's bytes, then a NUL where the file goes on, ends or where its
+// data ends on a page boundary; still there once the file is closed.
+TEST(LoadDocument, MappedDataEndsInANulWhereverItEndsInItsPage) {
+  struct Case {
+    std::size_t offset, count;
+    std::string after;  // what the file holds behind the data
+  };
+  for (const Case& c : {Case{0, 4096, "x"}, Case{0, 4095, ""}, Case{100, 3996, "after"}, Case{100, 3996, ""},
+                        Case{4095, 1, "y"}, Case{5000, 10000, "tail"}, Case{8191, 8193, ""}}) {
+    std::string data(c.count, 'd');
+    for (std::size_t i = 0; i < data.size(); i += 7) data[i] = static_cast<char>('a' + i % 26);
+    const std::string path = WriteTempFile(std::string(c.offset, 'h') + data + c.after, "mapped.bin");
+    ByteFile file;
+    file.OpenForReading(path);
+    file.Seek(c.offset);
+    const MemoryBlock block = file.MapBytes(c.count);
+    file.Close();
+    ASSERT_TRUE(block) << c.offset << " " << c.count;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(block.get()), c.count), data) << c.offset << " " << c.count;
+    EXPECT_EQ(block[c.count], 0) << c.offset << " " << c.count;
+  }
+}
+
+// Where the running program's own file cannot be cut short, a mapped file that is: a page of it
+// that is gone is the read error 100 (the report is looked at by the end-to-end tests).
+TEST(LoadDocumentDeathTest, PageOfAFileCutShortIsTheReadError100) {
+  const std::string path = WriteTempFile(std::string(100, 'h') + std::string(100000, 'x'), "cut.bin");
+  EXPECT_EXIT(
+      {
+        ByteFile file;
+        file.OpenForReading(path);
+        file.Seek(100);
+        const MemoryBlock block = file.MapBytes(100000);
+        file.Close();
+        if (!block || ::truncate(path.c_str(), 200) != 0) std::_Exit(1);
+        std::_Exit(block[50000]);
+      },
+      ::testing::ExitedWithCode(100), "");
 }
 
 struct FailureCase {

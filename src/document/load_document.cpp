@@ -32,15 +32,19 @@ bool AllocateLineTable(Document& document) {
   return true;
 }
 
-// DocData, with one NUL behind the data so that no scan of a line can run past the block.
-bool AllocateDocData(Document& document, ByteSource& file, const AllocateBlock& allocate) {
+// DocData, with one NUL behind the data so that no scan of a line can run past the block: the
+// file's bytes seen in place where the file gives them so, else a block read full.
+bool LoadDocData(Document& document, ByteSource& file, const AllocateBlock& allocate) {
   if (document.DataSize <= 0) return false;
   const auto size = static_cast<std::size_t>(document.DataSize);
   // A file too short for the data is found before the memory is taken.
   if (file.BytesLeft() < size) throw RuntimeError{errors::ShortRead, 0};
+  document.DocData = file.MapBytes(size);
+  if (document.DocData) return true;
   document.DocData = allocate(size + 1);
   if (!document.DocData) return false;
   document.DocData[size] = 0;
+  ReadDocData(file, document.DocData.get(), document.DataSize);
   return true;
 }
 
@@ -54,8 +58,7 @@ std::optional<Document> LoadDocument(ByteSource& file, const AllocateBlock& allo
   document.LineCount = header.LineCount;
   document.DataSize = header.DataSize;
 
-  if (!AllocateLineTable(document) || !AllocateDocData(document, file, allocate)) return std::nullopt;
-  ReadDocData(file, document.DocData.get(), document.DataSize);
+  if (!AllocateLineTable(document) || !LoadDocData(document, file, allocate)) return std::nullopt;
   file.Close();
   BuildLineIndex(document);
   return document;

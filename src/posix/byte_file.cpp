@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "posix/mapped_file.hpp"
 #include "posix/runtime_error.hpp"
 
 namespace selfdoc {
@@ -48,6 +49,12 @@ uint64_t ByteFile::BytesLeft() {
   const off_t position = ::lseek(fd_, 0, SEEK_CUR);
   if (position < 0 || ::fstat(fd_, &info) != 0) RaiseRuntimeError(errno);
   return info.st_size > position ? static_cast<uint64_t>(info.st_size - position) : 0;
+}
+
+MemoryBlock ByteFile::MapBytes(std::size_t count) {
+  const off_t position = ::lseek(fd_, 0, SEEK_CUR);
+  if (position < 0) RaiseRuntimeError(errno);
+  return MapFileBytes(fd_, static_cast<uint64_t>(position), count);
 }
 
 void ByteFile::Close() {

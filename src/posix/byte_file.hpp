@@ -26,6 +26,8 @@ class ByteFile final : public ByteSource {
   std::size_t ReadUpTo(void* dest, std::size_t count) override;
   // The bytes from the current position to the end of the file.
   uint64_t BytesLeft() override;
+  // The bytes mapped from the file, read-only.
+  MemoryBlock MapBytes(std::size_t count) override;
   void Close() override;
 
  private:

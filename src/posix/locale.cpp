@@ -32,11 +32,14 @@ bool TerminalTakesUtf8(const char* codeset, std::string_view localeName) {
   return CodesetIsUtf8(codeset) || LocaleNameIsUtf8(localeName);
 }
 
+// A name that says UTF-8 decides alone, so that the C library's locale files are read only
+// for another one.
 bool LocaleIsUtf8() {
+  const std::string_view name =
+      CharacterLocaleName(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+  if (LocaleNameIsUtf8(name)) return true;
   const bool localeSet = std::setlocale(LC_CTYPE, "") != nullptr;
-  const char* codeset = localeSet ? nl_langinfo(CODESET) : nullptr;
-  return TerminalTakesUtf8(codeset, CharacterLocaleName(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
-                                                        std::getenv("LANG")));
+  return TerminalTakesUtf8(localeSet ? nl_langinfo(CODESET) : nullptr, name);
 }
 
 }  // namespace selfdoc

@@ -252,6 +252,10 @@ void PosixTerminal::Restore() {
   RestoreTerminalModes();
 }
 
+void RestoreTerminalAfterFault() {
+  if (shared.tty >= 0) RestoreTerminalModes();
+}
+
 void PosixTerminal::WriteToTerminal(std::string_view bytes) { WriteAll(tty_, bytes.data(), bytes.size()); }
 
 // The first page enters the viewer's screen; console text written on the terminal before it gets

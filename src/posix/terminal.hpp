@@ -70,6 +70,10 @@ class PosixTerminal {
   bool restored_ = false;
 };
 
+// Puts the terminal back as Restore does, from a fault's signal handler, for a report that ends
+// the program there. Safe to call from a signal handler.
+void RestoreTerminalAfterFault();
+
 // Pauses for `milliseconds`, going on after signals.
 void PauseMilliseconds(int milliseconds);
 

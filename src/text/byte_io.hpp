@@ -11,6 +11,18 @@
 
 namespace selfdoc {
 
+// One contiguous block of memory, given back to whoever gave it out when it goes.
+struct BlockRelease {
+  void (*release)(uint8_t* block, std::size_t length) = nullptr;
+  std::size_t length = 0;
+  void operator()(uint8_t* block) const {
+    if (release) release(block, length);
+  }
+};
+using MemoryBlock = std::unique_ptr<uint8_t[], BlockRelease>;
+// Gives a block of at least the size asked for, or an empty MemoryBlock when there is none.
+using AllocateBlock = std::function<MemoryBlock(std::size_t size)>;
+
 // A file read as bytes, positions counted from 0.
 class ByteSource {
  public:
@@ -23,6 +35,10 @@ class ByteSource {
   virtual std::size_t ReadUpTo(void* dest, std::size_t count) = 0;
   // The bytes from the current position to the end of the file.
   virtual uint64_t BytesLeft() = 0;
+  // The `count` bytes from the current position, and a NUL behind them, as a block of their own
+  // that outlives Close: the file's bytes seen in place, without reading them. Empty where the
+  // source cannot give one; the caller then reads them.
+  virtual MemoryBlock MapBytes(std::size_t /*count*/) { return {}; }
   virtual void Close() = 0;
 };
 
@@ -34,17 +50,5 @@ class ByteSink {
   // Passes on what is still held and closes.
   virtual void Close() = 0;
 };
-
-// One contiguous block of memory, given back to whoever gave it out when it goes.
-struct BlockRelease {
-  void (*release)(uint8_t* block, std::size_t length) = nullptr;
-  std::size_t length = 0;
-  void operator()(uint8_t* block) const {
-    if (release) release(block, length);
-  }
-};
-using MemoryBlock = std::unique_ptr<uint8_t[], BlockRelease>;
-// Gives a block of at least the size asked for, or an empty MemoryBlock when there is none.
-using AllocateBlock = std::function<MemoryBlock(std::size_t size)>;
 
 }  // namespace selfdoc

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "text/pe_image.hpp"
 
@@ -19,6 +20,20 @@ struct ElfLayout {
 constexpr ElfLayout Elf32{4, 52, 28, 32, 42, 44, 46, 48, 4, 16, 4, 16, 20};
 constexpr ElfLayout Elf64{8, 64, 32, 40, 54, 56, 58, 60, 8, 32, 4, 24, 32};
 constexpr uint32_t SectionNoBits = 8;  // SHT_NOBITS: takes no room in the file
+constexpr uint64_t MaxEntrySize = 64;  // larger table entries are not looked into
+
+// The furthest byte that any of the `count` entries of `entrySize` bytes at `offset` reaches,
+// as `reach` reads it from one entry. The table is read in one piece.
+template <typename Reach>
+uint64_t TableReach(const ReadExactlyAt& read, uint64_t offset, uint64_t count, uint64_t entrySize, Reach reach) {
+  std::vector<uint8_t> table(static_cast<std::size_t>(count * entrySize));
+  if (!table.empty()) read(offset, table.data(), table.size());
+  uint64_t end = 0;
+  for (std::size_t at = 0; at < table.size(); at += static_cast<std::size_t>(entrySize)) {
+    end = std::max(end, reach(table.data() + at));
+  }
+  return end;
+}
 
 }  // namespace
 
@@ -76,21 +91,16 @@ uint64_t ElfImageEnd(const ReadExactlyAt& read) {
   if (phnum > 0) end = std::max(end, phoff + phnum * phentsize);
   if (shnum > 0) end = std::max(end, shoff + shnum * shentsize);
 
-  uint8_t entry[64];
-  if (phentsize >= static_cast<uint64_t>(layout.pFilesz + layout.word) && phentsize <= sizeof entry) {
-    for (uint64_t i = 0; i < phnum; ++i) {
-      read(phoff + i * phentsize, entry, static_cast<std::size_t>(phentsize));
-      end = std::max(end, field(entry, layout.pOffset, layout.word) +
-                              field(entry, layout.pFilesz, layout.word));
-    }
+  if (phentsize >= static_cast<uint64_t>(layout.pFilesz + layout.word) && phentsize <= MaxEntrySize) {
+    end = std::max(end, TableReach(read, phoff, phnum, phentsize, [&](const uint8_t* entry) {
+                     return field(entry, layout.pOffset, layout.word) + field(entry, layout.pFilesz, layout.word);
+                   }));
   }
-  if (shentsize >= static_cast<uint64_t>(layout.shSize + layout.word) && shentsize <= sizeof entry) {
-    for (uint64_t i = 0; i < shnum; ++i) {
-      read(shoff + i * shentsize, entry, static_cast<std::size_t>(shentsize));
-      if (field(entry, layout.shType, 4) == SectionNoBits) continue;
-      end = std::max(end, field(entry, layout.shOffset, layout.word) +
-                              field(entry, layout.shSize, layout.word));
-    }
+  if (shentsize >= static_cast<uint64_t>(layout.shSize + layout.word) && shentsize <= MaxEntrySize) {
+    end = std::max(end, TableReach(read, shoff, shnum, shentsize, [&](const uint8_t* entry) -> uint64_t {
+                     if (field(entry, layout.shType, 4) == SectionNoBits) return 0;
+                     return field(entry, layout.shOffset, layout.word) + field(entry, layout.shSize, layout.word);
+                   }));
   }
   return end;
 }

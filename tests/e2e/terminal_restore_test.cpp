@@ -6,7 +6,10 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <filesystem>
 
 #include <fstream>
 #include <functional>
@@ -148,6 +151,38 @@ TEST(StopRestore, StopGivesTheTerminalBackAndFgDrawsThePageAgain) {
   EXPECT_EQ(ReadWholeFile(dir.File("after")), ReadWholeFile(dir.File("before")));
 }
 
+
+// The document's file cut short while its page is shown: the lines that were in the part cut off
+// are the read error 100 when they are first needed (by the last page, by a search), and the
+// terminal comes back.
+TEST_P(TerminalRestore, FileCutShortWhileShownIsTheReadError100) {
+  const ViewerStub& stub = GetParam();
+  if (!stub.missing.empty()) GTEST_SKIP() << stub.missing;
+  ScratchDir dir;
+  const std::string program = dir.File("doc");
+  std::vector<std::string> lines = NumberedLines(3000);
+  for (std::string& line : lines) line += std::string(100, '.');  // about 80 pages of 4 KiB
+  WriteDocumentProgram(program, lines, stub);
+  const auto imageEnd = static_cast<off_t>(std::filesystem::file_size(stub.file));
+  const std::vector<std::string> keysAfterTheCut[] = {{"End"}, {"f", "-l", "zzz", "Enter"}};
+  for (const std::vector<std::string>& keys : keysAfterTheCut) {
+    SCOPED_TRACE(keys.front());
+    std::filesystem::copy_file(program, dir.File("cut"), std::filesystem::copy_options::overwrite_existing);
+    RestoreRun run(dir.File("cut"), stub);
+    ASSERT_TRUE(run.Pane().WaitFor("ESC to exit"));
+    // The header and the first lines stay. A system that keeps the file of a running program
+    // from being written (a native document) cannot have it cut short.
+    if (::truncate(dir.File("cut").c_str(), imageEnd + 8 + 200) != 0 && errno == ETXTBSY) {
+      GTEST_SKIP() << "this system keeps a running program's file from being cut short";
+    }
+    run.Pane().SendKeys(keys);
+    ASSERT_EQ(run.Pane().WaitForExit(), 100);
+    EXPECT_TRUE(run.Pane().WaitFor("Runtime error 100 at ", 1000));
+    EXPECT_EQ(run.ModesAfter(), run.ModesBefore());
+    EXPECT_EQ(Trimmed(run.Pane().Tmux("display -p '#{cursor_flag}'")), "1") << "cursor hidden";
+    EXPECT_EQ(run.MarkerAttributes(), "");
+  }
+}
 
 // A reader that goes away while the document is printed to its FIFO: the failed write is the
 // run-time error EPIPE, not the end by SIGPIPE, and the terminal comes back.
