@@ -23,6 +23,7 @@ std::unique_ptr<ByteSink> PosixPorts::OpenTextOutput(std::string_view name) {
   const OutputContext context{.standardOutput = 1,
                               .standardOutputIsScreen = terminal_.StandardOutputIsScreen(),
                               .utf8 = terminal_.Utf8(),
+                              .beforeScreenOutput = [this] { terminal_.LeaveViewerScreen(); },
                               .screenWrittenOver = [this] { terminal_.ScreenWrittenOver(); }};
   return selfdoc::OpenTextOutput(name, context);
 }

@@ -43,6 +43,9 @@ class PosixTerminal {
   // True when the standard output is this terminal: what is printed there must not reach it as
   // raw bytes.
   bool StandardOutputIsScreen() const;
+  // Leaves the viewer's screen for the normal one, where text written now stays (a document
+  // printed to the terminal); the next present enters the viewer's screen again and repaints.
+  void LeaveViewerScreen();
   // Something other than the screen model has written on the terminal; the next present repaints.
   void ScreenWrittenOver() { renderer_.Invalidate(); }
   // Puts back what the run changed in the terminal (modes, cursor, colours, the normal screen);
@@ -56,7 +59,6 @@ class PosixTerminal {
   void HandleSignalWakeUp();
   bool FollowTerminalSize();
   void EnterViewerScreen();
-  void LeaveViewerScreen();
   void WriteToTerminal(std::string_view bytes);
 
   int tty_ = -1;

@@ -38,6 +38,8 @@ class DescriptorOutput : public ByteSink {
  public:
   void Write(std::span<const uint8_t> bytes) override {
     if (terminal_) {
+      if (!screenOutputStarted_ && context_.beforeScreenOutput) context_.beforeScreenOutput();
+      screenOutputStarted_ = true;
       const std::string glyphs =
           GlyphText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), context_.utf8);
       WriteAll(std::span(reinterpret_cast<const uint8_t*>(glyphs.data()), glyphs.size()));
@@ -96,6 +98,7 @@ class DescriptorOutput : public ByteSink {
 
   const OutputContext context_;
   const bool terminal_;
+  bool screenOutputStarted_ = false;
   const bool characterDevice_;
   std::array<uint8_t, BufferSize> buffer_;
   std::size_t held_ = 0;

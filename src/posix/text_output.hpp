@@ -16,6 +16,9 @@ struct OutputContext {
   int standardOutput = 1;
   bool standardOutputIsScreen = false;      // the standard output is the terminal
   bool utf8 = true;                         // glyphs as UTF-8, otherwise ASCII stand-ins
+  // Called before the first glyphs go to a terminal: the viewer leaves its own screen, so that
+  // the text lands on the normal one and stays there, in the scrollback too.
+  std::function<void()> beforeScreenOutput;
   std::function<void()> screenWrittenOver;  // called after glyphs were written on a terminal
 };
 

@@ -3,23 +3,19 @@
 // treats typed text as text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "program_file.hpp"
 #include "tmux_session.hpp"
+#include "viewer_harness.hpp"
 
 namespace selfdoc::testing {
 namespace {
 
 const std::string StatusText = "↑  ↓  ←  →  PgUp  PgDn  End  Home  F:Find  A:Again  P:Print   ESC to exit";
 constexpr int StatusLength = 73;  // in columns
-
-std::vector<std::string> Numbered(int count) {
-  std::vector<std::string> lines;
-  for (int i = 1; i <= count; ++i) lines.push_back("Line " + std::to_string(i));
-  return lines;
-}
 
 class TerminalToday : public ::testing::Test {
  protected:
@@ -49,7 +45,7 @@ class TerminalToday : public ::testing::Test {
 };
 
 TEST_F(TerminalToday, PageAndStatusLineFollowTheWindowWhileReadingAndAtAPrompt) {
-  TmuxSession tmux(Program(Numbered(100)));
+  TmuxSession tmux(Program(NumberedLines(100)));
   ASSERT_TRUE(tmux.WaitFor("ESC to exit"));
 
   // Smaller: the status line is cut to 60 columns and stands on row 15.
@@ -91,7 +87,7 @@ TEST_F(TerminalToday, PageAndStatusLineFollowTheWindowWhileReadingAndAtAPrompt) 
 }
 
 TEST_F(TerminalToday, TheScreenFromBeforeComesBackAndTheMouseIsNeverCaptured) {
-  TmuxSession tmux("echo marker-before; " + Program(Numbered(100)));
+  TmuxSession tmux("echo marker-before; " + Program(NumberedLines(100)));
   ASSERT_TRUE(tmux.WaitFor("ESC to exit"));
   EXPECT_EQ(Format(tmux, "#{alternate_on}"), "1");
   EXPECT_EQ(Format(tmux, "#{mouse_any_flag}"), "0");
@@ -105,8 +101,28 @@ TEST_F(TerminalToday, TheScreenFromBeforeComesBackAndTheMouseIsNeverCaptured) {
   EXPECT_EQ(Format(tmux, "#{cursor_x},#{cursor_y}"), "0,2");
 }
 
+// Printed to the standard output while that is the terminal, the document lands on the normal
+// screen, as glyphs, and is still there after the exit; the viewer's page comes back meanwhile.
+TEST_F(TerminalToday, PrintedToTheTerminalTheDocumentStaysOnTheNormalScreen) {
+  TmuxSession tmux(Program({"first printed line", "second \x1B[31mline"}));
+  ASSERT_TRUE(tmux.WaitFor("ESC to exit"));
+  tmux.SendKeys({"p"});
+  ASSERT_TRUE(tmux.WaitFor("DEVICE: PRN"));
+  tmux.SendKeys({"C-y", "Enter"});
+  ASSERT_TRUE(tmux.WaitFor("ESC to exit"));
+  EXPECT_EQ(Format(tmux, "#{alternate_on}"), "1");
+  EXPECT_EQ(Trimmed(tmux.Capture()[0]), "first printed line");
+  tmux.SendKeys({"Escape"});
+  EXPECT_EQ(tmux.WaitForExit(), 0);
+  const auto rows = tmux.Capture();
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "first printed line"), rows.end());
+  bool second = false;
+  for (const std::string& row : rows) second = second || row.find("second ←[31mline") != std::string::npos;
+  EXPECT_TRUE(second);
+}
+
 TEST_F(TerminalToday, APasteWithALineEndStaysInTheFindField) {
-  std::vector<std::string> lines = Numbered(100);
+  std::vector<std::string> lines = NumberedLines(100);
   lines[59] = "the needlerest is here";
   TmuxSession tmux(Program(lines));
   ASSERT_TRUE(tmux.WaitFor("ESC to exit"));
@@ -128,7 +144,7 @@ TEST_F(TerminalToday, APasteWithALineEndStaysInTheFindField) {
 }
 
 TEST_F(TerminalToday, ArrowLeftAndSectionSignTypedAreCharacters) {
-  std::vector<std::string> lines = Numbered(100);
+  std::vector<std::string> lines = NumberedLines(100);
   lines[29] = "a section \x15 sign";
   TmuxSession tmux(Program(lines));
   ASSERT_TRUE(tmux.WaitFor("ESC to exit"));
