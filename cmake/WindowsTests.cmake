@@ -18,7 +18,7 @@ add_test(NAME windows.stub
 
 find_program(SELFDOC_WINE wine)
 if(NOT SELFDOC_WINE)
-  message(STATUS "No wine (Debian package wine64): the Windows viewer's tests under wine are left out")
+  message(STATUS "No wine (Debian packages wine and wine64): the Windows viewer's tests under wine are left out")
   return()
 endif()
 file(GLOB SELFDOC_WINE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/*.cpp)
