@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -17,52 +16,41 @@
 #include "posix/write_all.hpp"
 #include "text/cp437.hpp"
 #include "text/device_name.hpp"
+#include "text/print_sink.hpp"
 
 extern char** environ;
 
 namespace selfdoc {
 namespace {
 
-constexpr std::size_t BufferSize = 64 * 1024;
-
 bool IsCharacterDevice(int fd) {
   struct stat info;
   return ::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode);
 }
 
-// Writes bytes to a file descriptor: at once to a character device (a printer port, a terminal),
-// which shows or prints them as they come; through a buffer to anything else. A terminal gets
-// every byte but CR and LF as its glyph, so that a document's control bytes cannot drive it, and
-// the screen is drawn again after the output is closed. A failed write raises the run-time error.
-class DescriptorOutput : public ByteSink {
- public:
-  void Write(std::span<const uint8_t> bytes) override {
-    if (terminal_) {
-      if (!screenOutputStarted_ && context_.beforeScreenOutput) context_.beforeScreenOutput();
-      screenOutputStarted_ = true;
-      const std::string glyphs =
-          GlyphText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), context_.utf8);
-      WriteAll(std::span(reinterpret_cast<const uint8_t*>(glyphs.data()), glyphs.size()));
-    } else if (characterDevice_) {
-      WriteAll(bytes);
-    } else {
-      Hold(bytes);
-    }
-  }
+PrintSink::Kind KindOf(int fd, bool terminal) {
+  if (terminal) return PrintSink::Kind::Terminal;
+  return IsCharacterDevice(fd) ? PrintSink::Kind::Device : PrintSink::Kind::File;
+}
 
+// Printing to a file descriptor; a failed write raises the run-time error. After glyphs went to a
+// terminal, the screen is drawn again once the output is closed.
+class DescriptorOutput : public PrintSink {
  protected:
   DescriptorOutput(int fd, bool terminal, const OutputContext& context)
-      : fd_(fd), context_(context), terminal_(terminal), characterDevice_(IsCharacterDevice(fd)) {}
+      : PrintSink(KindOf(fd, terminal), context.utf8), fd_(fd), context_(context), characterDevice_(IsCharacterDevice(fd)) {}
 
-  void PassOnHeld() {
-    const std::size_t count = held_;
-    held_ = 0;
-    WriteAll(std::span(buffer_.data(), count));
+  void WriteThrough(std::span<const uint8_t> bytes) override {
+    if (!WriteAll(fd_, bytes.data(), bytes.size())) RaiseRuntimeError(RuntimeErrorNumber(errno));
+  }
+
+  void BeforeTerminalOutput() override {
+    if (context_.beforeScreenOutput) context_.beforeScreenOutput();
   }
 
   // The screen was written over by glyphs: the next present paints it again.
   void AfterScreenOutput() {
-    if (terminal_ && context_.screenWrittenOver) context_.screenWrittenOver();
+    if (IsTerminal() && context_.screenWrittenOver) context_.screenWrittenOver();
   }
 
   // The run-time error number of a failed write or close with the system's `error`.
@@ -82,26 +70,8 @@ class DescriptorOutput : public ByteSink {
   int fd_;
 
  private:
-  void Hold(std::span<const uint8_t> bytes) {
-    while (!bytes.empty()) {
-      const std::size_t taken = std::min(bytes.size(), BufferSize - held_);
-      std::memcpy(buffer_.data() + held_, bytes.data(), taken);
-      held_ += taken;
-      bytes = bytes.subspan(taken);
-      if (held_ == BufferSize) PassOnHeld();
-    }
-  }
-
-  void WriteAll(std::span<const uint8_t> bytes) {
-    if (!selfdoc::WriteAll(fd_, bytes.data(), bytes.size())) RaiseRuntimeError(RuntimeErrorNumber(errno));
-  }
-
   const OutputContext context_;
-  const bool terminal_;
-  bool screenOutputStarted_ = false;
   const bool characterDevice_;
-  std::array<uint8_t, BufferSize> buffer_;
-  std::size_t held_ = 0;
 };
 
 // A named file or device, created or truncated; closed at the end.

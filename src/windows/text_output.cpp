@@ -4,17 +4,15 @@
 #include <winspool.h>
 
 #include <algorithm>
-#include <array>
-#include <cstring>
 
 #include "text/cp437.hpp"
 #include "text/device_name.hpp"
+#include "text/print_sink.hpp"
 #include "windows/runtime_error.hpp"
 
 namespace selfdoc {
 namespace {
 
-constexpr std::size_t BufferSize = 64 * 1024;
 constexpr DWORD MaxWriteSize = 1u << 30;
 
 // True for a console, also one opened for writing only ("CON"), where GetConsoleMode fails: only a
@@ -41,65 +39,30 @@ bool WriteAll(HANDLE handle, const uint8_t* bytes, std::size_t count) {
   return true;
 }
 
-// Writes bytes to a file, a device or the console: at once to a character device (a printer port,
-// the console), which prints or shows them as they come; through a buffer to anything else. The
-// console gets every byte but CR and LF as its glyph, so that a document's control bytes cannot
-// drive it, and the screen is drawn again after the output is closed.
-class HandleOutput : public ByteSink {
- public:
-  void Write(std::span<const uint8_t> bytes) override {
-    if (console_) {
-      const std::string glyphs =
-          GlyphText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), true);
-      WriteAll(std::span(reinterpret_cast<const uint8_t*>(glyphs.data()), glyphs.size()));
-    } else if (characterDevice_) {
-      WriteAll(bytes);
-    } else {
-      Hold(bytes);
-    }
-  }
+PrintSink::Kind KindOf(HANDLE handle) {
+  if (IsConsole(handle)) return PrintSink::Kind::Terminal;
+  return ::GetFileType(handle) == FILE_TYPE_CHAR ? PrintSink::Kind::Device : PrintSink::Kind::File;
+}
 
+// Printing to a file, a device or the console; a failed write raises the run-time error. After
+// glyphs went to the console, the screen is drawn again once the output is closed.
+class HandleOutput : public PrintSink {
  protected:
   HandleOutput(HANDLE handle, const OutputContext& context)
-      : handle_(handle),
-        context_(context),
-        console_(IsConsole(handle)),
-        characterDevice_(::GetFileType(handle) == FILE_TYPE_CHAR) {}
+      : PrintSink(KindOf(handle), true), handle_(handle), context_(context) {}
 
-  void PassOnHeld() {
-    const std::size_t count = held_;
-    held_ = 0;
-    WriteAll(std::span(buffer_.data(), count));
+  void WriteThrough(std::span<const uint8_t> bytes) override {
+    if (!WriteAll(handle_, bytes.data(), bytes.size())) RaiseRuntimeError(RuntimeErrorNumber(::GetLastError()));
   }
 
   void AfterScreenOutput() {
-    if (console_ && context_.screenWrittenOver) context_.screenWrittenOver();
+    if (IsTerminal() && context_.screenWrittenOver) context_.screenWrittenOver();
   }
 
   HANDLE handle_;
 
  private:
-  void Hold(std::span<const uint8_t> bytes) {
-    while (!bytes.empty()) {
-      const std::size_t taken = std::min(bytes.size(), BufferSize - held_);
-      std::memcpy(buffer_.data() + held_, bytes.data(), taken);
-      held_ += taken;
-      bytes = bytes.subspan(taken);
-      if (held_ == BufferSize) PassOnHeld();
-    }
-  }
-
-  void WriteAll(std::span<const uint8_t> bytes) {
-    if (!selfdoc::WriteAll(handle_, bytes.data(), bytes.size())) {
-      RaiseRuntimeError(RuntimeErrorNumber(::GetLastError()));
-    }
-  }
-
   const OutputContext context_;
-  const bool console_;
-  const bool characterDevice_;
-  std::array<uint8_t, BufferSize> buffer_;
-  std::size_t held_ = 0;
 };
 
 // A named file or device, created or truncated; closed at the end.

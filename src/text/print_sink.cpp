@@ -1,0 +1,42 @@
+#include "text/print_sink.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "text/cp437.hpp"
+
+namespace selfdoc {
+
+void PrintSink::Write(std::span<const uint8_t> bytes) {
+  switch (kind_) {
+    case Kind::Terminal: {
+      if (!terminalOutputStarted_) BeforeTerminalOutput();
+      terminalOutputStarted_ = true;
+      const std::string glyphs = GlyphText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), utf8_);
+      WriteThrough(std::span(reinterpret_cast<const uint8_t*>(glyphs.data()), glyphs.size()));
+      return;
+    }
+    case Kind::Device: WriteThrough(bytes); return;
+    case Kind::File: Hold(bytes); return;
+  }
+}
+
+void PrintSink::PassOnHeld() {
+  const std::size_t count = held_;
+  held_ = 0;
+  WriteThrough(std::span(buffer_.data(), count));
+}
+
+void PrintSink::Hold(std::span<const uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const std::size_t taken = std::min(bytes.size(), BufferSize - held_);
+    std::memcpy(buffer_.data() + held_, bytes.data(), taken);
+    held_ += taken;
+    bytes = bytes.subspan(taken);
+    if (held_ == BufferSize) PassOnHeld();
+  }
+}
+
+}  // namespace selfdoc

@@ -1,0 +1,47 @@
+// How printed bytes reach their output, whatever the platform: a terminal (or console) gets every
+// byte but CR and LF as its glyph, so that a document's control bytes cannot drive it; another
+// character device (a printer port) gets each write at once, as it prints them as they come;
+// anything else goes through a buffer and is complete once closed. The platform gives the raw
+// write and the close.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "text/byte_io.hpp"
+
+namespace selfdoc {
+
+class PrintSink : public ByteSink {
+ public:
+  enum class Kind { File, Device, Terminal };
+
+  void Write(std::span<const uint8_t> bytes) final;
+
+ protected:
+  PrintSink(Kind kind, bool utf8) : kind_(kind), utf8_(utf8) {}
+
+  bool IsTerminal() const { return kind_ == Kind::Terminal; }
+  // Writes what the buffer holds.
+  void PassOnHeld();
+
+  // Writes all of `bytes` now; a failure raises the run-time error.
+  virtual void WriteThrough(std::span<const uint8_t> bytes) = 0;
+  // Called once, before the first glyphs go to a terminal.
+  virtual void BeforeTerminalOutput() {}
+
+ private:
+  static constexpr std::size_t BufferSize = 64 * 1024;
+
+  void Hold(std::span<const uint8_t> bytes);
+
+  const Kind kind_;
+  const bool utf8_;
+  bool terminalOutputStarted_ = false;
+  std::array<uint8_t, BufferSize> buffer_;
+  std::size_t held_ = 0;
+};
+
+}  // namespace selfdoc
