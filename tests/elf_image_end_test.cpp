@@ -34,7 +34,7 @@ void Put(std::vector<uint8_t>& bytes, uint64_t offset, uint64_t value, int width
   for (int i = 0; i < width; ++i) bytes[offset + static_cast<uint64_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-// The header and both tables, laid out by the ELF specification of the class; nothing else of the
+// The header and both tables, laid out as ELF files of the class have them; nothing else of the
 // file is there. Addresses and memory sizes differ from the offsets and file sizes, so that a
 // field read from the wrong place shows.
 std::vector<uint8_t> ElfHeaders(const ElfFile& elf) {
