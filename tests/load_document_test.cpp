@@ -138,9 +138,6 @@ class ReadOnlySource final : public ByteSource {
  public:
   explicit ReadOnlySource(std::string bytes) : bytes_(std::move(bytes)) {}
   void Seek(uint64_t position) override { position_ = static_cast<std::size_t>(position); }
-  void ReadExactly(void* dest, std::size_t count) override {
-    if (ReadUpTo(dest, count) < count) throw RuntimeError{errors::ShortRead, 0};
-  }
   std::size_t ReadUpTo(void* dest, std::size_t count) override {
     const std::size_t n = std::min(count, static_cast<std::size_t>(BytesLeft()));
     std::memcpy(dest, bytes_.data() + position_, n);

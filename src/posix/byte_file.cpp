@@ -34,16 +34,6 @@ std::size_t ByteFile::ReadUpTo(void* dest, std::size_t count) {
   }
 }
 
-void ByteFile::ReadExactly(void* dest, std::size_t count) {
-  auto* bytes = static_cast<uint8_t*>(dest);
-  while (count > 0) {
-    const std::size_t n = ReadUpTo(bytes, count);
-    if (n == 0) RaiseRuntimeError(errors::ShortRead);
-    bytes += n;
-    count -= n;
-  }
-}
-
 uint64_t ByteFile::BytesLeft() {
   struct stat info;
   const off_t position = ::lseek(fd_, 0, SEEK_CUR);

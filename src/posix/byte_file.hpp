@@ -20,8 +20,6 @@ class ByteFile final : public ByteSource {
   void OpenForReading(const std::string& name);
   // Moves to an absolute position; a position beyond the end is accepted.
   void Seek(uint64_t position) override;
-  // Reads exactly `count` bytes.
-  void ReadExactly(void* dest, std::size_t count) override;
   // Reads up to `count` bytes and returns how many it read: 0 at the end of the file.
   std::size_t ReadUpTo(void* dest, std::size_t count) override;
   // The bytes from the current position to the end of the file.

@@ -30,7 +30,7 @@ class ByteSource {
   // Moves to an absolute position; a position beyond the end is accepted.
   virtual void Seek(uint64_t position) = 0;
   // Reads exactly `count` bytes; a file that ends first is the run-time error 100.
-  virtual void ReadExactly(void* dest, std::size_t count) = 0;
+  void ReadExactly(void* dest, std::size_t count);
   // Reads up to `count` bytes and returns how many it read: 0 at the end of the file.
   virtual std::size_t ReadUpTo(void* dest, std::size_t count) = 0;
   // The bytes from the current position to the end of the file.

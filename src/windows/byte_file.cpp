@@ -40,16 +40,6 @@ std::size_t WindowsFile::ReadUpTo(void* dest, std::size_t count) {
   return read;
 }
 
-void WindowsFile::ReadExactly(void* dest, std::size_t count) {
-  auto* bytes = static_cast<uint8_t*>(dest);
-  while (count > 0) {
-    const std::size_t n = ReadUpTo(bytes, count);
-    if (n == 0) RaiseRuntimeError(errors::ShortRead);
-    bytes += n;
-    count -= n;
-  }
-}
-
 uint64_t WindowsFile::BytesLeft() {
   LARGE_INTEGER size, position;
   const LARGE_INTEGER none{};

@@ -23,7 +23,6 @@ class WindowsFile final : public ByteSource {
   // Opens the file of a UTF-8 name.
   void OpenForReading(const std::string& name);
   void Seek(uint64_t position) override;
-  void ReadExactly(void* dest, std::size_t count) override;
   std::size_t ReadUpTo(void* dest, std::size_t count) override;
   uint64_t BytesLeft() override;
   void Close() override;
