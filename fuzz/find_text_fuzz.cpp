@@ -71,8 +71,8 @@ void CheckFindFolded(const FuzzInput& input) {
 // twice more from each match.
 void CheckFindNext(const FuzzInput& input) {
   if (input.text.empty() || input.pattern.empty()) return;
-  HeadlessPorts ports;
-  Session session(ports.AsPorts());
+  HeadlessSession headless;
+  Session& session = headless.session;
   session.document = testing::DocumentOf(
       std::span(reinterpret_cast<const uint8_t*>(input.text.data()), input.text.size()), input.lineCount);
   Search& search = session.search;

@@ -183,9 +183,7 @@ struct Result {
 
 // A session on a 25 x 80 screen whose document is the data given.
 struct SearchSession {
-  SearchSession(const Bytes& data, int lineCount) : session(ports.AsPorts()) {
-    session.document = testing::DocumentOf(data, lineCount);
-  }
+  SearchSession(const Bytes& data, int lineCount) { session.document = testing::DocumentOf(data, lineCount); }
 
   Result FindNextFrom(int foundLine, const std::string& pattern) {
     session.search.SearchText = pattern;
@@ -199,8 +197,8 @@ struct SearchSession {
     return {line, col};
   }
 
-  HeadlessPorts ports;
-  Session session;
+  HeadlessSession headless;
+  Session& session = headless.session;
 };
 
 TEST(FindNext, AgreesWithTheLineByLineSearch) {

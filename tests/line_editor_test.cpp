@@ -89,13 +89,13 @@ TEST(Prompt, FieldOnTheLastRowCursorAndColours) {
   const ScreenModel& opened = run.ScreenBeforeKey(1);
   EXPECT_EQ(RowText(opened, 25), "FIND:");
   for (int col = 1; col <= 80; ++col) EXPECT_EQ(opened.At(25, col).attr, 0x70);
-  EXPECT_TRUE(opened.cursorVisible);
-  EXPECT_EQ(opened.cursorRow, 25);
-  EXPECT_EQ(opened.cursorCol, 7);
-  EXPECT_EQ(opened.cursorShape, CellCursorShape::Block);  // insert mode
-  EXPECT_EQ(run.ScreenBeforeKey(2).cursorCol, 8);
-  EXPECT_EQ(run.ScreenBeforeKey(3).cursorShape, CellCursorShape::Underline);
-  EXPECT_FALSE(run.ScreenBeforeKey(4).cursorVisible);  // hidden again after the prompt
+  EXPECT_TRUE(opened.cursor.visible);
+  EXPECT_EQ(opened.cursor.row, 25);
+  EXPECT_EQ(opened.cursor.col, 7);
+  EXPECT_EQ(opened.cursor.shape, CursorShape::Block);  // insert mode
+  EXPECT_EQ(run.ScreenBeforeKey(2).cursor.col, 8);
+  EXPECT_EQ(run.ScreenBeforeKey(3).cursor.shape, CursorShape::Underline);
+  EXPECT_FALSE(run.ScreenBeforeKey(4).cursor.visible);  // hidden again after the prompt
 }
 
 TEST(Prompt, LongTextScrollsInsideTheFieldAndNeverPastTheRow) {
@@ -105,8 +105,8 @@ TEST(Prompt, LongTextScrollsInsideTheFieldAndNeverPastTheRow) {
                                       {.cols = cols});
     for (std::size_t i = 1; i < run.backend->screens.size() - 1; ++i) {
       const ScreenModel& screen = run.ScreenBeforeKey(i);
-      EXPECT_LE(screen.cursorCol, cols) << cols << " columns, key " << i;
-      EXPECT_EQ(screen.cursorRow, 25);
+      EXPECT_LE(screen.cursor.col, cols) << cols << " columns, key " << i;
+      EXPECT_EQ(screen.cursor.row, 25);
     }
     // The name stops at its maximum of ScreenCols - 6 characters; the field shows its end, with
     // the cursor after it in the last column.
@@ -114,7 +114,7 @@ TEST(Prompt, LongTextScrollsInsideTheFieldAndNeverPastTheRow) {
     if (cols >= 9) {
       EXPECT_EQ(RowText(full, 25), std::string("DEVICE:") + (cols > 9 ? " " + std::string(cols - 9, 'n') : ""))
           << cols;
-      EXPECT_EQ(full.cursorCol, cols);
+      EXPECT_EQ(full.cursor.col, cols);
     }
   }
 }

@@ -19,7 +19,7 @@
 #include "document/load_document.hpp"
 #include "posix/byte_file.hpp"
 #include "posix/large_block.hpp"
-#include "terminal/screen.hpp"
+#include "screen/screen.hpp"
 #include "viewer_harness.hpp"
 
 namespace selfdoc::testing {

@@ -68,12 +68,12 @@ class DrawLineTest : public ::testing::Test {
     session.search.SearchText.assign(length, 'X');
     DrawLine(session, line, 1);
     std::string marks;
-    for (int col = 1; col <= 10; ++col) marks += ports.screen.At(1, col).attr == 0x69 ? 'm' : '.';
+    for (int col = 1; col <= 10; ++col) marks += session.screen.At(1, col).attr == 0x69 ? 'm' : '.';
     return marks;
   }
 
-  HeadlessPorts ports{5, 10};
-  Session session{ports.AsPorts()};
+  HeadlessSession headless{5, 10};
+  Session& session = headless.session;
 };
 
 TEST_F(DrawLineTest, HighlightRule) {
@@ -104,14 +104,14 @@ TEST_F(DrawLineTest, RowIsTheLineFromFirstColPaddedToTheFullWidth) {
     session.view.FirstCol = firstCol;
     session.search.FoundCol = NoMatch;
     DrawLine(session, line, 2);
-    return ports.screen.RowText(2);
+    return session.screen.RowText(2);
   };
   EXPECT_EQ(row(1, 1), "0123456789");
   EXPECT_EQ(row(1, 11), "ABCDEFGHIJ");   // exactly FirstCol - 1 + ScreenCols characters: no blank
   EXPECT_EQ(row(1, 21), "          ");   // FirstCol - 1 characters or fewer: blank
   EXPECT_EQ(row(2, 1), "second    ");
   EXPECT_EQ(row(3, 1), "          ");    // beyond LineCount
-  for (int col = 1; col <= 10; ++col) EXPECT_EQ(ports.screen.At(2, col).attr, 0x1E);
+  for (int col = 1; col <= 10; ++col) EXPECT_EQ(session.screen.At(2, col).attr, 0x1E);
 }
 
 }  // namespace

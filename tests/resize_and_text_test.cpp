@@ -89,16 +89,16 @@ TEST(Resize, PromptMovesToTheNewBottomRowWithItsTextAndCursor) {
   const ScreenModel& taller = run.ScreenBeforeKey(afterLeft + 1);
   EXPECT_EQ(RowText(taller, 30), "FIND: line 5");
   EXPECT_EQ(RowText(taller, 29), "Line 29");  // the page behind at the new size
-  EXPECT_TRUE(taller.cursorVisible);
-  EXPECT_EQ(taller.cursorRow, 30);
-  EXPECT_EQ(taller.cursorCol, 12);  // still before the last character
+  EXPECT_TRUE(taller.cursor.visible);
+  EXPECT_EQ(taller.cursor.row, 30);
+  EXPECT_EQ(taller.cursor.col, 12);  // still before the last character
   for (int col = 1; col <= 60; ++col) EXPECT_EQ(taller.At(30, col).attr, 0x70);
   // Nine columns leave a field of three: it scrolls to keep the cursor inside.
   const ScreenModel& narrow = run.ScreenBeforeKey(afterLeft + 2);
   EXPECT_EQ(narrow.RowText(12).substr(0, 6), "FIND: ");
-  EXPECT_EQ(narrow.cursorRow, 12);
-  EXPECT_GE(narrow.cursorCol, 7);
-  EXPECT_LE(narrow.cursorCol, 9);
+  EXPECT_EQ(narrow.cursor.row, 12);
+  EXPECT_GE(narrow.cursor.col, 7);
+  EXPECT_LE(narrow.cursor.col, 9);
   // The text was kept whole: Enter searches for it, and the match is centred on 30 rows.
   EXPECT_EQ(run.LastState().SearchText, "LINE 5");
   EXPECT_EQ(run.LastState().FoundLine, 5);

@@ -23,16 +23,16 @@ TEST(StartAndExit, FirstPageStatusLineAndCleanExit) {
   EXPECT_EQ(page.RowText(25), "   " + std::string(StatusText) + "    ");
   EXPECT_EQ(page.At(25, 1).attr, 0x70);
   EXPECT_EQ(page.At(25, 80).attr, 0x70);
-  EXPECT_FALSE(page.cursorVisible);
+  EXPECT_FALSE(page.cursor.visible);
   EXPECT_TRUE(run.backend->tones.empty());
 
   // Exit: a blank screen in the start attribute, the cursor shown at the top-left corner.
   const ScreenModel& last = run.backend->screen;
   for (const Cell& cell : last.cells) EXPECT_EQ(cell, (Cell{' ', 0x07}));
-  EXPECT_TRUE(last.cursorVisible);
-  EXPECT_EQ(last.cursorShape, CellCursorShape::Normal);
-  EXPECT_EQ(last.cursorRow, 1);
-  EXPECT_EQ(last.cursorCol, 1);
+  EXPECT_TRUE(last.cursor.visible);
+  EXPECT_EQ(last.cursor.shape, CursorShape::Normal);
+  EXPECT_EQ(last.cursor.row, 1);
+  EXPECT_EQ(last.cursor.col, 1);
   EXPECT_TRUE(run.backend->restored);
 }
 

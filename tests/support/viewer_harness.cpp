@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/viewer.hpp"
+#include "app/shell.hpp"
 #include "document/load_document.hpp"
 #include "posix/large_block.hpp"
 #include "text/doc_format.hpp"
@@ -55,11 +55,12 @@ std::string WriteTempFile(const std::string& bytes, const std::string& name) {
 
 ViewerRun RunHeadless(const std::string& programPath, std::vector<ScriptedInput> script, const RunOptions& options) {
   ViewerRun run;
-  run.backend = std::make_unique<HeadlessPorts>(options.rows, options.cols, options.monochrome);
+  run.backend = std::make_unique<HeadlessPorts>();
   run.backend->programPath = programPath;
   run.backend->programStartName = options.programStartName;
   run.backend->keys.assign(std::make_move_iterator(script.begin()), std::make_move_iterator(script.end()));
-  run.session = std::make_unique<Session>(run.backend->AsPorts());
+  run.session = std::make_unique<Session>(run.backend->AsPorts(),
+                                          ScreenModel(options.rows, options.cols, options.monochrome));
   Session& session = *run.session;
   run.backend->onKeyRequest = [&run, &session] {
     const View& view = session.view;
@@ -83,6 +84,13 @@ KeyWord Char(char c) {
   const auto byte = static_cast<uint8_t>(c);
   return MakeKey(ScanCodeOfAscii(byte), byte);
 }
+
+KeyWord Ctrl(char letter) {
+  const auto byte = static_cast<uint8_t>(letter);
+  return MakeKey(ScanCodeOfAscii(byte), static_cast<uint8_t>(byte & 0x1F));
+}
+
+KeyWord Alt(char letter) { return MakeKey(ScanCodeOfAscii(static_cast<uint8_t>(letter)), 0); }
 
 std::vector<KeyWord> Typed(const std::string& text) {
   std::vector<KeyWord> keys;

@@ -72,6 +72,11 @@ ViewerRun RunScript(const DocumentFile& document, std::vector<ScriptedInput> scr
 
 // The key word of an ASCII character as the keyboard gives it.
 KeyWord Char(char c);
+// The key word of a letter typed with Ctrl: its key's scan code and its control byte (Ctrl('y')
+// is 0x1519).
+KeyWord Ctrl(char letter);
+// The key word of a letter typed with Alt: its key's scan code and character 0 (Alt('f') is 0x2100).
+KeyWord Alt(char letter);
 // The key words of a typed text.
 std::vector<KeyWord> Typed(const std::string& text);
 // keys + more.
