@@ -9,8 +9,7 @@
 namespace selfdoc::testing {
 namespace {
 
-const KeyWord F = 0x2166;
-constexpr KeyWord CtrlT = 0x1414;
+const KeyWord F = Char('f');
 
 std::vector<ScriptedInput> Script(std::initializer_list<std::vector<ScriptedInput>> parts) {
   std::vector<ScriptedInput> script;
@@ -118,7 +117,7 @@ TEST(TypedText, ControlRangeCharactersAreTextInTheKeyLoopAndAtThePrompt) {
   const ViewerRun prompt = RunScript(
       DocumentFile{.lines = {"a"}},
       Script({{F, KeyEvent::Typed(Section), KeyEvent::Typed(ArrowLeft)}, Keys(Typed("ab")),
-              {keys::Home, KeyEvent::Typed(Pilcrow), keys::Enter, F, keys::Home, CtrlT, keys::Enter, keys::Esc}}));
+              {keys::Home, KeyEvent::Typed(Pilcrow), keys::Enter, F, keys::Home, Ctrl('t'), keys::Enter, keys::Esc}}));
   EXPECT_EQ(prompt.states[8].SearchText, FoldUpper("\x14\x15\x1B" "ab"));
   EXPECT_EQ(prompt.LastState().SearchText, "");  // Ctrl-T took the one word
   EXPECT_TRUE(prompt.backend->tones.empty());

@@ -39,7 +39,4 @@ void WriteDocumentProgram(const std::string& path, const std::vector<std::string
                           uint8_t bodyAttr = 0x1E, uint8_t barAttr = 0x70);
 void WriteDocumentProgram(const std::string& path, const std::vector<std::string>& lines, const ViewerStub& stub);
 
-// The whole content of a file; empty when it cannot be read.
-std::string ReadWholeFile(const std::string& path);
-
 }  // namespace selfdoc::testing

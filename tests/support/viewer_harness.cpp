@@ -9,6 +9,7 @@
 #include "document/load_document.hpp"
 #include "posix/large_block.hpp"
 #include "text/doc_format.hpp"
+#include "text/find_text.hpp"
 #include "text/fold.hpp"
 #include "text/limits.hpp"
 
@@ -115,6 +116,16 @@ Document DocumentOf(std::span<const uint8_t> data, int lineCount) {
   return document;
 }
 
+std::size_t ReferenceFind(std::span<const uint8_t> text, std::size_t start, std::string_view pattern) {
+  if (pattern.empty()) return NotFound;
+  for (std::size_t place = start; place + pattern.size() <= text.size(); ++place) {
+    std::size_t i = 0;
+    while (i < pattern.size() && text[place + i] != 0 && FoldByte(text[place + i]) == static_cast<uint8_t>(pattern[i])) ++i;
+    if (i == pattern.size()) return place;
+  }
+  return NotFound;
+}
+
 std::pair<int, int> ReferenceFindNext(const Document& document, int foundLine, const std::string& pattern) {
   if (foundLine >= document.LineCount) return {foundLine, NoMatch};
   for (int line = foundLine + 1; line <= document.LineCount; ++line) {
@@ -143,6 +154,12 @@ std::string RowText(const ScreenModel& screen, int row) {
   std::string text = screen.RowText(row);
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
+}
+
+std::string Marks(const ScreenModel& screen, int row, uint8_t marked) {
+  std::string marks;
+  for (int col = 1; col <= screen.cols; ++col) marks += screen.At(row, col).attr == marked ? 'm' : '.';
+  return marks;
 }
 
 }  // namespace selfdoc::testing
