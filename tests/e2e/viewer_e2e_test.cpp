@@ -36,7 +36,7 @@ TEST_P(ViewerInTmux, WorkedExampleShowsGlyphsAndColoursAndExitsClean) {
   const auto rows = tmux.Capture();
   EXPECT_EQ(Trimmed(rows[0]), "Hi");
   EXPECT_EQ(Trimmed(rows[1]), "───");
-  EXPECT_EQ(rows[24], "   ↑  ↓  ←  →  PgUp  PgDn  End  Home  F:Find  A:Again  P:Print   ESC to exit    ");
+  EXPECT_EQ(rows[24], "   " + ShownKeyHelp + "    ");
   const auto coloured = tmux.Capture(true);
   EXPECT_NE(coloured[0].find("\x1B[93m\x1B[44mHi"), std::string::npos) << coloured[0];  // yellow on blue
   EXPECT_NE(coloured[24].find("\x1B[30m\x1B[47m"), std::string::npos) << coloured[24];  // black on light grey

@@ -27,6 +27,10 @@ struct ViewerStub {
 // Names the stub in test output.
 void PrintTo(const ViewerStub& stub, std::ostream* out);
 
+// The key help of the status line as a terminal with UTF-8 shows it: 73 columns, from the arrows
+// to "ESC to exit".
+inline const std::string ShownKeyHelp = "↑  ↓  ←  →  PgUp  PgDn  End  Home  F:Find  A:Again  P:Print   ESC to exit";
+
 // The native stub, then each cross-built one.
 std::vector<ViewerStub> ViewerStubs();
 // The stub's target as a test name.
