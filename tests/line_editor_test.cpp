@@ -8,7 +8,6 @@ namespace selfdoc::testing {
 namespace {
 
 const KeyWord CtrlBackspace = MakeKey(ScanCode(keys::Backspace), 0x7F);
-const KeyWord F2 = MakeKey(60, 0);
 
 struct EditCase {
   const char* name;
@@ -48,7 +47,7 @@ TEST(FieldEdit, EditingKeys) {
       {"overwrite replaces under the cursor", "abc", 3, {Home, Ins, Char('x')}, "xbc", 1},
       {"overwrite after the last character ignores at the maximum", "abc", 3, {Ins, End, Char('d')}, "abc", 3},
       {"Ctrl-V switches to overwrite", "abc", 5, {Home, Ctrl('v'), Char('x'), Char('y')}, "xyc", 2},
-      {"F1 and unbound keys do nothing", "abc", 5, {F1, End, keys::Tab, F2, Char('d')}, "abcd", 4},
+      {"F1 and unbound keys do nothing", "abc", 5, {F1, End, keys::Tab, unbound::F2, Char('d')}, "abcd", 4},
       {"Ctrl-P takes a control character", "", 5, {Ctrl('p'), Ctrl('a'), Char('b')}, "\x01" "b", 2},
       {"Ctrl-P first still replaces the text", "old", 5, {Ctrl('p'), Ctrl('a')}, "\x01", 1},
       {"typed code page 437 letters", "", 5, {Char('\x82'), Char('\x81')}, "\x82\x81", 2},

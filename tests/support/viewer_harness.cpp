@@ -81,24 +81,6 @@ ViewerRun RunScript(const DocumentFile& document, std::vector<ScriptedInput> scr
   return RunHeadless(WriteTempFile(DocumentBytes(document)), std::move(script), options);
 }
 
-KeyWord Char(char c) {
-  const auto byte = static_cast<uint8_t>(c);
-  return MakeKey(ScanCodeOfAscii(byte), byte);
-}
-
-KeyWord Ctrl(char letter) {
-  const auto byte = static_cast<uint8_t>(letter);
-  return MakeKey(ScanCodeOfAscii(byte), static_cast<uint8_t>(byte & 0x1F));
-}
-
-KeyWord Alt(char letter) { return MakeKey(ScanCodeOfAscii(static_cast<uint8_t>(letter)), 0); }
-
-std::vector<KeyWord> Typed(const std::string& text) {
-  std::vector<KeyWord> keys;
-  for (char c : text) keys.push_back(Char(c));
-  return keys;
-}
-
 std::vector<KeyWord> Then(std::vector<KeyWord> keys, const std::vector<KeyWord>& more) {
   keys.insert(keys.end(), more.begin(), more.end());
   return keys;

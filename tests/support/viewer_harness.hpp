@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "headless_ports.hpp"
+#include "key_words.hpp"
 #include "scratch_dir.hpp"
 #include "text/keys.hpp"
 #include "viewer/session.hpp"
@@ -71,15 +72,6 @@ ViewerRun RunDocument(const DocumentFile& document, std::vector<KeyWord> keys, c
 // A run whose keyboard script holds text, pastes and resizes besides keys.
 ViewerRun RunScript(const DocumentFile& document, std::vector<ScriptedInput> script, const RunOptions& options = {});
 
-// The key word of an ASCII character as the keyboard gives it.
-KeyWord Char(char c);
-// The key word of a letter typed with Ctrl: its key's scan code and its control byte (Ctrl('y')
-// is 0x1519).
-KeyWord Ctrl(char letter);
-// The key word of a letter typed with Alt: its key's scan code and character 0 (Alt('f') is 0x2100).
-KeyWord Alt(char letter);
-// The key words of a typed text.
-std::vector<KeyWord> Typed(const std::string& text);
 // keys + more.
 std::vector<KeyWord> Then(std::vector<KeyWord> keys, const std::vector<KeyWord>& more);
 
