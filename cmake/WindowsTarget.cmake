@@ -3,7 +3,7 @@
 # or winpthread DLL: only DLLs every Windows has), stripped, its debug information beside it.
 selfdoc_library(windows USES terminal screen text)
 target_link_libraries(selfdoc_windows PUBLIC winspool)
-selfdoc_library(app USES viewer windows)
+selfdoc_library(app USES viewer document text windows)
 
 selfdoc_program(selfdoc-view src/app/windows_main.cpp app)
 # No time stamp in the headers: the same sources make the same program, and the same document file.
