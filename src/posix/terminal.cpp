@@ -10,15 +10,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string_view>
-#include <utility>
 
 #include "posix/locale.hpp"
 #include "posix/write_all.hpp"
-#include "terminal/key_decoder.hpp"
 #include "terminal/terminal_caps.hpp"
 #include "text/cp437.hpp"
 #include "text/limits.hpp"
@@ -56,16 +56,18 @@ struct SignalShared {
 };
 SignalShared shared;
 
-// The short wait for the rest of a sequence after an ESC.
-constexpr int SequenceWaitMs = 25;
 // The signals whose default action ends the process: each first gives the terminal back. Those the
 // viewer handles otherwise (SIGINT as Ctrl-Break, SIGTSTP, SIGPIPE, which is ignored) are not here;
 // nor are SIGKILL and SIGSTOP, which cannot be caught.
 constexpr int SignalsThatEnd[] = {SIGHUP,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,  SIGFPE,    SIGUSR1,
                                   SIGSEGV, SIGUSR2, SIGALRM, SIGTERM,   SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
                                   SIGIO,   SIGPWR,  SIGSYS,  SIGSTKFLT};
-// What is kept of a paste: more than the longest field takes, in UTF-8.
-constexpr std::size_t MaxPasteBytes = 4096;
+// Milliseconds of the monotonic clock, for the wait that tells an Esc from a key's sequence.
+int64_t MonotonicMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 void Wake() {
   const char byte = 1;
@@ -297,37 +299,7 @@ void PosixTerminal::Present(const ScreenModel& screen) {
                                   [&](const Cell& cell) { return cell == Cell{' ', screen.startAttr}; });
 }
 
-// The bytes of a paste up to its end; the paste once its end has come.
-std::optional<KeyEvent> PosixTerminal::CollectPaste() {
-  const PasteScan scan = ScanPaste(pending_);
-  const std::size_t kept = std::min(scan.textLength, MaxPasteBytes - std::min(pasted_.size(), MaxPasteBytes));
-  pasted_.insert(pasted_.end(), pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(kept));
-  pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(scan.used));
-  if (!scan.ended) return std::nullopt;
-  inPaste_ = false;
-  KeyEvent paste = KeyEvent::Pasted(PastedText(pasted_));
-  pasted_.clear();
-  return paste;
-}
-
-std::optional<KeyEvent> PosixTerminal::DecodePending(bool moreMayFollow) {
-  while (!pending_.empty()) {
-    if (inPaste_) return CollectPaste();
-    const KeyDecode decoded = DecodeKey(pending_, moreMayFollow);
-    if (decoded.kind == KeyDecode::Kind::NeedMore) return std::nullopt;
-    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(decoded.used));
-    switch (decoded.kind) {
-      case KeyDecode::Kind::Key: return KeyEvent::Pressed(decoded.word);
-      case KeyDecode::Kind::Text: return KeyEvent::Typed(CharCode(decoded.word));
-      case KeyDecode::Kind::PasteStart: inPaste_ = true; break;
-      case KeyDecode::Kind::NeedMore:
-      case KeyDecode::Kind::Skip: break;
-    }
-  }
-  return std::nullopt;
-}
-
-// Waits for terminal input or a signal; true when there are new bytes in pending_.
+// Waits for terminal input or a signal; true when new bytes have arrived.
 bool PosixTerminal::ReadInput(int timeoutMs) {
   pollfd fds[2] = {{tty_, POLLIN, 0}, {shared.wakeRead, POLLIN, 0}};
   if (::poll(fds, 2, timeoutMs) <= 0) return false;
@@ -340,7 +312,7 @@ bool PosixTerminal::ReadInput(int timeoutMs) {
     return false;
   }
   if (n < 0) return false;
-  pending_.insert(pending_.end(), buffer, buffer + n);
+  keys_.Add(std::span(buffer, static_cast<std::size_t>(n)), MonotonicMs());
   return true;
 }
 
@@ -382,19 +354,12 @@ std::optional<KeyEvent> PosixTerminal::PollKey() {
       shared.resized = 0;
       if (FollowTerminalSize()) return KeyEvent::Resized(rows_, cols_);
     }
-    // The rest of an overdue sequence did not come: what there is is taken as it is.
-    if (auto event = DecodePending(!std::exchange(sequenceOverdue_, false))) return event;
+    if (auto event = keys_.Next(MonotonicMs())) return event;
     if (!ReadInput(0)) return std::nullopt;
   }
 }
 
-void PosixTerminal::WaitForInput() {
-  if (pending_.empty()) {
-    ReadInput(-1);
-  } else {
-    sequenceOverdue_ = !ReadInput(SequenceWaitMs) && !shared.breakPending && !shared.resized;
-  }
-}
+void PosixTerminal::WaitForInput() { ReadInput(keys_.WaitMs(MonotonicMs())); }
 
 void PosixTerminal::Bell() { WriteToTerminal("\a"); }
 
@@ -417,9 +382,7 @@ void PosixTerminal::WriteConsole(std::string_view text, bool direct) {
 
 void PosixTerminal::FlushKeyboard() {
   ::tcflush(tty_, TCIFLUSH);
-  pending_.clear();
-  inPaste_ = false;
-  pasted_.clear();
+  keys_.Clear();
 }
 
 bool PosixTerminal::StandardOutputIsScreen() const { return ::isatty(1) == 1; }

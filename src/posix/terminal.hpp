@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "terminal/key_input.hpp"
 #include "terminal/renderer.hpp"
 #include "screen/screen.hpp"
 #include "text/keys.hpp"
@@ -59,8 +59,6 @@ class PosixTerminal {
   void Restore();
 
  private:
-  std::optional<KeyEvent> DecodePending(bool moreMayFollow);
-  std::optional<KeyEvent> CollectPaste();
   bool ReadInput(int timeoutMs);
   void HandleSignalWakeUp();
   bool FollowTerminalSize();
@@ -72,10 +70,7 @@ class PosixTerminal {
   bool monochrome_ = false;
   TerminalRenderer renderer_{TerminalCaps{}};
   bool utf8_ = true;
-  std::vector<uint8_t> pending_;  // bytes read and not yet decoded
-  bool sequenceOverdue_ = false;  // the rest of the sequence in pending_ did not come in time
-  bool inPaste_ = false;          // between the start and the end of a bracketed paste
-  std::vector<uint8_t> pasted_;   // the paste's bytes so far
+  KeyInput keys_;                 // the keys in the bytes read
   bool consoleLineOpen_ = false;  // console text on the terminal ends without a line end
   bool restored_ = false;
 };
