@@ -118,39 +118,102 @@ TEST_P(TerminalRestore, EveryWayOutGivesTheTerminalBack) {
   }
 }
 
+// A viewer run by a shell with job control, as a user's is, that can be stopped from outside and
+// brought back with fg. The stopped viewer hands the terminal back to the shell, which clears the
+// screen, so that only a new page can show the status line again.
+class StoppableRun {
+ public:
+  explicit StoppableRun(const std::string& program)
+      : pane_("set -m; stty -g > " + dir_.File("before") + "; " + ShellQuote(program) +
+              "; code=$?; stty -g > " + dir_.File("stopped") + "; printf '\\033[H\\033[2J'; echo \"stopped $code\"" +
+              "; until [ -e " + dir_.File("resume") + " ]; do sleep 0.02; done; fg; code=$?; stty -g > " +
+              dir_.File("after") + "; exit $code"),
+        program_(program) {}
+
+  TmuxSession& Pane() { return pane_; }
+  std::string Modes(const std::string& when) { return ReadWholeFile(dir_.File(when)); }
+
+  void Stop() {
+    const std::string pid = Trimmed(RunCommand("pgrep -f " + ShellQuote("^" + program_ + "$")));
+    ASSERT_FALSE(pid.empty());
+    ASSERT_EQ(::kill(std::stoi(pid), SIGTSTP), 0);
+    ASSERT_TRUE(pane_.WaitFor("stopped " + std::to_string(128 + SIGTSTP)));
+  }
+  // fg, with every byte the viewer writes from then on kept for Output.
+  void Resume() {
+    pane_.Tmux("pipe-pane -o " + ShellQuote("cat >> " + ShellQuote(dir_.File("output"))));
+    std::ofstream{dir_.File("resume")};
+  }
+  std::string Output() { return ReadWholeFile(dir_.File("output")); }
+  // The cursor as the terminal has it: shown or not, and where.
+  std::string Cursor() { return Trimmed(pane_.Tmux("display -p '#{cursor_flag} #{cursor_x},#{cursor_y}'")); }
+  // The cursor once the frame being drawn is complete: `expected`, or what it is after a while.
+  std::string CursorOnceDrawn(const std::string& expected) {
+    for (int waited = 0; waited < 2000 && Cursor() != expected; waited += 20) usleep(20 * 1000);
+    return Cursor();
+  }
+
+ private:
+  ScratchDir dir_;
+  TmuxSession pane_;
+  std::string program_;
+};
+
 // Stopped from outside, the viewer gives the terminal back to the shell; brought back with fg, it
-// takes the terminal again and draws its page over whatever the shell wrote meanwhile.
+// takes the terminal again and draws its page over whatever the shell wrote meanwhile, the cursor
+// hidden again.
 TEST(StopRestore, StopGivesTheTerminalBackAndFgDrawsThePageAgain) {
   ScratchDir dir;
-  const std::string program = dir.File("doc"), resume = dir.File("resume");
+  const std::string program = dir.File("doc");
   WriteDocumentProgram(program, NumberedLines(60));
-  // A shell with job control, as a user's is: the stopped viewer hands the terminal back to it,
-  // and it clears the screen, so that only a new page can show the status line again.
-  TmuxSession pane("set -m; stty -g > " + dir.File("before") + "; " + ShellQuote(program) +
-                   "; code=$?; printf '\\033[H\\033[2J'; echo \"stopped $code\"; stty -g > " + dir.File("stopped") +
-                   "; until [ -e " + resume +
-                   " ]; do sleep 0.02; done; fg; code=$?; stty -g > " + dir.File("after") + "; exit $code");
-  ASSERT_TRUE(pane.WaitFor("ESC to exit"));
-  const std::string pid = Trimmed(RunCommand("pgrep -f " + ShellQuote("^" + program + "$")));
-  ASSERT_FALSE(pid.empty());
-  ASSERT_EQ(::kill(std::stoi(pid), SIGTSTP), 0);
+  StoppableRun run(program);
+  ASSERT_TRUE(run.Pane().WaitFor("ESC to exit"));
+  const std::string cursor = run.Cursor();
+  EXPECT_EQ(cursor.substr(0, 1), "0") << "the page shows the cursor";
+  run.Stop();
+  EXPECT_EQ(run.Modes("stopped"), run.Modes("before"));
+  EXPECT_EQ(Trimmed(run.Pane().Tmux("display -p '#{cursor_flag}'")), "1") << "cursor hidden";
 
-  ASSERT_TRUE(pane.WaitFor("stopped " + std::to_string(128 + SIGTSTP)));
-  EXPECT_EQ(ReadWholeFile(dir.File("stopped")), ReadWholeFile(dir.File("before")));
-  EXPECT_EQ(Trimmed(pane.Tmux("display -p '#{cursor_flag}'")), "1") << "cursor hidden";
-
-  std::ofstream{resume};
-  ASSERT_TRUE(pane.WaitFor("ESC to exit"));
-  const std::vector<std::string> rows = pane.Capture();
+  run.Resume();
+  ASSERT_TRUE(run.Pane().WaitFor("ESC to exit"));
+  const std::vector<std::string> rows = run.Pane().Capture();
   EXPECT_EQ(Trimmed(rows.at(0)), "Line 1");
   for (const std::string& row : rows) EXPECT_EQ(row.find("stopped"), std::string::npos) << row;
-  pane.SendKeys({"Down"});
-  EXPECT_TRUE(pane.WaitFor("Line 25"));
-  pane.SendKeys({"Escape"});
-  EXPECT_EQ(pane.WaitForExit(), 0);
-  EXPECT_EQ(ReadWholeFile(dir.File("after")), ReadWholeFile(dir.File("before")));
+  EXPECT_EQ(run.CursorOnceDrawn(cursor), cursor);
+  run.Pane().SendKeys({"Down"});
+  EXPECT_TRUE(run.Pane().WaitFor("Line 25"));
+  run.Pane().SendKeys({"Escape"});
+  EXPECT_EQ(run.Pane().WaitForExit(), 0);
+  EXPECT_EQ(run.Modes("after"), run.Modes("before"));
 }
 
+// Stopped at a prompt, the viewer comes back with the prompt as it was: its text, the cursor shown
+// in the field at the same place, in the insert mode's shape; the prompt goes on.
+TEST(StopRestore, FgAtAPromptGivesThePromptBackWithItsCursor) {
+  ScratchDir dir;
+  const std::string program = dir.File("doc");
+  WriteDocumentProgram(program, NumberedLines(60));
+  StoppableRun run(program);
+  ASSERT_TRUE(run.Pane().WaitFor("ESC to exit"));
+  run.Pane().SendKeys({"f"});
+  run.Pane().SendKeys({"-l", "Line 4"});
+  run.Pane().SendKeys({"Left"});
+  ASSERT_TRUE(run.Pane().WaitFor("FIND: Line 4"));
+  const std::string cursor = run.CursorOnceDrawn("1 11,24");
+  EXPECT_EQ(cursor, "1 11,24");
+  run.Stop();
+
+  run.Resume();
+  ASSERT_TRUE(run.Pane().WaitFor("FIND: Line 4"));
+  EXPECT_EQ(run.CursorOnceDrawn(cursor), cursor);
+  const std::string output = run.Output();
+  EXPECT_NE(output.find("\x1B[2 q"), std::string::npos) << "the insert mode's block cursor is not sent again";
+  run.Pane().SendKeys({"End", "0", "Enter"});
+  EXPECT_TRUE(run.Pane().WaitFor("ESC to exit"));
+  EXPECT_TRUE(run.Pane().WaitFor("Line 40"));
+  run.Pane().SendKeys({"Escape"});
+  EXPECT_EQ(run.Pane().WaitForExit(), 0);
+}
 
 // The document's file cut short while its page is shown: the lines that were in the part cut off
 // are the read error 100 when they are first needed (by the last page, by a search), and the
