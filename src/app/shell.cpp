@@ -103,11 +103,7 @@ void ExitViewer(Session& session) {
 
 }  // namespace
 
-void Beep(Session& session) {
-  session.ports.speaker.ToneOn(1000);
-  session.ports.speaker.Pause(25);
-  session.ports.speaker.ToneOff();
-}
+void Beep(Session& session) { session.ports.speaker.ToneOn(1000, 25); }
 
 void InitViewer(Session& session, std::string_view commandTail) {
   session.DirectConsole = FoldUpper(commandTail).find("/B") == std::string::npos;

@@ -13,7 +13,8 @@ void InitViewer(Session& session, std::string_view commandTail);
 // Reads key words and runs the command bound to each scan code until a key carries character 27.
 // Text (typed or pasted) runs no command and beeps; a resize lays the screen out again.
 void RunKeyLoop(Session& session);
-// A 1000 Hz tone for 25 milliseconds.
+// A 1000 Hz tone for 25 milliseconds, which sounds by itself: the key loop goes on at once, and
+// keys typed meanwhile do not wait behind it.
 void Beep(Session& session);
 
 // A whole run of the viewer on the session's ports, from start-up to exit; returns the exit code.

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "posix/locale.hpp"
 #include "posix/write_all.hpp"
@@ -285,7 +286,8 @@ void PosixTerminal::LeaveViewerScreen() {
 void PosixTerminal::Present(const ScreenModel& screen) {
   if (!screen.drawn) return;
   EnterViewerScreen();
-  const std::string frame = renderer_.Render(screen);
+  // The bells go out after the frame, in the same write; the terminal sounds them by itself.
+  const std::string frame = renderer_.Render(screen) + std::string(static_cast<std::size_t>(std::exchange(bellsPending_, 0)), '\a');
   if (!frame.empty()) {
     // A suspend waits until the frame is out, so that none of it lands on the normal screen.
     sigset_t stop, before;
@@ -360,14 +362,6 @@ std::optional<KeyEvent> PosixTerminal::PollKey() {
 }
 
 void PosixTerminal::WaitForInput() { ReadInput(keys_.WaitMs(MonotonicMs())); }
-
-void PosixTerminal::Bell() { WriteToTerminal("\a"); }
-
-void PosixTerminal::Pause(int milliseconds) {
-  timespec wait{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-  while (::nanosleep(&wait, &wait) != 0 && errno == EINTR) {
-  }
-}
 
 void PosixTerminal::WriteStandardOutput(std::string_view bytes) {
   WriteAll(1, bytes.data(), bytes.size());  // nowhere left to report a failure to

@@ -37,9 +37,8 @@ class PosixTerminal {
   void WaitForInput();
   // Brings what the terminal shows up to date with `screen`.
   void Present(const ScreenModel& screen);
-  void Bell();
-  // Waits for `milliseconds`, going on after signals.
-  static void Pause(int milliseconds);
+  // Rings the bell with the next present, once for each call.
+  void Bell() { ++bellsPending_; }
   // Console text: through the terminal itself (`direct`) or the standard output. It goes on the
   // normal screen: the viewer's screen is left first.
   void WriteConsole(std::string_view text, bool direct);
@@ -71,6 +70,7 @@ class PosixTerminal {
   TerminalRenderer renderer_{TerminalCaps{}};
   bool utf8_ = true;
   KeyInput keys_;                 // the keys in the bytes read
+  int bellsPending_ = 0;          // bells rung since the last present
   bool consoleLineOpen_ = false;  // console text on the terminal ends without a line end
   bool restored_ = false;
 };
