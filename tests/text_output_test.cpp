@@ -54,14 +54,23 @@ class TextOutputTest : public ::testing::Test {
   }
   void TearDown() override { setenv("PATH", savedPath_.c_str(), 1); }
 
-  // Puts a shell script `lp` first on PATH whose body is `body`.
-  void InstallFakeLp(const std::string& body) {
+  // Puts a shell script `name` whose body is `body` in a folder first on PATH.
+  void InstallFakeProgram(const std::string& name, const std::string& body) {
     const fs::path bin = dir_ / "bin";
     fs::create_directory(bin);
-    std::ofstream(bin / "lp") << "#!/bin/sh\n" << body << "\n";
-    fs::permissions(bin / "lp", fs::perms::owner_all);
+    std::ofstream(bin / name) << "#!/bin/sh\n" << body << "\n";
+    fs::permissions(bin / name, fs::perms::owner_all);
     setenv("PATH", (bin.string() + ":" + savedPath_).c_str(), 1);
   }
+  // A spooler `lp` with that body, and an `lpstat` that says the scheduler runs and has a default
+  // destination, as it says it in the C locale.
+  void InstallFakeLp(const std::string& body) {
+    InstallFakeProgram("lp", body);
+    InstallFakeProgram("lpstat", RunningWithDestination);
+  }
+
+  static constexpr const char* RunningWithDestination =
+      "echo 'scheduler is running'; echo 'system default destination: fake'";
 
   testing::ScratchDir scratch_;
   const fs::path dir_ = scratch_.Path();
@@ -228,6 +237,41 @@ TEST_F(TextOutputTest, SpoolerThatFailsIsAWriteFault) {
     EXPECT_EQ(ErrorOfWritingAndClosing(*output, std::string(c.written, 'x')), errors::WriteFault);
     output.reset();
     EXPECT_TRUE(SigpipeIsDefault());
+  }
+}
+
+// "PRN" is opened only where the print service can take a job: `lpstat -r -d`, asked in the C
+// locale, says the scheduler runs and names a default destination. Otherwise nothing starts.
+TEST_F(TextOutputTest, PrnWhereThePrintServiceCannotTakeAJobGivesNull) {
+  const fs::path started = dir_ / "lp-started";
+  const struct {
+    const char* what;
+    std::string lpstat;  // its body; "" when there is none
+    bool opens;
+  } cases[] = {
+      {"running, with a destination", RunningWithDestination, true},
+      {"running, without a destination", "echo 'scheduler is running'; echo 'no system default destination'", false},
+      {"not running", "echo 'scheduler is not running'", false},
+      {"a destination named but not running", "echo 'scheduler is not running'; echo 'system default destination: x'",
+       false},
+      {"asked other than with -r -d", "[ \"$*\" = '-r -d' ] || exit 0; " + std::string(RunningWithDestination), true},
+      {"answering in the locale it is given", "[ \"$LC_ALL\" = C ] || { echo 'Zeitplandienst läuft'; exit 0; }; " +
+                                                  std::string(RunningWithDestination), true},
+      {"no lpstat", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_ / "bin");
+    fs::remove(started);
+    InstallFakeProgram("lp", "PATH=/usr/bin:/bin; touch '" + started.string() + "'; cat > /dev/null");
+    if (!c.lpstat.empty()) InstallFakeProgram("lpstat", c.lpstat);
+    setenv("PATH", (dir_ / "bin").c_str(), 1);  // no lpstat of the system's
+    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    auto output = OpenTextOutput("PRN", NoStandardOutput);
+    unsetenv("LC_ALL");
+    EXPECT_EQ(output != nullptr, c.opens);
+    if (output) output->Close();
+    EXPECT_EQ(fs::exists(started), c.opens);
   }
 }
 

@@ -11,6 +11,9 @@
 #include <csignal>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "posix/runtime_error.hpp"
 #include "posix/write_all.hpp"
@@ -31,6 +34,95 @@ bool IsCharacterDevice(int fd) {
 PrintSink::Kind KindOf(int fd, bool terminal) {
   if (terminal) return PrintSink::Kind::Terminal;
   return IsCharacterDevice(fd) ? PrintSink::Kind::Device : PrintSink::Kind::File;
+}
+
+// Runs `arguments[0]` from PATH, without a shell, with `input` as its standard input and `output`
+// as its standard output (-1: /dev/null for either), its standard error thrown away (what it says
+// must not land on the screen), no other descriptor of the viewer, no signal blocked and SIGPIPE at
+// its default, whatever the viewer does with it. Returns its pid, or -1.
+pid_t SpawnWithoutShell(char* const arguments[], int input, int output, char* const environment[]) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (input >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  }
+  if (output >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  }
+  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+  pid_t pid;
+  const int error = ::posix_spawnp(&pid, arguments[0], &actions, &attributes, arguments, environment);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  return error == 0 ? pid : -1;
+}
+
+// Waits for the program to end; its wait status.
+int WaitForProgram(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+
+// The scheduler's answers in the C locale, which is how they are looked for.
+constexpr std::string_view SchedulerRuns = "scheduler is running\n";
+constexpr std::string_view DefaultDestination = "system default destination: ";
+// More than `lpstat -r -d` says: its two lines.
+constexpr std::size_t LongestStatus = 4096;
+
+// What `lpstat -r -d` says, in the C locale; "" when it cannot be asked.
+std::string PrintServiceStatus() {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return "";
+  std::vector<std::string> settings;
+  for (char** setting = environ; *setting; ++setting) {
+    if (!std::string_view(*setting).starts_with("LC_ALL=")) settings.emplace_back(*setting);
+  }
+  settings.emplace_back("LC_ALL=C");
+  std::vector<char*> environment;
+  for (std::string& setting : settings) environment.push_back(setting.data());
+  environment.push_back(nullptr);
+  char lpstat[] = "lpstat", scheduler[] = "-r", destination[] = "-d";
+  char* const arguments[] = {lpstat, scheduler, destination, nullptr};
+  const pid_t pid = SpawnWithoutShell(arguments, -1, ends[1], environment.data());
+  ::close(ends[1]);
+  std::string status;
+  char buffer[512];
+  for (ssize_t n; pid > 0 && status.size() < LongestStatus &&
+                  ((n = ::read(ends[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR));) {
+    if (n > 0) status.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(ends[0]);
+  if (pid > 0) WaitForProgram(pid);
+  return status;
+}
+
+// Whether the print service can take a job now: its scheduler runs and there is a destination to
+// print to. Asked before the job starts, since lp reads all its input before it speaks to the
+// scheduler.
+bool PrintServiceTakesJobs() {
+  const std::string status = PrintServiceStatus();
+  return status.starts_with(SchedulerRuns) &&
+         std::string_view(status).substr(SchedulerRuns.size()).starts_with(DefaultDestination);
 }
 
 // Printing to a file descriptor; a failed write raises the run-time error. After glyphs went to a
@@ -106,11 +198,14 @@ class StandardOutput final : public DescriptorOutput {
 // spooler that does not end successfully is a device write fault too.
 class SpoolerOutput final : public DescriptorOutput {
  public:
-  // Starts the spooler; null when it cannot be started.
+  // Starts the spooler; null when it cannot be started or the print service can take no job.
   static std::unique_ptr<SpoolerOutput> Start() {
+    if (!PrintServiceTakesJobs()) return nullptr;
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) return nullptr;
-    const pid_t pid = SpawnLp(ends[0]);
+    char lp[] = "lp";
+    char* const arguments[] = {lp, nullptr};
+    const pid_t pid = SpawnWithoutShell(arguments, ends[0], -1, environ);
     ::close(ends[0]);
     if (pid < 0) {
       ::close(ends[1]);
@@ -145,46 +240,7 @@ class SpoolerOutput final : public DescriptorOutput {
     ::sigaction(SIGPIPE, &ignore, &oldSigpipe_);
   }
 
-  // Runs "lp" from PATH with `input` as its standard input, its other output thrown away (its
-  // "request id is ..." must not land on the screen), no other descriptor of the viewer and no
-  // signal blocked and SIGPIPE at its default, whatever the viewer does with it. Returns its pid,
-  // or -1.
-  static pid_t SpawnLp(int input) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    char program[] = "lp";
-    char* const arguments[] = {program, nullptr};
-    pid_t pid;
-    const int error = ::posix_spawnp(&pid, program, &actions, &attributes, arguments, environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    return error == 0 ? pid : -1;
-  }
-
-  int WaitForSpooler() {
-    const pid_t pid = pid_;
-    pid_ = -1;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return status;
-  }
+  int WaitForSpooler() { return WaitForProgram(std::exchange(pid_, -1)); }
 
   void RestoreSigpipe() {
     if (sigpipeRestored_) return;
