@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -273,6 +276,51 @@ TEST_F(TextOutputTest, PrnWhereThePrintServiceCannotTakeAJobGivesNull) {
     if (output) output->Close();
     EXPECT_EQ(fs::exists(started), c.opens);
   }
+}
+
+// A "user" who stops the print whenever the output has no room, counting the times.
+struct StopWhenFull {
+  int stops = 0;
+  bool operator()(int fd) {
+    pollfd room{fd, POLLOUT, 0};
+    if (::poll(&room, 1, 0) > 0) return true;
+    ++stops;
+    return false;
+  }
+};
+
+// A FIFO that is never read: once it is full the print stops instead of waiting for ever; nothing
+// more is written or asked, and the close reports nothing.
+TEST_F(TextOutputTest, PrintToAFifoThatIsNeverReadStopsWhenTheUserStopsIt) {
+  const fs::path fifo = dir_ / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  auto user = std::make_shared<StopWhenFull>();
+  const OutputContext context{.waitForRoom = [user](int fd) { return (*user)(fd); }};
+  auto output = OpenTextOutput(fifo.string(), context);
+  ASSERT_NE(output, nullptr);
+  const std::string line(1000, 'x');
+  for (int i = 0; i < 1000; ++i) output->Write(Bytes(line));
+  EXPECT_EQ(ErrorOfWritingAndClosing(*output, "\x0c"), 0);
+  EXPECT_EQ(user->stops, 1);
+  int held = 0;
+  ASSERT_EQ(ioctl(reader, FIONREAD, &held), 0);
+  EXPECT_EQ(held, fcntl(reader, F_GETPIPE_SZ));
+  close(reader);
+}
+
+// A spooler that stops reading: the print stops, and the spooler is ended rather than handed a
+// job cut short; nothing is reported.
+TEST_F(TextOutputTest, PrintToASpoolerThatNeverReadsStopsAndEndsTheSpooler) {
+  InstallFakeLp("exec sleep 1000");
+  auto user = std::make_shared<StopWhenFull>();
+  const OutputContext context{.waitForRoom = [user](int fd) { return (*user)(fd); }};
+  auto output = OpenTextOutput("PRN", context);
+  ASSERT_NE(output, nullptr);
+  EXPECT_EQ(ErrorOfWritingAndClosing(*output, std::string(1 << 20, 'x')), 0);
+  EXPECT_EQ(user->stops, 1);
+  EXPECT_TRUE(SigpipeIsDefault());
 }
 
 TEST_F(TextOutputTest, PrnWithoutASpoolerGivesNull) {

@@ -306,7 +306,11 @@ bool PosixTerminal::ReadInput(int timeoutMs) {
   pollfd fds[2] = {{tty_, POLLIN, 0}, {shared.wakeRead, POLLIN, 0}};
   if (::poll(fds, 2, timeoutMs) <= 0) return false;
   if (fds[1].revents & POLLIN) HandleSignalWakeUp();
-  if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) return false;
+  return (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) && ReadTerminal();
+}
+
+// Reads the bytes the terminal has (it has some, or has hung up); true when there were any.
+bool PosixTerminal::ReadTerminal() {
   uint8_t buffer[4096];
   const ssize_t n = ::read(tty_, buffer, sizeof buffer);
   if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
@@ -356,12 +360,43 @@ std::optional<KeyEvent> PosixTerminal::PollKey() {
       shared.resized = 0;
       if (FollowTerminalSize()) return KeyEvent::Resized(rows_, cols_);
     }
+    if (!typedAhead_.empty()) {
+      KeyEvent event = std::move(typedAhead_.front());
+      typedAhead_.pop_front();
+      return event;
+    }
     if (auto event = keys_.Next(MonotonicMs())) return event;
     if (!ReadInput(0)) return std::nullopt;
   }
 }
 
 void PosixTerminal::WaitForInput() { ReadInput(keys_.WaitMs(MonotonicMs())); }
+
+// A break is left pending, so that the key loop reads it as every other break. The keyboard is
+// looked at only while the output has no room, so that keys typed while it takes the print stay
+// unread, as they do while a disk file is written.
+bool PosixTerminal::WaitForRoom(int fd) {
+  for (;;) {
+    if (shared.breakPending) return false;
+    pollfd fds[3] = {{fd, POLLOUT, 0}, {tty_, POLLIN, 0}, {shared.wakeRead, POLLIN, 0}};
+    if (::poll(fds, 1, 0) > 0) return true;
+    if (::poll(fds, 3, keys_.WaitMs(MonotonicMs())) < 0) continue;  // a signal: the flags tell
+    if (fds[2].revents & POLLIN) HandleSignalWakeUp();
+    if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) ReadTerminal();
+    if (TakeTypedAheadUpToEsc()) return false;
+    if (fds[0].revents != 0) return true;  // room, or an error that the write then reports
+  }
+}
+
+// Takes the keys complete so far for the key loop; true at an Esc, which is taken out: it has
+// stopped the print and ends nothing else.
+bool PosixTerminal::TakeTypedAheadUpToEsc() {
+  while (auto event = keys_.Next(MonotonicMs())) {
+    if (event->kind == KeyEvent::Kind::Key && event->word == keys::Esc) return true;
+    typedAhead_.push_back(std::move(*event));
+  }
+  return false;
+}
 
 void PosixTerminal::WriteStandardOutput(std::string_view bytes) {
   WriteAll(1, bytes.data(), bytes.size());  // nowhere left to report a failure to
@@ -377,6 +412,7 @@ void PosixTerminal::WriteConsole(std::string_view text, bool direct) {
 void PosixTerminal::FlushKeyboard() {
   ::tcflush(tty_, TCIFLUSH);
   keys_.Clear();
+  typedAhead_.clear();
 }
 
 bool PosixTerminal::StandardOutputIsScreen() const { return ::isatty(1) == 1; }

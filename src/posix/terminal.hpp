@@ -3,6 +3,7 @@
 // it was on every way out, signals included.
 #pragma once
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,10 @@ class PosixTerminal {
   // Writes bytes on the standard output as they are (the run-time error report).
   void WriteStandardOutput(std::string_view bytes);
   void FlushKeyboard();
+  // Waits until `fd` (a print's output) has room for more. While it has none the keys typed are
+  // read: an Esc among them, or a Ctrl-Break (SIGINT), stops the print (false); the other keys,
+  // and the break, stay for the key loop.
+  bool WaitForRoom(int fd);
   // True when the standard output is this terminal: what is printed there must not reach it as
   // raw bytes.
   bool StandardOutputIsScreen() const;
@@ -59,6 +64,8 @@ class PosixTerminal {
 
  private:
   bool ReadInput(int timeoutMs);
+  bool ReadTerminal();
+  bool TakeTypedAheadUpToEsc();
   void HandleSignalWakeUp();
   bool FollowTerminalSize();
   void EnterViewerScreen();
@@ -70,6 +77,7 @@ class PosixTerminal {
   TerminalRenderer renderer_{TerminalCaps{}};
   bool utf8_ = true;
   KeyInput keys_;                 // the keys in the bytes read
+  std::deque<KeyEvent> typedAhead_;  // keys read while a print waited, for the key loop
   int bellsPending_ = 0;          // bells rung since the last present
   bool consoleLineOpen_ = false;  // console text on the terminal ends without a line end
   bool restored_ = false;

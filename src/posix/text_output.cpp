@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <string>
@@ -30,6 +31,14 @@ bool IsCharacterDevice(int fd) {
   struct stat info;
   return ::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode);
 }
+
+bool IsRegularFile(int fd) {
+  struct stat info;
+  return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// A write that a pipe takes whole once it has room.
+constexpr std::size_t PipeWriteBytes = PIPE_BUF;
 
 PrintSink::Kind KindOf(int fd, bool terminal) {
   if (terminal) return PrintSink::Kind::Terminal;
@@ -126,14 +135,30 @@ bool PrintServiceTakesJobs() {
 }
 
 // Printing to a file descriptor; a failed write raises the run-time error. After glyphs went to a
-// terminal, the screen is drawn again once the output is closed.
+// terminal, the screen is drawn again once the output is closed. Anything but a disk file (a pipe,
+// a FIFO, a device) may have no room for long: it is written a piece at a time, each once it has
+// room, and while it has none the user may stop the print.
 class DescriptorOutput : public PrintSink {
  protected:
   DescriptorOutput(int fd, bool terminal, const OutputContext& context)
-      : PrintSink(KindOf(fd, terminal), context.utf8), fd_(fd), context_(context), characterDevice_(IsCharacterDevice(fd)) {}
+      : PrintSink(KindOf(fd, terminal), context.utf8),
+        fd_(fd),
+        context_(context),
+        characterDevice_(IsCharacterDevice(fd)),
+        waitsForRoom_(context.waitForRoom && !IsRegularFile(fd)) {}
 
-  void WriteThrough(std::span<const uint8_t> bytes) override {
-    if (!WriteAll(fd_, bytes.data(), bytes.size())) RaiseRuntimeError(RuntimeErrorNumber(errno));
+  bool WriteThrough(std::span<const uint8_t> bytes) override {
+    if (!waitsForRoom_) {
+      if (!WriteAll(fd_, bytes.data(), bytes.size())) RaiseRuntimeError(RuntimeErrorNumber(errno));
+      return true;
+    }
+    while (!bytes.empty()) {
+      if (!context_.waitForRoom(fd_)) return false;
+      const ssize_t n = ::write(fd_, bytes.data(), std::min(bytes.size(), PipeWriteBytes));
+      if (n < 0 && errno != EINTR && errno != EAGAIN) RaiseRuntimeError(RuntimeErrorNumber(errno));
+      if (n > 0) bytes = bytes.subspan(static_cast<std::size_t>(n));
+    }
+    return true;
   }
 
   void BeforeTerminalOutput() override {
@@ -152,11 +177,12 @@ class DescriptorOutput : public PrintSink {
     return error;
   }
 
-  // Closes the descriptor; EINTR counts as closed, since Linux releases it in any case.
+  // Closes the descriptor; EINTR counts as closed, since Linux releases it in any case. A print
+  // the user stopped reports nothing.
   void CloseDescriptor() {
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0 && errno != EINTR) RaiseRuntimeError(RuntimeErrorNumber(errno));
+    if (::close(fd) != 0 && errno != EINTR && !Stopped()) RaiseRuntimeError(RuntimeErrorNumber(errno));
   }
 
   int fd_;
@@ -164,6 +190,7 @@ class DescriptorOutput : public PrintSink {
  private:
   const OutputContext context_;
   const bool characterDevice_;
+  const bool waitsForRoom_;
 };
 
 // A named file or device, created or truncated; closed at the end.
@@ -199,7 +226,7 @@ class StandardOutput final : public DescriptorOutput {
 class SpoolerOutput final : public DescriptorOutput {
  public:
   // Starts the spooler; null when it cannot be started or the print service can take no job.
-  static std::unique_ptr<SpoolerOutput> Start() {
+  static std::unique_ptr<SpoolerOutput> Start(const OutputContext& context) {
     if (!PrintServiceTakesJobs()) return nullptr;
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) return nullptr;
@@ -211,7 +238,7 @@ class SpoolerOutput final : public DescriptorOutput {
       ::close(ends[1]);
       return nullptr;
     }
-    return std::unique_ptr<SpoolerOutput>(new SpoolerOutput(ends[1], pid));
+    return std::unique_ptr<SpoolerOutput>(new SpoolerOutput(ends[1], pid, context));
   }
 
   ~SpoolerOutput() override {
@@ -220,11 +247,14 @@ class SpoolerOutput final : public DescriptorOutput {
     RestoreSigpipe();
   }
 
+  // A print the user stopped is no job: the spooler is ended before it sees the end of its input.
   void Close() override {
     PassOnHeld();
+    if (Stopped()) ::kill(pid_, SIGTERM);
     CloseDescriptor();
     const int status = WaitForSpooler();
     RestoreSigpipe();
+    if (Stopped()) return;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) RaiseRuntimeError(errors::WriteFault);
   }
 
@@ -234,7 +264,8 @@ class SpoolerOutput final : public DescriptorOutput {
   }
 
  private:
-  SpoolerOutput(int fd, pid_t pid) : DescriptorOutput(fd, false, OutputContext{}), pid_(pid) {
+  SpoolerOutput(int fd, pid_t pid, const OutputContext& context)
+      : DescriptorOutput(fd, false, OutputContext{.waitForRoom = context.waitForRoom}), pid_(pid) {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGPIPE, &ignore, &oldSigpipe_);
@@ -268,7 +299,7 @@ std::string FileSystemName(std::string_view name) {
 }
 
 // Opens without blocking: a FIFO that nobody reads cannot be opened (ENXIO) instead of waiting
-// for a reader for ever. The writes then block as usual.
+// for a reader for ever. The writes then block as usual, or wait for room (DescriptorOutput).
 std::unique_ptr<ByteSink> OpenFile(std::string_view name, const OutputContext& context) {
   const std::string path = FileSystemName(name);
   if (path.find('\0') != std::string::npos) return nullptr;
@@ -287,7 +318,7 @@ std::unique_ptr<ByteSink> OpenFile(std::string_view name, const OutputContext& c
 std::unique_ptr<ByteSink> OpenTextOutput(std::string_view name, const OutputContext& context) {
   name = name.substr(0, MaxDeviceNameLength);
   if (name.empty()) return std::make_unique<StandardOutput>(context);
-  if (IsPrinterName(name)) return SpoolerOutput::Start();
+  if (IsPrinterName(name)) return SpoolerOutput::Start(context);
   return OpenFile(name, context);
 }
 

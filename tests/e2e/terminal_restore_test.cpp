@@ -3,12 +3,15 @@
 // For the stub of each target (cross-built ones under their emulator).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include <fstream>
@@ -270,6 +273,62 @@ TEST(PrintRestore, PrintingToAFifoWhoseReaderGoesAwayIsARuntimeError) {
   EXPECT_TRUE(run.Pane().WaitFor("Runtime error 032 at ", 1000));
   EXPECT_EQ(run.ModesAfter(), run.ModesBefore());
   EXPECT_EQ(Trimmed(run.Pane().Tmux("display -p '#{cursor_flag}'")), "1") << "cursor hidden";
+}
+
+// A print to a FIFO whose reader never reads cannot go on once the FIFO is full: a Ctrl-Break
+// (SIGINT) or an Esc then ends the print, and the viewer goes on with the status line back. The
+// break is kept as every break (the exit shows ^C, 255); the Esc ends nothing else; a key typed
+// before it is read by the key loop afterwards.
+TEST(PrintRestore, PrintThatCannotGoOnEndsAtABreakOrAnEsc) {
+  ScratchDir dir;
+  const std::string program = dir.File("doc");
+  std::vector<std::string> lines = NumberedLines(3000);
+  for (std::string& line : lines) line += std::string(100, '.');
+  WriteDocumentProgram(program, lines);
+  const std::string fifo = dir.File("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const auto breakByKill = [&program] {
+    const std::string pid = Trimmed(RunCommand("pgrep -f " + ShellQuote("^" + program + "$")));
+    ASSERT_FALSE(pid.empty());
+    ASSERT_EQ(::kill(std::stoi(pid), SIGINT), 0);
+  };
+  struct StopCase {
+    const char* name;
+    std::function<void(TmuxSession&)> stop;
+    const char* topRow;  // after the print
+    int exitCode;
+  };
+  const StopCase cases[] = {
+      {"a break", [&](TmuxSession&) { breakByKill(); }, "Line 1", 255},
+      {"Down, then an Esc", [](TmuxSession& pane) { pane.SendKeys({"Down", "Escape"}); }, "Line 2", 0},
+  };
+  for (const StopCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // never read
+    ASSERT_GE(reader, 0);
+    RestoreRun run(program, ViewerStubs().front());
+    ASSERT_TRUE(run.Pane().WaitFor("ESC to exit"));
+    run.Pane().SendKeys({"p"});
+    ASSERT_TRUE(run.Pane().WaitFor("DEVICE: PRN"));
+    run.Pane().SendKeys({"-l", fifo});
+    run.Pane().SendKeys({"Enter"});
+    int held = 0;
+    for (int waited = 0; waited < 5000 && held < ::fcntl(reader, F_GETPIPE_SZ); waited += 20) {
+      usleep(20 * 1000);
+      ASSERT_EQ(::ioctl(reader, FIONREAD, &held), 0);
+    }
+    ASSERT_EQ(held, ::fcntl(reader, F_GETPIPE_SZ)) << "the print did not fill the FIFO";
+    EXPECT_TRUE(run.Pane().WaitFor("DEVICE: " + fifo));  // the print goes on, blocked
+
+    c.stop(run.Pane());
+    ASSERT_TRUE(run.Pane().WaitFor("ESC to exit"));
+    EXPECT_TRUE(run.Pane().WaitFor(std::string(c.topRow) + ".")) << "the key typed before the Esc is lost";
+    EXPECT_EQ(Trimmed(run.Pane().Capture().at(0)).substr(0, std::strlen(c.topRow) + 1), std::string(c.topRow) + ".");
+    run.Pane().SendKeys({"Escape"});
+    EXPECT_EQ(run.Pane().WaitForExit(), c.exitCode);
+    EXPECT_EQ(run.ModesAfter(), run.ModesBefore());
+    ::close(reader);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EachTarget, TerminalRestore, ::testing::ValuesIn(ViewerStubs()),
