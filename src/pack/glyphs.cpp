@@ -196,16 +196,16 @@ void GlyphConverter::ConvertCluster(std::string_view cluster, InputPosition at, 
 // A cluster of one character converts as every other of that character: kept once converted.
 const GlyphConverter::Converted& GlyphConverter::ConvertedCluster(std::string_view cluster) {
   const Utf8Char first = DecodeUtf8(cluster);
-  if (first.length != cluster.size()) return multiple_ = Convert(Composed(cluster));
+  if (first.length != cluster.size()) return multiple_ = ConvertComposed(Composed(cluster));
   const auto [single, isNew] = singles_.try_emplace(first.codePoint);
-  if (isNew) single->second = Convert(Composed(cluster));
+  if (isNew) single->second = ConvertComposed(Composed(cluster));
   return single->second;
 }
 
 // A cluster whose characters all have glyphs (zero-width ones aside) is stored as they are.
 // Otherwise: under --replace and --strict it is "?"; with near forms, a first character without
 // one makes the cluster "?", and the later ones (marks) are stored as their near forms or dropped.
-GlyphConverter::Converted GlyphConverter::Convert(const std::string& composed) {
+GlyphConverter::Converted GlyphConverter::ConvertComposed(const std::string& composed) {
   Converted converted;
   for (std::string_view rest = composed; !rest.empty();) {
     const Utf8Char character = DecodeUtf8(rest);

@@ -80,7 +80,7 @@ class GlyphConverter {
   };
 
   const Converted& ConvertedCluster(std::string_view cluster);
-  Converted Convert(const std::string& composed);
+  Converted ConvertComposed(const std::string& composed);
   std::optional<std::string> NearForm(char32_t codePoint, std::string_view utf8);
   std::optional<std::string> Transliterated(std::string_view utf8);
   void Record(bool unknown, char32_t codePoint, InputPosition at);

@@ -87,13 +87,13 @@ bold and underlined letters of manual pages) become their letters.
 Each character is stored as its code page 437 glyph (ASCII, accented Latin
 letters, box drawing, blocks, some Greek letters and mathematical signs), after
 combining accents are composed (e and U+0301 is é); zero-width characters are
-dropped. A character without a glyph is stored as its near form (— as --,
-“” as ", … as ..., ő as o, € as EUR); one without a near form, and
-any other control character, as "?". Then one line on standard error counts the
-characters stored so and names where the first of them are. A document holds at
-most 16,382 lines of at most 65,534 characters, as stored: after page breaks,
-tab expansion and --wrap. The viewer scrolls as far as character 254 of a line;
-a warning names the lines with text beyond it.
+dropped. A character without a glyph is stored as its near form (— as --, “” as
+", … as ..., ő as o, € as EUR); one without a near form, and any other control
+character, as "?". Then one line on standard error counts the characters stored
+so and names where the first of them are. A document holds at most 16,382
+lines of at most 65,534 characters, as stored: after page breaks, tab expansion
+and --wrap. The viewer scrolls as far as character 254 of a line; a warning
+names the lines with text beyond it.
 
 A binary file (a NUL in it, or the signature of an executable or of compressed
 data at its start) is refused, as is text that is not UTF-8 without --encoding.
