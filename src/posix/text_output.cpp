@@ -134,6 +134,29 @@ bool PrintServiceTakesJobs() {
          std::string_view(status).substr(SchedulerRuns.size()).starts_with(DefaultDestination);
 }
 
+// SIGPIPE ignored from the start until Restore (or the end), so that a reader that goes away shows
+// as EPIPE instead of killing the viewer.
+class SigpipeIgnored {
+ public:
+  SigpipeIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, &old_);
+  }
+  ~SigpipeIgnored() { Restore(); }
+  SigpipeIgnored(const SigpipeIgnored&) = delete;
+  SigpipeIgnored& operator=(const SigpipeIgnored&) = delete;
+
+  void Restore() {
+    if (std::exchange(restored_, true)) return;
+    ::sigaction(SIGPIPE, &old_, nullptr);
+  }
+
+ private:
+  struct sigaction old_ {};
+  bool restored_ = false;
+};
+
 // Printing to a file descriptor; a failed write raises the run-time error. After glyphs went to a
 // terminal, the screen is drawn again once the output is closed. Anything but a disk file (a pipe,
 // a FIFO, a device) may have no room for long: it is written a piece at a time, each once it has
@@ -244,7 +267,6 @@ class SpoolerOutput final : public DescriptorOutput {
   ~SpoolerOutput() override {
     if (fd_ >= 0) ::close(fd_);
     if (pid_ > 0) WaitForSpooler();
-    RestoreSigpipe();
   }
 
   // A print the user stopped is no job: the spooler is ended before it sees the end of its input.
@@ -253,7 +275,7 @@ class SpoolerOutput final : public DescriptorOutput {
     if (Stopped()) ::kill(pid_, SIGTERM);
     CloseDescriptor();
     const int status = WaitForSpooler();
-    RestoreSigpipe();
+    sigpipe_.Restore();
     if (Stopped()) return;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) RaiseRuntimeError(errors::WriteFault);
   }
@@ -265,23 +287,31 @@ class SpoolerOutput final : public DescriptorOutput {
 
  private:
   SpoolerOutput(int fd, pid_t pid, const OutputContext& context)
-      : DescriptorOutput(fd, false, OutputContext{.waitForRoom = context.waitForRoom}), pid_(pid) {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    ::sigaction(SIGPIPE, &ignore, &oldSigpipe_);
-  }
+      : DescriptorOutput(fd, false, OutputContext{.waitForRoom = context.waitForRoom}), pid_(pid) {}
 
   int WaitForSpooler() { return WaitForProgram(std::exchange(pid_, -1)); }
 
-  void RestoreSigpipe() {
-    if (sigpipeRestored_) return;
-    sigpipeRestored_ = true;
-    ::sigaction(SIGPIPE, &oldSigpipe_, nullptr);
+  pid_t pid_;
+  SigpipeIgnored sigpipe_;
+};
+
+// The standard output as the document's text goes to it where there is no screen: the bytes as
+// they are given, held as a file's are. A reader that goes away (`| head`) ends the text quietly.
+class DocumentTextOutput final : public DescriptorOutput {
+ public:
+  explicit DocumentTextOutput(int fd) : DescriptorOutput(fd, false, OutputContext{}) {}
+
+  void Close() override { PassOnHeld(); }
+
+ protected:
+  bool WriteThrough(std::span<const uint8_t> bytes) override {
+    if (WriteAll(fd_, bytes.data(), bytes.size())) return true;
+    if (errno == EPIPE) return false;
+    RaiseRuntimeError(RuntimeErrorNumber(errno));
   }
 
-  pid_t pid_;
-  struct sigaction oldSigpipe_ {};
-  bool sigpipeRestored_ = false;
+ private:
+  SigpipeIgnored sigpipe_;
 };
 
 // The file system's name for a name typed in code page 437: bytes 0x80 and above as UTF-8.
@@ -314,6 +344,8 @@ std::unique_ptr<ByteSink> OpenFile(std::string_view name, const OutputContext& c
 }
 
 }  // namespace
+
+std::unique_ptr<ByteSink> OpenDocumentTextOutput(int fd) { return std::make_unique<DocumentTextOutput>(fd); }
 
 std::unique_ptr<ByteSink> OpenTextOutput(std::string_view name, const OutputContext& context) {
   name = name.substr(0, MaxDeviceNameLength);

@@ -34,4 +34,9 @@ struct OutputContext {
 // the device's error for a device fault.
 std::unique_ptr<ByteSink> OpenTextOutput(std::string_view name, const OutputContext& context);
 
+// The standard output `fd` for the document's text where there is no screen to show it on: the
+// bytes go out as they are given; a reader that goes away (EPIPE) ends the text quietly, with
+// nothing more written; any other failure raises the run-time error of the write.
+std::unique_ptr<ByteSink> OpenDocumentTextOutput(int fd);
+
 }  // namespace selfdoc

@@ -2,8 +2,9 @@
 // byte but CR and LF as its glyph, so that a document's control bytes cannot drive it; another
 // character device (a printer port) gets each write at once, as it prints them as they come;
 // anything else goes through a buffer and is complete once closed. The platform gives the raw
-// write and the close. A print that the user stops while its output cannot take more (Esc, a
-// break) writes nothing more: the platform then closes the output as it can, and reports nothing.
+// write and the close. An output that ends early writes nothing more, and the platform closes it
+// without a report: a print that the user stops while its output cannot take more (Esc, a break),
+// a text whose reader goes away.
 #pragma once
 
 #include <array>
@@ -25,13 +26,13 @@ class PrintSink : public ByteSink {
   PrintSink(Kind kind, bool utf8) : kind_(kind), utf8_(utf8) {}
 
   bool IsTerminal() const { return kind_ == Kind::Terminal; }
-  // True once the user has stopped the print.
+  // True once the output has ended early.
   bool Stopped() const { return stopped_; }
   // Writes what the buffer holds.
   void PassOnHeld();
 
-  // Writes all of `bytes` now, or returns false when the user stops the print while the output
-  // cannot take more; a failure raises the run-time error.
+  // Writes all of `bytes` now, or returns false when the output is to end early; a failure raises
+  // the run-time error.
   virtual bool WriteThrough(std::span<const uint8_t> bytes) = 0;
   // Called once, before the first glyphs go to a terminal.
   virtual void BeforeTerminalOutput() {}
