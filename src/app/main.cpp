@@ -4,11 +4,13 @@
 
 #include "app/posix_system.hpp"
 #include "app/terminal_ports.hpp"
+#include "app/text_ports.hpp"
+#include "posix/locale.hpp"
 #include "posix/terminal.hpp"
 
 namespace {
 
-constexpr int NoTerminalExitCode = 3;
+constexpr int TerminalRefusedExitCode = 3;
 
 // Kept in the image (even where unused sections are dropped) for `selfdoc info`, which looks
 // for it there.
@@ -25,10 +27,12 @@ std::string CommandTail(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   selfdoc::PosixTerminal terminal;
-  if (auto problem = terminal.Open()) {
-    std::fprintf(stderr, "selfdoc-view: %s\n", problem->c_str());
-    return NoTerminalExitCode;
-  }
   selfdoc::PosixSystem system(terminal, argc > 0 ? argv[0] : "");
+  if (auto refusal = terminal.Open()) {
+    // With no screen at all, the reader gets the document's text (ssh without -t, cron, a log).
+    if (refusal->noScreen) return selfdoc::RunTextViewerOn(system, selfdoc::LocaleIsUtf8());
+    std::fprintf(stderr, "selfdoc-view: %s\n", refusal->message.c_str());
+    return TerminalRefusedExitCode;
+  }
   return selfdoc::RunViewerOn(terminal, system, CommandTail(argc, argv));
 }

@@ -1,6 +1,7 @@
 #include "app/shell.hpp"
 
 #include <array>
+#include <functional>
 #include <optional>
 
 #include "document/load_document.hpp"
@@ -140,13 +141,15 @@ void RunKeyLoop(Session& session) {
   }
 }
 
-int RunViewer(Session& session, std::string_view commandTail) {
+namespace {
+
+// Runs `run` and ends the run: its exit code, or that of a load failure, a run-time error (its
+// report written once the terminal is given back) or a recorded Ctrl-Break.
+int RunToTheEnd(Session& session, const std::function<void()>& run) {
   std::optional<RuntimeError> failure;
   int code = 0;
   try {
-    InitViewer(session, commandTail);
-    RunKeyLoop(session);
-    ExitViewer(session);
+    run();
   } catch (const ProgramEnd& end) {
     code = end.code;
   } catch (const RuntimeError& error) {
@@ -162,6 +165,24 @@ int RunViewer(Session& session, std::string_view commandTail) {
   session.ports.display.Restore();
   if (failure) session.ports.console.WriteStandardOutput(RuntimeErrorReport(*failure));
   return code;
+}
+
+}  // namespace
+
+int RunViewer(Session& session, std::string_view commandTail) {
+  return RunToTheEnd(session, [&] {
+    InitViewer(session, commandTail);
+    RunKeyLoop(session);
+    ExitViewer(session);
+  });
+}
+
+int RunTextViewer(Session& session, bool utf8, ByteSink& standardOutput) {
+  return RunToTheEnd(session, [&] {
+    LoadProgramDocument(session);
+    WriteDocumentText(session.document, utf8, standardOutput);
+    standardOutput.Close();
+  });
 }
 
 }  // namespace selfdoc

@@ -21,4 +21,10 @@ void Beep(Session& session);
 // A run-time error's report is written to the standard output once the terminal is given back.
 int RunViewer(Session& session, std::string_view commandTail);
 
+// A run where there is no screen to show the document on: the document is loaded as for the
+// viewer ("Working ..." aside), its failures ending the run as they do there, and its text goes to
+// `standardOutput` (WriteDocumentText); returns the exit code, 0 also when the reader of the text
+// goes away.
+int RunTextViewer(Session& session, bool utf8, ByteSink& standardOutput);
+
 }  // namespace selfdoc

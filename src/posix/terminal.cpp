@@ -207,20 +207,17 @@ termios RawMode(termios mode) {
 
 }  // namespace
 
-std::optional<std::string> PosixTerminal::Open() {
+std::optional<PosixTerminal::Refusal> PosixTerminal::Open() {
   const char* term = std::getenv("TERM");
-  if (TerminalIsDumb(term)) {
-    return std::string("this terminal (TERM=") + (term ? term : "") +
-           ") cannot place its cursor; run the document in a full-screen terminal";
-  }
+  if (TerminalIsDumb(term)) return Refusal{.noScreen = true};
   tty_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (tty_ < 0) return std::string("there is no terminal to show the document on");
+  if (tty_ < 0) return Refusal{.noScreen = true};
   winsize size{};
   if (::ioctl(tty_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
     size.ws_row = 25;
     size.ws_col = 80;
   }
-  if (size.ws_row < limits::MinScreenRows) return std::string("the terminal needs at least 2 rows");
+  if (size.ws_row < limits::MinScreenRows) return Refusal{.message = "the terminal needs at least 2 rows"};
   const int rows = std::min<int>(size.ws_row, limits::MaxScreenRows);
   const int cols = std::clamp<int>(size.ws_col, 1, limits::MaxScreenCols);
 
@@ -233,8 +230,8 @@ std::optional<std::string> PosixTerminal::Open() {
   monochrome_ = caps.monochrome;
 
   int wake[2];
-  if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) return std::string("cannot set up the keyboard");
-  if (::tcgetattr(tty_, &shared.saved) != 0) return std::string("cannot set the terminal's modes");
+  if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) return Refusal{.message = "cannot set up the keyboard"};
+  if (::tcgetattr(tty_, &shared.saved) != 0) return Refusal{.message = "cannot set the terminal's modes"};
   shared.tty = tty_;
   shared.wakeRead = wake[0];
   shared.wakeWrite = wake[1];

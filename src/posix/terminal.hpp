@@ -22,9 +22,15 @@ class PosixTerminal {
   PosixTerminal(const PosixTerminal&) = delete;
   PosixTerminal& operator=(const PosixTerminal&) = delete;
 
-  // Takes over the controlling terminal and learns its size. On failure returns the message to
-  // show (no terminal, one that cannot place its cursor, one too small).
-  std::optional<std::string> Open();
+  // Why the terminal cannot be taken over: there is no screen at all to show the document on (no
+  // controlling terminal, or one that cannot place its cursor), or one that cannot be used, as
+  // the message says.
+  struct Refusal {
+    bool noScreen = false;
+    std::string message;  // where there is a screen
+  };
+  // Takes over the controlling terminal and learns its size; the refusal when it cannot.
+  std::optional<Refusal> Open();
 
   // A blank screen model of the terminal's size (within the screen's limits) and kind.
   ScreenModel NewScreen() const { return ScreenModel(rows_, cols_, monochrome_); }
