@@ -19,7 +19,7 @@ FrameBackend::FrameBackend(int rows, int cols, std::string programPath, Deliveri
 
 Ports FrameBackend::AsPorts() {
   const Ports headless = others_.AsPorts();
-  return Ports{*this, display_, headless.console, headless.speaker, headless.printer, headless.files};
+  return Ports{*this, display_, headless.console, headless.speaker, headless.printer, headless.files, headless.end};
 }
 
 KeyEvent FrameBackend::ReadKey() {

@@ -37,7 +37,7 @@ class FrameBackend final : public Keyboard {
  private:
   std::size_t PresentFrame();
 
-  HeadlessPorts others_;  // console, speaker, printer and files
+  HeadlessPorts others_;  // console, speaker, printer, files and the end
   Deliveries deliveries_;
   std::size_t nextDelivery_ = 0;
   std::size_t nextKey_ = 0;  // in the delivery being read

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   backend.programPath = "/proc/self/fd/" + std::to_string(fd);
   backend.keys.assign(std::begin(Script), std::end(Script));
   Session session(backend.AsPorts());
-  RunViewer(session, "");
+  RunToEnd(session, "");
   ::close(fd);
   return 0;
 }

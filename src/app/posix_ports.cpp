@@ -19,7 +19,7 @@ void PosixPorts::WriteStandardOutput(std::string_view bytes) {
   WriteAll(1, bytes.data(), bytes.size());  // nowhere left to report a failure to
 }
 
-std::unique_ptr<ByteSink> PosixPorts::OpenTextOutput(std::string_view name) {
+Owned<ByteSink> PosixPorts::OpenTextOutput(std::string_view name) {
   const OutputContext context{.standardOutput = 1,
                               .standardOutputIsScreen = terminal_.StandardOutputIsScreen(),
                               .utf8 = terminal_.Utf8(),

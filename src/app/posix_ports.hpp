@@ -1,6 +1,7 @@
 // The viewer's ports on Linux: the controlling terminal, the file system, the spooler.
 #pragma once
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -12,12 +13,17 @@
 
 namespace selfdoc {
 
-class PosixPorts final : public Keyboard, public Console, public Speaker, public Printer, public PosixFiles {
+class PosixPorts final : public Keyboard,
+                         public Console,
+                         public Speaker,
+                         public Printer,
+                         public PosixFiles,
+                         public ProgramEnd {
  public:
   // `argv0`: the name main was started by, one of the ways to the program's own file.
   PosixPorts(PosixTerminal& terminal, std::string argv0);
 
-  Ports AsPorts() { return Ports{*this, display_, *this, *this, *this, *this}; }
+  Ports AsPorts() { return Ports{*this, display_, *this, *this, *this, *this, *this}; }
 
   KeyEvent ReadKey() override { return terminal_.ReadKey(); }
   void FlushKeyboard() override { terminal_.FlushKeyboard(); }
@@ -29,10 +35,12 @@ class PosixPorts final : public Keyboard, public Console, public Speaker, public
   void ToneOff() override {}
   void Pause(int milliseconds) override { PauseMilliseconds(milliseconds); }
 
-  std::unique_ptr<ByteSink> OpenTextOutput(std::string_view name) override;
+  Owned<ByteSink> OpenTextOutput(std::string_view name) override;
 
   std::string ProgramPath() override { return Location().path; }
   std::string ProgramStartName() override { return Location().nameTried; }
+
+  [[noreturn]] void EndProgram(int exitCode) override { std::exit(exitCode); }
 
  private:
   const ProgramLocation& Location();

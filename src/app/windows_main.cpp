@@ -44,11 +44,11 @@ int main() {
   KeepVersionNote();
   selfdoc::WindowsConsole console;
   if (auto problem = console.Open()) {
-    std::fprintf(stderr, "selfdoc-view: %s\n", problem->c_str());
+    std::fputs(("selfdoc-view: " + *problem + "\n").c_str(), stderr);
     return NoConsoleExitCode;
   }
   const CommandLine commandLine = SplitCommandLine(::GetCommandLineW());
   selfdoc::WindowsPorts ports(console, commandLine.programName);
   selfdoc::Session session(ports.AsPorts());
-  return selfdoc::RunViewer(session, commandLine.tail);
+  selfdoc::RunViewer(session, commandLine.tail);
 }

@@ -32,7 +32,7 @@ void WindowsPorts::WriteStandardOutput(std::string_view bytes) {
   }
 }
 
-std::unique_ptr<ByteSink> WindowsPorts::OpenTextOutput(std::string_view name) {
+Owned<ByteSink> WindowsPorts::OpenTextOutput(std::string_view name) {
   const OutputContext context{.jobName = JobName(selfdoc::ProgramPath()),
                               .screenWrittenOver = [this] { console_.ScreenWrittenOver(); }};
   return selfdoc::OpenTextOutput(name, context);
@@ -42,8 +42,8 @@ std::string WindowsPorts::ProgramPath() { return selfdoc::ProgramPath(); }
 
 bool WindowsPorts::FileIsPresent(const std::string& name) { return selfdoc::FileIsPresent(name); }
 
-std::unique_ptr<ByteSource> WindowsPorts::OpenForReading(const std::string& name) {
-  auto file = std::make_unique<WindowsFile>();
+Owned<ByteSource> WindowsPorts::OpenForReading(const std::string& name) {
+  auto file = MakeOwned<WindowsFile>();
   file->OpenForReading(name);
   return file;
 }

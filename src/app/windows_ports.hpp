@@ -1,6 +1,7 @@
 // The viewer's ports on Windows: the console, the file system, the print spooler.
 #pragma once
 
+#include <cstdlib>
 #include <string>
 
 #include "app/model_display.hpp"
@@ -9,13 +10,18 @@
 
 namespace selfdoc {
 
-class WindowsPorts final : public Keyboard, public Console, public Speaker, public Printer, public ProgramFiles {
+class WindowsPorts final : public Keyboard,
+                           public Console,
+                           public Speaker,
+                           public Printer,
+                           public ProgramFiles,
+                           public ProgramEnd {
  public:
   // `startName`: the program's name as the command line gives it, for the message that says its
   // file cannot be found.
   WindowsPorts(WindowsConsole& console, std::string startName);
 
-  Ports AsPorts() { return Ports{*this, display_, *this, *this, *this, *this}; }
+  Ports AsPorts() { return Ports{*this, display_, *this, *this, *this, *this, *this}; }
 
   KeyEvent ReadKey() override { return console_.ReadKey(); }
   void FlushKeyboard() override { console_.FlushKeyboard(); }
@@ -27,13 +33,15 @@ class WindowsPorts final : public Keyboard, public Console, public Speaker, publ
   void ToneOff() override {}
   void Pause(int milliseconds) override { PauseMilliseconds(milliseconds); }
 
-  std::unique_ptr<ByteSink> OpenTextOutput(std::string_view name) override;
+  Owned<ByteSink> OpenTextOutput(std::string_view name) override;
 
   std::string ProgramPath() override;
   std::string ProgramStartName() override { return startName_; }
   bool FileIsPresent(const std::string& name) override;
-  std::unique_ptr<ByteSource> OpenForReading(const std::string& name) override;
+  Owned<ByteSource> OpenForReading(const std::string& name) override;
   MemoryBlock AllocateLargeBlock(std::size_t size) override;
+
+  [[noreturn]] void EndProgram(int exitCode) override { std::exit(exitCode); }
 
  private:
   WindowsConsole& console_;

@@ -38,7 +38,7 @@ bool LoadDocData(Document& document, ByteSource& file, const AllocateBlock& allo
   if (document.DataSize <= 0) return false;
   const auto size = static_cast<std::size_t>(document.DataSize);
   // A file too short for the data is found before the memory is taken.
-  if (file.BytesLeft() < size) throw RuntimeError{errors::ShortRead, 0};
+  if (file.BytesLeft() < size) EndWithRuntimeError({errors::ShortRead, 0});
   document.DocData = file.MapBytes(size);
   if (document.DocData) return true;
   document.DocData = allocate(size + 1);
@@ -68,7 +68,7 @@ void ReadDocData(ByteSource& file, uint8_t* dest, int32_t count) {
   auto remaining = static_cast<std::size_t>(std::max(count, 0));
   while (remaining > 0) {
     const std::size_t got = file.ReadUpTo(dest, std::min(ReadBlockSize, remaining));
-    if (got == 0) throw RuntimeError{errors::ShortRead, 0};
+    if (got == 0) EndWithRuntimeError({errors::ShortRead, 0});
     dest += got;
     remaining -= got;
   }
