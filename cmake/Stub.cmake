@@ -1,7 +1,7 @@
 # The viewer stub that documents carry, built for distribution: one static program that needs no
 # file at run time, stripped, with its debug information in NAME.debug beside it (found through
-# its debug link, so that a crash can still be symbolised), and at most StubSizeLimit bytes
-# (cmake/CheckStubSize.cmake fails the build past it).
+# its debug link, so that a crash can still be symbolised), and at most SELFDOC_STUB_SIZE_LIMIT
+# bytes, the price of every document (cmake/CheckStubSize.cmake fails the build past it).
 #
 # Each stub is a build of its own (SELFDOC_STUB_ONLY, from cmake/CrossStubs.cmake) with a
 # toolchain file of its target: musl on Linux, mingw-w64 on Windows. Its code is built without
@@ -14,6 +14,7 @@
 
 option(SELFDOC_STUB_ONLY "Build only the viewer stub: no packer, tests or benchmarks" OFF)
 set(SELFDOC_STUB_SUFFIX "" CACHE STRING "Appended to the viewer stub's file name")
+set(SELFDOC_STUB_SIZE_LIMIT 131072)
 
 # Unused functions and data are left out of the static link.
 add_compile_options(-ffunction-sections -fdata-sections)
@@ -33,7 +34,7 @@ function(selfdoc_distribution_stub target)
     COMMAND ${CMAKE_OBJCOPY} --only-keep-debug ${file} ${file}.debug
     COMMAND ${CMAKE_OBJCOPY} --strip-all --remove-section=.comment ${file}
     COMMAND ${CMAKE_OBJCOPY} --add-gnu-debuglink=${file}.debug ${file}
-    COMMAND ${CMAKE_COMMAND} -DSTUB=${file} -P ${CMAKE_SOURCE_DIR}/cmake/CheckStubSize.cmake
+    COMMAND ${CMAKE_COMMAND} -DSTUB=${file} -DLIMIT=${SELFDOC_STUB_SIZE_LIMIT} -P ${CMAKE_SOURCE_DIR}/cmake/CheckStubSize.cmake
     COMMENT "Static stub ${target}: stripped, debug information in its .debug file"
     VERBATIM)
 endfunction()

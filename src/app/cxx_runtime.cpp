@@ -13,11 +13,8 @@ void* operator new(std::size_t size) {
   if (void* block = std::malloc(size > 0 ? size : 1)) return block;
   std::abort();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
 void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
 
 namespace std {
 
@@ -35,7 +32,6 @@ extern "C" {
 // A function-local static with a dynamic initialiser: the guard's first byte says it is done.
 int __cxa_guard_acquire(std::uint64_t* guard) { return *reinterpret_cast<char*>(guard) == 0; }
 void __cxa_guard_release(std::uint64_t* guard) { *reinterpret_cast<char*>(guard) = 1; }
-void __cxa_guard_abort(std::uint64_t*) {}
 
 void __cxa_pure_virtual() { abort(); }
 

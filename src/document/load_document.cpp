@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "text/doc_format.hpp"
+#include "text/find_text.hpp"
 #include "text/limits.hpp"
 #include "text/runtime_error.hpp"
 
@@ -83,8 +83,8 @@ void BuildLineIndex(Document& document) {
     // Lines the data runs out before are empty: they point at the NUL behind the data.
     document.LineTable[static_cast<std::size_t>(i)] = data + position;
     const std::size_t window = std::min(static_cast<std::size_t>(limits::LineScanLimit), size - position);
-    const void* nul = std::memchr(data + position, 0, window);
-    position += nul ? static_cast<std::size_t>(static_cast<const uint8_t*>(nul) - (data + position)) + 1 : window;
+    const std::size_t nul = FindByte(data + position, window, 0);
+    position += nul != NotFound ? nul + 1 : window;
   }
 }
 
