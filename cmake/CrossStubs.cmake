@@ -95,9 +95,9 @@ endif()
 # The end-to-end tests check each stub built and run documents of it (under qemu-user).
 if(TARGET selfdoc_e2e_tests)
   add_dependencies(selfdoc_e2e_tests ${SELFDOC_VIEW_TARGET})
+  target_compile_definitions(selfdoc_e2e_tests PRIVATE SELFDOC_STUB_SIZE_LIMIT=${SELFDOC_STUB_SIZE_LIMIT})
   if(NOT SELFDOC_SANITIZE AND NOT SELFDOC_FUZZ)
-    target_compile_definitions(selfdoc_e2e_tests PRIVATE SELFDOC_STUBS_FOR_DISTRIBUTION
-                               SELFDOC_STUB_SIZE_LIMIT=${SELFDOC_STUB_SIZE_LIMIT})
+    target_compile_definitions(selfdoc_e2e_tests PRIVATE SELFDOC_STUBS_FOR_DISTRIBUTION)
   endif()
   if("linux-aarch64" IN_LIST SELFDOC_CROSS_STUBS)
     add_dependencies(selfdoc_e2e_tests stub-linux-aarch64)
