@@ -3,8 +3,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +19,7 @@ namespace selfdoc {
 namespace {
 
 using namespace std::string_literals;
+using testing::ReadWholeFile;
 
 // A file whose DOS executable header puts its image end at (PageCount - 1) * 512 + BytesInLastPage;
 // the image is filled with a pattern so that a copy can be told from zeros.
@@ -46,13 +45,6 @@ std::string ElfHeader(uint16_t machine) {
   header[19] = static_cast<char>(machine >> 8);
   header[52] = 64;  // e_ehsize
   return header;
-}
-
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream contents;
-  contents << file.rdbuf();
-  return contents.str();
 }
 
 // The lines of the whole `text`, handed to the converter as one piece.
@@ -139,8 +131,8 @@ struct RoundTrip {
   std::string input;
   TextOptions options;
   std::string extracted;
-  uint16_t lineCount;
-  int32_t dataSize;
+  int lineCount;
+  int dataSize;
 };
 
 TEST_F(PackTest, ExtractGivesBackWhatWasPacked) {

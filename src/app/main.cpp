@@ -1,8 +1,8 @@
 // selfdoc-view: shows the document carried behind its own program image.
 #include <string>
 
-#include "app/posix_ports.hpp"
-#include "app/viewer.hpp"
+#include "app/posix_system.hpp"
+#include "app/terminal_ports.hpp"
 #include "posix/terminal.hpp"
 #include "posix/write_all.hpp"
 
@@ -30,7 +30,6 @@ int main(int argc, char** argv) {
     selfdoc::WriteAll(2, message.data(), message.size());
     return NoTerminalExitCode;
   }
-  selfdoc::PosixPorts ports(terminal, argc > 0 ? argv[0] : "");
-  selfdoc::Session session(ports.AsPorts());
-  selfdoc::RunViewer(session, CommandTail(argc, argv));
+  selfdoc::PosixSystem system(terminal, argc > 0 ? argv[0] : "");
+  selfdoc::RunViewerOn(terminal, system, CommandTail(argc, argv));
 }

@@ -1,11 +1,19 @@
 #include "viewer/console.hpp"
 
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 namespace selfdoc {
 namespace {
 
 constexpr int BreakExitCode = 255;
+
+// Shows the screen as drawn; the scrolls it recorded have then been shown.
+void PresentScreen(Session& session) {
+  session.ports.display.Present(session.screen);
+  session.screen.scrolls.clear();
+}
 
 // A recorded Ctrl-Break is acted on: the keys typed ahead dropped, "^C" and a line end written.
 bool ActOnRecordedBreak(Session& session) {
@@ -19,10 +27,17 @@ bool ActOnRecordedBreak(Session& session) {
 }  // namespace
 
 KeyEvent GetKey(Session& session) {
-  KeyEvent event = session.ports.keyboard.ReadKey();
-  const bool isBreak = event.kind == KeyEvent::Kind::Key && event.word == keys::Break;
+  Keyboard& keyboard = session.ports.keyboard;
+  std::optional<KeyEvent> event;
+  // Keys that have arrived together are all handled before the screen is shown again.
+  while (!(event = keyboard.PollKey())) {
+    PresentScreen(session);
+    keyboard.WaitForInput();
+  }
+  if (event->kind == KeyEvent::Kind::Resize) session.screen.Resize(event->rows, event->cols);
+  const bool isBreak = event->kind == KeyEvent::Kind::Key && event->word == keys::Break;
   if (isBreak && session.breakRecording) session.breakRecorded = true;
-  return event;
+  return std::move(*event);
 }
 
 void ConsoleWrite(Session& session, std::string_view text) {
@@ -36,12 +51,12 @@ void ConsoleWriteLine(Session& session, std::string_view text) {
 }
 
 void EndRun(Session& session, int exitCode, const RuntimeError* error) {
-  session.display().Present();
+  PresentScreen(session);
   if (ActOnRecordedBreak(session)) {
     exitCode = BreakExitCode;
     error = nullptr;
   }
-  session.display().Restore();
+  session.ports.display.Restore();
   if (error) {
     const auto report = RuntimeErrorReport(*error);
     session.ports.console.WriteStandardOutput(std::string_view(report.data(), report.size()));

@@ -19,6 +19,7 @@ namespace {
 using testing::RunCommand;
 using testing::ShellQuote;
 using testing::TmuxSession;
+using testing::Trimmed;
 
 class PackE2eTest : public ::testing::Test {
  protected:
@@ -53,11 +54,6 @@ class PackE2eTest : public ::testing::Test {
   const std::string dir_ = scratch_.Path();
 };
 
-std::string WithoutTrailingBlanks(std::string row) {
-  row.erase(row.find_last_not_of(' ') + 1);
-  return row;
-}
-
 TEST_F(PackE2eTest, TheViewerShowsWhatWasPacked) {
   struct Case {
     const char* label;
@@ -86,7 +82,7 @@ TEST_F(PackE2eTest, TheViewerShowsWhatWasPacked) {
     ASSERT_EQ(screen.size(), 25u);
     for (std::size_t row = 0; row < 24; ++row) {
       const std::string expected = row < c.rows.size() ? c.rows[row] : "";
-      EXPECT_EQ(WithoutTrailingBlanks(screen[row]), expected) << "row " << row + 1;
+      EXPECT_EQ(Trimmed(screen[row]), expected) << "row " << row + 1;
     }
     EXPECT_NE(screen[24].find("ESC to exit"), std::string::npos);
     viewer.SendKeys({"Escape"});
