@@ -257,9 +257,22 @@ std::size_t ScanVector(const uint8_t* text, std::size_t size, std::size_t& posit
   return ScanSse2<Extras0, Extras1, Extras2>(text, size, position, plan);
 }
 
+std::size_t FindByteSse2(const uint8_t* text, std::size_t size, uint8_t byte) {
+  constexpr std::size_t Width = 16;
+  const __m128i wanted = _mm_set1_epi8(static_cast<char>(byte));
+  std::size_t i = 0;
+  for (; i + Width <= size; i += Width) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    if (const auto found = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)))) {
+      return i + static_cast<std::size_t>(std::countr_zero(found));
+    }
+  }
+  return FindByteOneByOne(text, i, size, byte);
+}
+
 // The first `byte` from `text` on: a vector from the start, then from the first aligned address
 // three vectors one at a time (where the lines of most texts end), four at a time, one at a time,
-// and a last one that ends at the end.
+// and a last one that ends at the end. A text shorter than a vector is SSE2's.
 SELFDOC_AVX2 std::size_t FindByteAvx2(const uint8_t* text, std::size_t size, uint8_t byte) {
   constexpr std::size_t Width = 32;
   const __m256i wanted = _mm256_set1_epi8(static_cast<char>(byte));
@@ -269,7 +282,7 @@ SELFDOC_AVX2 std::size_t FindByteAvx2(const uint8_t* text, std::size_t size, uin
   const auto bits = [&](const uint8_t* place) SELFDOC_AVX2 {
     return static_cast<uint32_t>(_mm256_movemask_epi8(equal(place)));
   };
-  if (size < Width) return FindByteOneByOne(text, 0, size, byte);
+  if (size < Width) return FindByteSse2(text, size, byte);
   if (const uint32_t found = bits(text)) return static_cast<std::size_t>(std::countr_zero(found));
   std::size_t i = Width - reinterpret_cast<std::uintptr_t>(text) % Width;
   for (int single = 0; single < 3 && i + Width <= size; ++single, i += Width) {
@@ -288,19 +301,6 @@ SELFDOC_AVX2 std::size_t FindByteAvx2(const uint8_t* text, std::size_t size, uin
   if (i == size) return NotFound;
   const uint32_t found = bits(text + size - Width) >> (i - (size - Width));
   return found != 0 ? i + static_cast<std::size_t>(std::countr_zero(found)) : NotFound;
-}
-
-std::size_t FindByteSse2(const uint8_t* text, std::size_t size, uint8_t byte) {
-  constexpr std::size_t Width = 16;
-  const __m128i wanted = _mm_set1_epi8(static_cast<char>(byte));
-  std::size_t i = 0;
-  for (; i + Width <= size; i += Width) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-    if (const auto found = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)))) {
-      return i + static_cast<std::size_t>(std::countr_zero(found));
-    }
-  }
-  return FindByteOneByOne(text, i, size, byte);
 }
 
 std::size_t FindByteVector(const uint8_t* text, std::size_t size, uint8_t byte) {
@@ -365,7 +365,8 @@ std::size_t FindByteVector(const uint8_t* text, std::size_t size, uint8_t byte) 
     if (const uint64_t found = bits(i)) return i + static_cast<std::size_t>(std::countr_zero(found)) / 4;
   }
   for (; i + 4 * Width <= size; i += 4 * Width) {
-    const uint8x16_t any = vorrq_u8(vorrq_u8(equal(i), equal(i + Width)), vorrq_u8(equal(i + 2 * Width), equal(i + 3 * Width)));
+    const uint8x16_t any =
+        vorrq_u8(vorrq_u8(equal(i), equal(i + Width)), vorrq_u8(equal(i + 2 * Width), equal(i + 3 * Width)));
     if (vmaxvq_u8(any) != 0) break;  // the loop below finds it
   }
   for (; i + Width <= size; i += Width) {
@@ -410,7 +411,9 @@ bool IsFoldedWithoutNul(std::string_view pattern) {
 
 }  // namespace
 
-std::size_t FindByte(const uint8_t* text, std::size_t size, uint8_t byte) { return FindByteVector(text, size, byte); }
+std::size_t FindByte(const uint8_t* text, std::size_t size, uint8_t byte) {
+  return FindByteVector(text, size, byte);
+}
 
 std::size_t FindFolded(const uint8_t* text, std::size_t size, std::size_t start, std::string_view pattern) {
   if (pattern.empty() || !IsFoldedWithoutNul(pattern)) return NotFound;
