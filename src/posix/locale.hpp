@@ -1,6 +1,7 @@
 // Whether the terminal takes UTF-8, from the locale's name. The name decides alone, whatever the C
 // library makes of it: its locale files may be missing (a chroot, a container, a static program on
-// a system of another C library), and musl counts every name but C and POSIX, and none, as UTF-8.
+// a system of another C library), and musl takes every name but C and POSIX for UTF-8, and no
+// name at all for C.UTF-8.
 #pragma once
 
 #include <string_view>
