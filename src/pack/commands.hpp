@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "pack/text_input.hpp"
 
@@ -11,12 +12,19 @@ namespace selfdoc {
 constexpr uint8_t DefaultBodyAttr = 0x1E;  // yellow on blue
 constexpr uint8_t DefaultBarAttr = 0x70;   // black on light grey
 
+enum class InputFormat { Plain, Markdown };
+
+// Markdown, by the name of a file: "*.md" or "*.markdown", in any case.
+bool IsMarkdownName(std::string_view path);
+
 // "-" as `input` is standard input, as `output` standard output.
 struct PackRequest {
   std::string input;
   std::string output;
   std::string stub;  // the viewer whose program image is copied
   TextOptions text;
+  InputFormat format = InputFormat::Plain;
+  int width = 80;  // the page's width in characters, for Markdown
   uint8_t bodyAttr = DefaultBodyAttr;
   uint8_t barAttr = DefaultBarAttr;
 };

@@ -149,7 +149,10 @@ enum LongOnlyOption {
   EncodingOption,
   ReplaceOption,
   StubOption,
-  TargetOption
+  TargetOption,
+  MarkdownOption,
+  PlainOption,
+  WidthOption
 };
 
 // The next option from getopt_long, with a wrong one turned into a UsageError.
@@ -178,6 +181,17 @@ unsigned TabArgument(std::string_view text) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), width);
   if (error != std::errc() || end != text.data() + text.size() || width > limits::MaxLineLength) {
     throw UsageError{"--tab: '" + std::string(text) + "' is not a number of columns from 0 to " +
+                         std::to_string(limits::MaxLineLength),
+                     "pack"};
+  }
+  return width;
+}
+
+int WidthArgument(std::string_view text) {
+  int width = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), width);
+  if (error != std::errc() || end != text.data() + text.size() || width < 1 || width > limits::MaxLineLength) {
+    throw UsageError{"--width: '" + std::string(text) + "' is not a number of columns from 1 to " +
                          std::to_string(limits::MaxLineLength),
                      "pack"};
   }
@@ -220,10 +234,14 @@ int RunPack(int argc, char** argv) {
       {"replace", no_argument, nullptr, ReplaceOption},
       {"stub", required_argument, nullptr, StubOption},
       {"target", required_argument, nullptr, TargetOption},
+      {"markdown", no_argument, nullptr, MarkdownOption},
+      {"plain", no_argument, nullptr, PlainOption},
+      {"width", required_argument, nullptr, WidthOption},
       {"help", no_argument, nullptr, 'h'},
       {nullptr, 0, nullptr, 0},
   };
   PackRequest request;
+  std::optional<InputFormat> format;
   std::string_view target = HostTarget();
   for (int found; (found = NextOption(argc, argv, ":o:h", options, "pack")) != -1;) {
     switch (found) {
@@ -235,10 +253,14 @@ int RunPack(int argc, char** argv) {
       case ReplaceOption: request.text.replace = true; break;
       case StubOption: request.stub = optarg; break;
       case TargetOption: target = TargetArgument(optarg); break;
+      case MarkdownOption: format = InputFormat::Markdown; break;
+      case PlainOption: format = InputFormat::Plain; break;
+      case WidthOption: request.width = WidthArgument(optarg); break;
       case 'h': return PrintHelp(PackHelp);
     }
   }
   request.input = OneOperand(argc, argv, "INPUT", "pack");
+  request.format = format.value_or(IsMarkdownName(request.input) ? InputFormat::Markdown : InputFormat::Plain);
   if (request.output.empty()) throw UsageError{"missing -o OUTPUT", "pack"};
   if (request.stub.empty()) {
     if (target.empty()) throw UsageError{"give --target NAME: one of " + KnownTargetList(), "pack"};

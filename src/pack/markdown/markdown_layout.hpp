@@ -1,0 +1,25 @@
+// Markdown in, a laid-out page out: the text is parsed as GitHub parses it (CommonMark with
+// tables, strikethrough, autolinks and task lists), and each element laid out in stored
+// characters within the page's width. The text of every node is converted to stored characters
+// before it is measured, so a character stored as several ("…" as "...") counts as those.
+//
+// Only code blocks, and tables that cannot be fitted, keep lines wider than the page. Link and
+// image addresses are numbered notes ("[N]"), listed once each at the end of the page.
+#pragma once
+
+#include <string_view>
+
+#include "pack/markdown/glyph_converter.hpp"
+#include "pack/markdown/inline_text.hpp"
+
+namespace selfdoc {
+
+struct MarkdownOptions {
+  int width = 80;     // characters a line of text may hold
+  int tabWidth = 8;   // tab stops in code blocks; 0 keeps a tab as its character
+};
+
+// The page of `markdown` (UTF-8, taken whole); a YAML front matter block at its top is skipped.
+PageLines LayOutMarkdown(std::string_view markdown, const MarkdownOptions& options, const GlyphConverter& toGlyphs);
+
+}  // namespace selfdoc
