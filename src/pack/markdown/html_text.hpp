@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "pack/markdown/glyph_converter.hpp"
+#include "pack/markdown/glyph_conversion.hpp"
 #include "pack/markdown/inline_builder.hpp"
 
 namespace selfdoc {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "pack/markdown/glyph_converter.hpp"
+#include "pack/markdown/glyph_conversion.hpp"
 #include "pack/markdown/inline_text.hpp"
 #include "pack/markdown/links.hpp"
 
@@ -15,7 +15,7 @@ namespace selfdoc {
 
 class InlineBuilder {
  public:
-  InlineBuilder(const GlyphConverter& toGlyphs, LinkList& links) : toGlyphs_(toGlyphs), links_(links) {}
+  InlineBuilder(const GlyphConversion& toGlyphs, LinkList& links) : toGlyphs_(toGlyphs), links_(links) {}
 
   // UTF-8 text from `where`: ASCII blanks, tabs and line ends break it into words.
   void Text(std::string_view utf8, SourcePosition where);
@@ -49,7 +49,7 @@ class InlineBuilder {
 
   void AppendMark(std::string_view url, SourcePosition where);
 
-  const GlyphConverter& toGlyphs_;
+  const GlyphConversion& toGlyphs_;
   LinkList& links_;
   InlineText text_;
   std::optional<OpenLink> link_;

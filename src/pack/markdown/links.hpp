@@ -7,14 +7,14 @@
 #include <string_view>
 #include <vector>
 
-#include "pack/markdown/glyph_converter.hpp"
+#include "pack/markdown/glyph_conversion.hpp"
 #include "pack/markdown/inline_text.hpp"
 
 namespace selfdoc {
 
 class LinkList {
  public:
-  explicit LinkList(const GlyphConverter& toGlyphs) : toGlyphs_(toGlyphs) {}
+  explicit LinkList(const GlyphConversion& toGlyphs) : toGlyphs_(toGlyphs) {}
 
   // The number of `url`: the one it already has, or the next one.
   int Number(std::string_view url, SourcePosition where);
@@ -26,7 +26,7 @@ class LinkList {
   bool Empty() const { return addresses_.empty(); }
 
  private:
-  const GlyphConverter& toGlyphs_;
+  const GlyphConversion& toGlyphs_;
   std::vector<std::string> addresses_;  // stored characters, numbered from 1
   std::map<std::string, int, std::less<>> numbers_;
 };

@@ -83,26 +83,39 @@ std::string WithoutFrontMatter(std::string_view markdown) {
 // Turns the parser's positions (lines, and columns in bytes) into columns in characters.
 class SourceColumns {
  public:
+  // Lines end as the parser ends them: at LF, CR LF or CR.
   explicit SourceColumns(std::string_view text) : text_(text) {
     lineStarts_.push_back(0);
-    for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) {
+    for (std::size_t at = text.find_first_of("\r\n"); at != std::string_view::npos;
+         at = text.find_first_of("\r\n", at + 1)) {
+      if (text.substr(at).starts_with("\r\n")) ++at;
       lineStarts_.push_back(at + 1);
     }
   }
 
-  SourcePosition At(int line, int byteColumn) const {
+  // Nodes are asked for in the order of the text, so each count goes on from the last one on
+  // the same line.
+  SourcePosition At(int line, int byteColumn) {
     if (line < 1 || static_cast<std::size_t>(line) > lineStarts_.size() || byteColumn < 1) return {line, byteColumn};
     const std::size_t start = lineStarts_[static_cast<std::size_t>(line) - 1];
-    const std::string_view before = text_.substr(start, std::min(static_cast<std::size_t>(byteColumn) - 1, text_.size() - start));
-    const auto continuations = std::count_if(before.begin(), before.end(), [](char byte) {
-      return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-    });
-    return {line, byteColumn - static_cast<int>(continuations)};
+    const std::size_t wanted = std::min(start + static_cast<std::size_t>(byteColumn) - 1, text_.size());
+    if (line != lastLine_ || wanted < lastOffset_) {
+      lastLine_ = line;
+      lastOffset_ = start;
+      lastColumn_ = 1;
+    }
+    for (; lastOffset_ < wanted; ++lastOffset_) {
+      if ((static_cast<unsigned char>(text_[lastOffset_]) & 0xC0) != 0x80) ++lastColumn_;
+    }
+    return {line, lastColumn_};
   }
 
  private:
   std::string_view text_;
   std::vector<std::size_t> lineStarts_;
+  int lastLine_ = 0;  // the last position asked for: its line, byte offset and column
+  std::size_t lastOffset_ = 0;
+  int lastColumn_ = 1;
 };
 
 std::string_view Literal(cmark_node* node) {
@@ -163,7 +176,7 @@ ColumnAlignment AlignmentOf(uint8_t alignment) {
 
 class PageLayout {
  public:
-  PageLayout(const MarkdownOptions& options, const GlyphConverter& toGlyphs, const SourceColumns& source)
+  PageLayout(const MarkdownOptions& options, const GlyphConversion& toGlyphs, SourceColumns& source)
       : pageWidth_(std::max(options.width, 1)), tabWidth_(options.tabWidth), toGlyphs_(toGlyphs), source_(source),
         links_(toGlyphs) {}
 
@@ -240,27 +253,28 @@ class PageLayout {
     const bool fenced = cmark_node_get_fenced(node, &fenceLength, &fenceOffset, &fence) != 0;
     SourcePosition where = Position(node);
     where.line += fenced ? 1 : 0;
-    std::string_view code = Literal(node);
-    if (code.ends_with('\n')) code.remove_suffix(1);
-    if (code.empty() && Literal(node).empty()) return {};
     PageLines lines;
-    for (std::size_t start = 0;; ++where.line) {
-      const std::size_t end = std::min(code.find('\n', start), code.size());
+    // Each line ends with LF, CR LF or CR, as in the input.
+    const std::string_view code = Literal(node);
+    for (std::size_t start = 0; start < code.size(); ++where.line) {
+      const std::size_t end = std::min(code.find_first_of("\r\n", start), code.size());
       const std::string line = CodeLine(code.substr(start, end - start), where);
       lines.push_back(line.empty() ? line : Repeated(' ', CodeIndent) + line);
-      if (end == code.size()) break;
-      start = end + 1;
+      start = code.substr(end).starts_with("\r\n") ? end + 2 : end + 1;
     }
     return lines;
   }
 
-  // A line of code in stored characters, its tabs expanded.
+  // A line of code in stored characters, its tabs expanded and its trailing blanks left out.
   std::string CodeLine(std::string_view code, SourcePosition where) const {
     std::string line;
     for (std::size_t start = 0;;) {
       const std::size_t tab = std::min(code.find('\t', start), code.size());
       line += toGlyphs_(code.substr(start, tab - start), where);
-      if (tab == code.size()) return line;
+      if (tab == code.size()) {
+        line.erase(line.find_last_not_of(' ') + 1);  // blanks at the end show as nothing
+        return line;
+      }
       if (tabWidth_ > 0) {
         line.append(static_cast<std::size_t>(tabWidth_) - line.size() % static_cast<std::size_t>(tabWidth_), ' ');
       } else {
@@ -374,24 +388,24 @@ class PageLayout {
     }
   }
 
-  SourcePosition Position(cmark_node* node) const {
+  SourcePosition Position(cmark_node* node) {
     return source_.At(cmark_node_get_start_line(node), cmark_node_get_start_column(node));
   }
 
   const int pageWidth_;
   const int tabWidth_;
-  const GlyphConverter& toGlyphs_;
-  const SourceColumns& source_;
+  const GlyphConversion& toGlyphs_;
+  SourceColumns& source_;
   LinkList links_;
   int listDepth_ = 0;  // lists around the one being laid out
 };
 
 }  // namespace
 
-PageLines LayOutMarkdown(std::string_view markdown, const MarkdownOptions& options, const GlyphConverter& toGlyphs) {
+PageLines LayOutMarkdown(std::string_view markdown, const MarkdownOptions& options, const GlyphConversion& toGlyphs) {
   const std::string text = WithoutFrontMatter(markdown);
   const Tree tree = Parse(text);
-  const SourceColumns source(text);
+  SourceColumns source(text);
   return PageLayout(options, toGlyphs, source).Document(tree.get());
 }
 

@@ -9,7 +9,7 @@
 
 #include <string_view>
 
-#include "pack/markdown/glyph_converter.hpp"
+#include "pack/markdown/glyph_conversion.hpp"
 #include "pack/markdown/inline_text.hpp"
 
 namespace selfdoc {
@@ -20,6 +20,6 @@ struct MarkdownOptions {
 };
 
 // The page of `markdown` (UTF-8, taken whole); a YAML front matter block at its top is skipped.
-PageLines LayOutMarkdown(std::string_view markdown, const MarkdownOptions& options, const GlyphConverter& toGlyphs);
+PageLines LayOutMarkdown(std::string_view markdown, const MarkdownOptions& options, const GlyphConversion& toGlyphs);
 
 }  // namespace selfdoc

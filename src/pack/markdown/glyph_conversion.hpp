@@ -16,6 +16,6 @@ struct SourcePosition {
 };
 
 // Converts UTF-8 text that begins at a position of the input to its stored characters.
-using GlyphConverter = std::function<std::string(std::string_view utf8, SourcePosition where)>;
+using GlyphConversion = std::function<std::string(std::string_view utf8, SourcePosition where)>;
 
 }  // namespace selfdoc
