@@ -187,6 +187,8 @@ TEST(MarkdownLayout, HtmlLosesItsTagsAndKeepsItsText) {
        {"site[1] [image: CI]", "", Rule(), "[1] https://x.org"}},
       {"inline HTML", "Press <kbd>Ctrl</kbd>+<kbd>C</kbd>,<br>then <!-- hidden --> go <script>x()</script>caf&eacute;.",
        80, {"Press Ctrl+C,", "then go café."}},
+      {"HTML headings as headings", "<h1 align=\"center\">\n  Project\n</h1>\n<p>Tagline</p>\n<h2>Part</h2>", 20,
+       {"╔══════════════════╗", "║     Project      ║", "╚══════════════════╝", "", "Tagline", "", "Part", "════"}},
       {"a '<' that starts no tag stays", "<div>\na < b &lt; c\n</div>", 80, {"a < b < c"}},
   });
 }

@@ -18,9 +18,9 @@ namespace {
 // Elements that stand as blocks of their own: their start and end tags end a line.
 constexpr std::array BlockElements = {
     "address", "article", "aside",  "blockquote", "center", "dd",     "details", "dialog",  "div",
-    "dl",      "dt",      "figcaption", "figure", "footer", "h1",     "h2",      "h3",      "h4",
-    "h5",      "h6",      "header", "hr",         "li",     "main",   "nav",     "ol",      "p",
-    "pre",     "section", "summary", "table",     "tbody",  "thead",  "tfoot",   "tr",      "ul"};
+    "dl",      "dt",      "figcaption", "figure", "footer", "header", "hr",      "li",      "main",
+    "nav",     "ol",      "p",      "pre",        "section", "summary", "table", "tbody",   "thead",
+    "tfoot",   "tr",      "ul"};
 // Elements whose content is never shown.
 constexpr std::array HiddenElements = {"script", "style"};
 // Table cells: a blank between them.
@@ -30,6 +30,12 @@ constexpr std::string_view CommentStart = "<!--";
 constexpr std::string_view CommentEnd = "-->";
 constexpr std::string_view CdataStart = "<![CDATA[";
 constexpr std::string_view CdataEnd = "]]>";
+
+// 1 to 6 for h1 to h6, else 0.
+int HeadingLevel(std::string_view name) {
+  if (name.size() != 2 || name[0] != 'h' || name[1] < '1' || name[1] > '6') return 0;
+  return name[1] - '0';
+}
 
 bool IsAsciiLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
@@ -175,6 +181,8 @@ void HtmlText::TakeTag(const Tag& tag, SourcePosition where) {
     } else if (!tag.selfClosing) {
       out_.BeginLink(tag.Attribute("href").value_or(""), where);
     }
+  } else if (const int level = HeadingLevel(tag.name); level > 0) {
+    out_.SetLevel(tag.closing ? 0 : level);
   } else if (IsOneOf(tag.name, BlockElements)) {
     out_.EndLine();
   } else if (IsOneOf(tag.name, CellElements)) {

@@ -1,6 +1,6 @@
 // HTML in Markdown (blocks, and the tags of inline HTML) reduced to its text as a reader sees it:
-// tags go and their text stays; <img> is an image, <a href> a link, <br> a line break, and block
-// elements start new lines; comments, declarations, and what <script> and <style> hold vanish;
+// tags go and their text stays; <img> is an image, <a href> a link, <br> a line break, <h1> to
+// <h6> headings, and block elements start new lines; comments, declarations, and what <script> and <style> hold vanish;
 // entities are decoded.
 #pragma once
 

@@ -67,6 +67,10 @@ void InlineBuilder::EndLine() {
   if (!hidden_) text_.EndLine();
 }
 
+void InlineBuilder::SetLevel(int level) {
+  if (!hidden_) text_.SetLevel(level);
+}
+
 void InlineBuilder::BeginLink(std::string_view url, SourcePosition where) {
   if (hidden_) return;
   if (linkDepth_++ == 0) link_ = OpenLink{std::string(url), where, {}, false};

@@ -23,6 +23,8 @@ class InlineBuilder {
   void Break();
   // A line break unless the line is still empty.
   void EndLine();
+  // What follows is a heading of `level`, or text again (0).
+  void SetLevel(int level);
 
   // A link to `url` holds what comes until EndLink. It gets a note mark unless it goes nowhere
   // outside the page (no address, or "#..."), its text is its address (an autolink), or it holds

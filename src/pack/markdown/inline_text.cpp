@@ -23,11 +23,35 @@ void InlineText::Space() { inWord_ = false; }
 
 void InlineText::Break() {
   lines_.emplace_back();
+  levels_.push_back(levels_.back());
   inWord_ = false;
 }
 
 void InlineText::EndLine() {
   if (!IsBlankLine(lines_.back())) Break();
+}
+
+void InlineText::SetLevel(int level) {
+  EndLine();
+  levels_.back() = level;
+}
+
+std::vector<std::pair<int, InlineText>> InlineText::Sections() const {
+  std::vector<std::pair<int, InlineText>> sections;
+  for (std::size_t line = 0; line < lines_.size(); ++line) {
+    if (sections.empty() || sections.back().first != levels_[line]) {
+      sections.emplace_back(levels_[line], InlineText());
+    } else {
+      sections.back().second.Break();
+    }
+    InlineText& text = sections.back().second;
+    for (const std::string& word : lines_[line]) {
+      text.Append(word);
+      text.Space();
+    }
+  }
+  std::erase_if(sections, [](const auto& section) { return section.second.Empty(); });
+  return sections;
 }
 
 bool InlineText::Empty() const { return std::all_of(lines_.begin(), lines_.end(), IsBlankLine); }

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace selfdoc {
@@ -22,6 +23,9 @@ class InlineText {
   void Break();
   // A line break unless the current line is still empty (the edge of an HTML block element).
   void EndLine();
+  // The lines from here on belong to a heading of `level` (1 to 6), or to text (0): the edges
+  // of an HTML heading element. Lines are wrapped alike whatever their level.
+  void SetLevel(int level);
 
   bool Empty() const;
   // The characters of the longest line, its words set one blank apart.
@@ -32,8 +36,12 @@ class InlineText {
   // Each hard-broken line's words.
   const std::vector<std::vector<std::string>>& Lines() const { return lines_; }
 
+  // The text cut where the level of its lines changes: each run with its level.
+  std::vector<std::pair<int, InlineText>> Sections() const;
+
  private:
   std::vector<std::vector<std::string>> lines_{1};
+  std::vector<int> levels_{0};  // the level of each line
   bool inWord_ = false;  // the next Append goes on the last word of the last line
 };
 

@@ -225,12 +225,14 @@ class PageLayout {
     return WrapText(text.Result(), width);
   }
 
+  PageLines Heading(cmark_node* node, int width, int depth) {
+    return HeadingLines(Inlines(node, depth), cmark_node_get_heading_level(node), width);
+  }
+
   // Level 1 in a double box the width of the page, its lines centred; level 2 underlined with
   // double lines, the others with single ones.
-  PageLines Heading(cmark_node* node, int width, int depth) {
-    const InlineText text = Inlines(node, depth);
+  static PageLines HeadingLines(const InlineText& text, int level, int width) {
     if (text.Empty()) return {};
-    const int level = cmark_node_get_heading_level(node);
     if (level == 1 && width >= SmallestTitleBox) {
       PageLines box{glyphs::DoubleTopLeft + Repeated(glyphs::DoubleHorizontal, width - 2) + glyphs::DoubleTopRight};
       for (const std::string& line : WrapText(text, width - TitleFrame)) {
@@ -284,11 +286,18 @@ class PageLayout {
     }
   }
 
+  // Its text, and its <h1> to <h6> as headings, one empty line between them.
   PageLines HtmlBlock(cmark_node* node, int width) {
     InlineBuilder text(toGlyphs_, links_);
     HtmlText html(text);
     html.Take(Literal(node), Position(node));
-    return WrapText(text.Result(), width);
+    PageLines lines;
+    for (const auto& [level, section] : text.Result().Sections()) {
+      const PageLines block = level == 0 ? WrapText(section, width) : HeadingLines(section, level, width);
+      if (!lines.empty()) lines.emplace_back();
+      lines.insert(lines.end(), block.begin(), block.end());
+    }
+    return lines;
   }
 
   PageLines Quote(cmark_node* node, int width, int depth) {
