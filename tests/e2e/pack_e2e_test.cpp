@@ -11,6 +11,7 @@
 
 #include "pack/targets.hpp"
 #include "tmux_session.hpp"
+#include "program_file.hpp"
 #include "scratch_dir.hpp"
 
 namespace selfdoc {
@@ -270,6 +271,109 @@ TEST_F(PackE2eTest, FindsTheViewerOfATargetBesideItsRealFileOrInAnInstalledTree)
   EXPECT_EQ(Shell(packer + " pack " + input + " -o " + out + " --target " + host), "exit 0\n");
   EXPECT_EQ(Shell(packer + " pack " + input + " -o " + out), "exit 0\n");
   EXPECT_EQ(Shell(packer + " info " + out + " | head -1"), "target:       " + host + "\nexit 0\n");
+}
+
+// The lines of `text` (UTF-8, each line ended by LF).
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  return lines;
+}
+
+int CharacterCount(const std::string& utf8) {
+  return static_cast<int>(std::count_if(utf8.begin(), utf8.end(), [](char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+  }));
+}
+
+TEST_F(PackE2eTest, LaysOutMarkdownByItsNameOrWhenAskedAndKeepsItAsItStandsWithPlain) {
+  const std::string markdown = "# Notes\n\nSome *text*.\n";
+  const std::string laidOut =
+      "╔══════════════════════════════════════════════════════════════════════════════╗\n"
+      "║                                    Notes                                     ║\n"
+      "╚══════════════════════════════════════════════════════════════════════════════╝\n"
+      "\nSome text.\n";
+  const std::string packed = ShellQuote(dir_ + "/packed");
+  const std::pair<std::string, std::string> cases[] = {
+      {"pack " + ShellQuote(WriteFile("notes.md", markdown)), laidOut},
+      {"pack " + ShellQuote(WriteFile("NOTES.MARKDOWN", markdown)), laidOut},
+      {"pack --markdown " + ShellQuote(WriteFile("notes.txt", markdown)), laidOut},
+      {"pack " + ShellQuote(dir_ + "/notes.txt"), markdown},
+      {"pack --plain " + ShellQuote(dir_ + "/notes.md"), markdown},
+      {"pack --markdown - < " + ShellQuote(dir_ + "/notes.md"), laidOut},
+      {"pack - < " + ShellQuote(dir_ + "/notes.md"), markdown},
+      {"pack --width 12 " + ShellQuote(dir_ + "/notes.md"),
+       "╔══════════╗\n║  Notes   ║\n╚══════════╝\n\nSome text.\n"},
+  };
+  for (const auto& [arguments, expected] : cases) {
+    ASSERT_EQ(Selfdoc(arguments + " -o " + packed), "exit 0\n") << arguments;
+    EXPECT_EQ(Selfdoc("extract " + packed), expected + "exit 0\n") << arguments;
+  }
+}
+
+// Lines that a packed README may hold only in its code blocks: what the layout should have
+// turned into text.
+bool ShowsMarkup(const std::string& line) {
+  for (const char* markup : {"](", "**", "```", "|--", "<img", "<br>", "<br/", "<br ", "<p ", "<div", "<a href", "&amp;", "&lt;"}) {
+    if (line.find(markup) != std::string::npos) return true;
+  }
+  return line.starts_with("#");
+}
+
+constexpr const char* TableGlyphs[] = {"│", "┌", "├", "└"};
+
+// Checks the laid-out page of a README against its source: no markup left outside its code,
+// and no line wider than the page but the lines of code (which stand in the source as they
+// are) and of tables.
+void ExpectReadsLikeItsRenderedPage(const std::string& page, const std::string& source) {
+  for (const std::string& line : LinesOf(page)) {
+    const std::string text = line.substr(std::min(line.find_first_not_of(' '), line.size()));
+    const bool table = std::any_of(std::begin(TableGlyphs), std::end(TableGlyphs),
+                                   [&line](const char* glyph) { return line.find(glyph) != std::string::npos; });
+    const bool code = line.starts_with("    ") && !text.empty() && source.find(text) != std::string::npos;
+    if (code || table) continue;
+    EXPECT_FALSE(ShowsMarkup(text)) << line;
+    EXPECT_LE(CharacterCount(line), 80) << line;
+  }
+}
+
+TEST_F(PackE2eTest, ThisReadmeLaidOutReadsLikeItsRenderedPage) {
+  const std::string readme = SELFDOC_SOURCE_DIR "/README.md";
+  const std::string program = dir_ + "/readme";
+  ASSERT_EQ(Selfdoc("pack " + ShellQuote(readme) + " -o " + ShellQuote(program)), "exit 0\n");
+  const std::string page = RunCommand(Packer() + " extract " + ShellQuote(program));
+  ExpectReadsLikeItsRenderedPage(page, testing::ReadWholeFile(readme));
+
+  TmuxSession viewer(program, 80, 25);
+  ASSERT_TRUE(viewer.WaitFor("ESC to exit"));
+  const std::vector<std::string> screen = viewer.Capture();
+  std::string rule;
+  for (int i = 0; i < 78; ++i) rule += "═";
+  EXPECT_EQ(screen[0], "╔" + rule + "╗");
+  EXPECT_EQ(WithoutTrailingBlanks(screen[1]), "║                                   selfdoc                                    ║");
+  EXPECT_EQ(WithoutTrailingBlanks(screen[4]),
+            "A self-displaying document: one executable file that carries a text document");
+  viewer.SendKeys({"Escape"});
+  EXPECT_EQ(viewer.WaitForExit(), 0);
+}
+
+// The READMEs of the packages on this machine, written for GitHub.
+TEST_F(PackE2eTest, ReadmesOfThisMachineLaidOutReadLikeTheirRenderedPages) {
+  const std::vector<std::string> readmes = LinesOf(
+      RunCommand("ls /usr/share/doc/*/README.md /usr/share/doc/*/README.md.gz 2>/dev/null"));
+  if (readmes.empty()) GTEST_SKIP() << "no README.md in /usr/share/doc";
+  for (const std::string& readme : readmes) {
+    SCOPED_TRACE(readme);
+    const std::string source = RunCommand("gzip -dcf " + ShellQuote(readme));
+    const std::string program = dir_ + "/readme";
+    ASSERT_EQ(Shell("gzip -dcf " + ShellQuote(readme) + " | " + Packer() + " pack --markdown - -o " +
+                    ShellQuote(program) + " >/dev/null"),
+              "exit 0\n");
+    ExpectReadsLikeItsRenderedPage(RunCommand(Packer() + " extract " + ShellQuote(program)), source);
+  }
 }
 
 }  // namespace
