@@ -66,7 +66,13 @@ DocLines ReadMarkdown(const std::string& path, const PackRequest& request) {
   InputFile input(path, 0);
   std::string text;
   constexpr std::size_t Piece = std::size_t{1} << 16;
-  for (std::string piece; !(piece = input.Read(Piece)).empty();) text += piece;
+  for (std::string piece; !(piece = input.Read(Piece)).empty();) {
+    text += piece;
+    if (text.size() > LargestMarkdownText) {
+      throw PackError(input.Name() + ": more than " + GroupedNumber(static_cast<int>(LargestMarkdownText >> 20)) +
+                      " MiB of Markdown, which is laid out whole; split it, or pack it as it stands with --plain");
+    }
+  }
   if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
   DocLines lines = LayOutMarkdown(text, {request.width, static_cast<int>(request.text.tabWidth)}, TemporaryGlyphs);
   if (lines.size() > limits::MaxLineCount) {

@@ -62,6 +62,10 @@ and you make the file you keep executable yourself (chmod +x FILE).
                        bytes, taken as they are)
       --replace        store "?" for each character that a document cannot
                        hold, instead of refusing the input
+      --markdown       lay INPUT out as Markdown, as for a name ending in .md
+                       or .markdown
+      --plain          take INPUT line for line, as it stands, whatever its name
+      --width=N        the width of a Markdown page in characters (default 80)
       --stub=PATH      the viewer to copy, whatever the target; a document it
                        already carries is left behind. Without it the viewer
                        for the target is looked for beside this program
@@ -69,6 +73,11 @@ and you make the file you keep executable yourself (chmod +x FILE).
                        then in ../lib/selfdoc/selfdoc-view-NAME from there;
                        the Windows viewer's name ends in .exe
   -h, --help           show this help and exit
+
+Markdown (GitHub's: tables, task lists, autolinks, strikethrough) is laid out as
+a page: titles boxed, paragraphs wrapped, lists with bullets, tables drawn,
+code kept as written; link and image addresses become numbered notes listed at
+the end. Only code and tables too wide to fit keep longer lines.
 
 INPUT's lines end with LF or CR LF; a last line without a line end still counts,
 and a UTF-8 byte order mark at the start is dropped. Every character must have a
@@ -88,8 +97,9 @@ Exit status: 0 on success, 1 when INPUT cannot be packed, the viewer for the
 target is not there or a file cannot be read or written, 2 for a wrong command
 line (an unknown target among them).
 
-Example:
-  selfdoc pack README.txt -o readme --body "white on blue" --bar 0x3F
+Examples:
+  selfdoc pack README.md -o readme
+  selfdoc pack notes.txt -o notes --body "white on blue" --bar 0x3F
 )";
 
 constexpr const char* InfoHelp = R"(Usage: selfdoc info FILE

@@ -29,7 +29,7 @@ class InstalledTreeTest : public ::testing::Test {
   static void ExpectInstalledFiles(const std::string& prefix) {
     for (const char* file :
          {"bin/selfdoc", "lib/selfdoc/" SELFDOC_NATIVE_STUB, "share/man/man1/selfdoc.1",
-          "share/man/man1/selfdoc-view.1", "share/doc/selfdoc/README.md", "share/doc/selfdoc/sample.txt"}) {
+          "share/man/man1/selfdoc-view.1", "share/doc/selfdoc/README.md", "share/doc/selfdoc/sample.md"}) {
       EXPECT_TRUE(std::filesystem::is_regular_file(prefix + "/" + file)) << file;
     }
   }
@@ -38,7 +38,7 @@ class InstalledTreeTest : public ::testing::Test {
   // with `info`, and reads its first page in tmux before ending it with Esc.
   void ExpectPacksAndOpensTheSample(const std::string& packer) const {
     const std::string document = dir_ + "/sample";
-    const std::string sample = SELFDOC_SOURCE_DIR "/docs/sample.txt";
+    const std::string sample = SELFDOC_SOURCE_DIR "/docs/sample.md";
     ASSERT_EQ(Run(ShellQuote(packer) + " pack " + ShellQuote(sample) + " -o " + ShellQuote(document)),
               "exit 0\n");
     const std::string info = Run(ShellQuote(packer) + " info " + ShellQuote(document));
