@@ -15,7 +15,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -93,11 +92,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   MarkdownOptions options;
   options.width = width;
   WideLines wide;
-  for (const std::string& line : LayOutMarkdown(markdown, options, toGlyphs)) {
-    if (!wide.MayBeWide(line) && static_cast<int>(line.size()) > width) { fprintf(stderr, "WIDE[%s]\n", line.c_str()); std::abort(); }
+  LayOutMarkdown(markdown, options, toGlyphs, [&wide, width](std::string_view stored, SourcePosition) {
+    const std::string line(stored);
+    if (!wide.MayBeWide(line) && static_cast<int>(line.size()) > width) std::abort();
     for (const char byte : line) {
-      if (static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F) { fprintf(stderr, "CTRL[%s]\n", line.c_str()); std::abort(); }
+      if (static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F) std::abort();
     }
-  }
+  });
   return 0;
 }

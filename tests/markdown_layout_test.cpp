@@ -6,23 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "pack/glyphs.hpp"
 #include "text/cp437.hpp"
-#include "text/utf8.hpp"
 
 namespace selfdoc {
 namespace {
 
-// Each character as its glyph, "?" where it has none.
-std::string StoredText(std::string_view utf8, SourcePosition) {
-  std::string stored;
-  while (!utf8.empty()) {
-    const Utf8Char character = DecodeUtf8(utf8);
-    const bool valid = character.status == Utf8Char::Status::Valid;
-    const std::optional<uint8_t> byte = valid ? Cp437FromCodePoint(character.codePoint) : std::nullopt;
-    stored += byte ? static_cast<char>(*byte) : '?';
-    utf8.remove_prefix(valid ? character.length : 1);
-  }
-  return stored;
+// The text's stored characters, near forms included, as the packer stores them.
+std::string StoredText(std::string_view utf8, SourcePosition where) {
+  static GlyphConverter converter(GlyphMode::NearForms);
+  return converter.Convert(utf8, {where.line, where.column});
 }
 
 // The page of `markdown` at `width`, each line's stored characters shown as their glyphs.
@@ -30,11 +23,11 @@ std::vector<std::string> Page(const std::string& markdown, int width = 80) {
   MarkdownOptions options;
   options.width = width;
   std::vector<std::string> shown;
-  for (const std::string& line : LayOutMarkdown(markdown, options, StoredText)) {
+  LayOutMarkdown(markdown, options, StoredText, [&shown](std::string_view line, SourcePosition) {
     std::string glyphs;
     for (const char byte : line) glyphs += GlyphUtf8(static_cast<uint8_t>(byte));
     shown.push_back(glyphs);
-  }
+  });
   return shown;
 }
 
@@ -61,6 +54,7 @@ TEST(MarkdownLayout, BlocksOfText) {
       {"hard line breaks kept", "one  \ntwo\\\nthree", 80, {"one", "two", "three"}},
       {"a word longer than the width is cut, nothing lost", "ab abcdefghijklmnopqrstuvwxyz cd", 10,
        {"ab", "abcdefghij", "klmnopqrst", "uvwxyz cd"}},
+      {"text measured as stored: … takes the three characters of its near form", "ab… cd", 6, {"ab...", "cd"}},
       {"inline code, emphasis and strikethrough lose their markers",
        "Use `make`, *now*, **really** ___now___ and ~~not~~ ~gone~.", 80,
        {"Use make, now, really now and not gone."}},
@@ -200,9 +194,9 @@ TEST(MarkdownLayout, AddsNoGlyphFromTheControlRange) {
       "# Title\n\n## Part\n\n### Step\n\n- a\n  - b\n    - c\n      - [ ] d\n      - [x] e\n\n1. f\n\n"
       "> quote\n\n```\ncode\n```\n\n| a | b |\n|:-:|--:|\n| c | d |\n\n[link](x) ![image](y)\n\n---\n";
   MarkdownOptions options;
-  for (const std::string& line : LayOutMarkdown(everything, options, StoredText)) {
+  LayOutMarkdown(everything, options, StoredText, [](std::string_view line, SourcePosition) {
     for (const char byte : line) EXPECT_GE(static_cast<uint8_t>(byte), 0x20) << line;
-  }
+  });
 }
 
 }  // namespace

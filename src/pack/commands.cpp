@@ -1,16 +1,9 @@
 #include "pack/commands.hpp"
 
-#include <algorithm>
-#include <cctype>
-
+#include "pack/document_writer.hpp"
 #include "pack/files.hpp"
-#include "pack/markdown/markdown_layout.hpp"
 #include "pack/pack_error.hpp"
 #include "pack/packed_file.hpp"
-#include "text/cp437.hpp"
-#include "text/limits.hpp"
-#include "text/strings.hpp"
-#include "text/utf8.hpp"
 
 namespace selfdoc {
 namespace {
@@ -40,70 +33,19 @@ std::string StubImage(const std::string& path) {
   }
 }
 
-DocLines ReadText(const std::string& path, const TextOptions& options) {
-  InputFile input(path, 0);  // read forward only
-  TextConverter converter(options, input.Name());
-  ReadInLines(input, LongestLinePiece, [&converter](std::string_view piece) { converter.Take(piece); });
-  return converter.Finish();
-}
-
-// A temporary conversion until the packer's input pipeline gives near forms: each character as
-// its glyph, "?" where it has none.
-std::string TemporaryGlyphs(std::string_view utf8, SourcePosition) {
-  std::string glyphs;
-  while (!utf8.empty()) {
-    const Utf8Char character = DecodeUtf8(utf8);
-    const std::size_t length = character.status == Utf8Char::Status::Valid ? character.length : 1;
-    const std::optional<uint8_t> byte =
-        character.status == Utf8Char::Status::Valid ? Cp437FromCodePoint(character.codePoint) : std::nullopt;
-    glyphs += byte ? static_cast<char>(*byte) : '?';
-    utf8.remove_prefix(length);
-  }
-  return glyphs;
-}
-
-DocLines ReadMarkdown(const std::string& path, const PackRequest& request) {
-  InputFile input(path, 0);
-  std::string text;
-  constexpr std::size_t Piece = std::size_t{1} << 16;
-  for (std::string piece; !(piece = input.Read(Piece)).empty();) {
-    text += piece;
-    if (text.size() > LargestMarkdownText) {
-      throw PackError(input.Name() + ": more than " + GroupedNumber(static_cast<int>(LargestMarkdownText >> 20)) +
-                      " MiB of Markdown, which is laid out whole; split it, or pack it as it stands with --plain");
-    }
-  }
-  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
-  DocLines lines = LayOutMarkdown(text, {request.width, static_cast<int>(request.text.tabWidth)}, TemporaryGlyphs);
-  if (lines.size() > limits::MaxLineCount) {
-    throw PackError(input.Name() + ": more than " + GroupedNumber(limits::MaxLineCount) + " lines once laid out");
-  }
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].size() > limits::MaxLineLength) {
-      throw PackError(input.Name() + ": laid-out line " + std::to_string(i + 1) + " is longer than " +
-                      GroupedNumber(limits::MaxLineLength) + " characters");
-    }
-  }
-  return lines;
-}
-
 }  // namespace
 
-bool IsMarkdownName(std::string_view path) {
-  std::string lower(path);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower.ends_with(".md") || lower.ends_with(".markdown");
-}
-
-void Pack(const PackRequest& request) {
+std::vector<std::string> Pack(const PackRequest& request) {
   RefuseToOverwrite(request.output, request.input, "input");
   RefuseToOverwrite(request.output, request.stub, "viewer stub");
-  std::string packed = StubImage(request.stub);
-  const DocLines lines = request.format == InputFormat::Markdown ? ReadMarkdown(request.input, request)
-                                                                 : ReadText(request.input, request.text);
-  packed += EncodeDocument(lines, request.bodyAttr, request.barAttr);
-  WriteOutput(request.output, packed, ExecutableMode);
+  const std::string image = StubImage(request.stub);
+  InputFile input(request.input, 0);  // read forward only
+  OutputFile output(request.output, ExecutableMode);
+  DocumentWriter writer(output, image, request.bodyAttr, request.barAttr);
+  std::vector<std::string> notes = ReadText(input, request.text, writer);
+  writer.Finish();
+  output.Commit();
+  return notes;
 }
 
 bool Info(const std::string& file) {

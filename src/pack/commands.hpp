@@ -3,19 +3,14 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
+#include <vector>
 
-#include "pack/text_input.hpp"
+#include "pack/text_pipeline.hpp"
 
 namespace selfdoc {
 
 constexpr uint8_t DefaultBodyAttr = 0x1E;  // yellow on blue
 constexpr uint8_t DefaultBarAttr = 0x70;   // black on light grey
-
-enum class InputFormat { Plain, Markdown };
-
-// Markdown, by the name of a file: "*.md" or "*.markdown", in any case.
-bool IsMarkdownName(std::string_view path);
 
 // "-" as `input` is standard input, as `output` standard output.
 struct PackRequest {
@@ -23,14 +18,13 @@ struct PackRequest {
   std::string output;
   std::string stub;  // the viewer whose program image is copied
   TextOptions text;
-  InputFormat format = InputFormat::Plain;
-  int width = 80;  // the page's width in characters, for Markdown
   uint8_t bodyAttr = DefaultBodyAttr;
   uint8_t barAttr = DefaultBarAttr;
 };
 
 // Makes `output`: the stub's program image, DocHeader and the lines of `input`; executable.
-void Pack(const PackRequest& request);
+// Returns what to tell on standard error (ReadText).
+std::vector<std::string> Pack(const PackRequest& request);
 
 // Writes the report on the packed `file` ("-": standard input) to standard output; true when its
 // data matches its header.

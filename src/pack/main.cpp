@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <optional>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -15,7 +16,8 @@
 #include "pack/files.hpp"
 #include "pack/pack_error.hpp"
 #include "pack/targets.hpp"
-#include "pack/text_input.hpp"
+#include "pack/decode.hpp"
+#include "pack/messages.hpp"
 
 namespace {
 
@@ -47,8 +49,9 @@ constexpr const char* PackHelp = R"(Usage: selfdoc pack INPUT -o OUTPUT [OPTION]
 Make OUTPUT, a self-displaying document: a copy of the viewer with the text of
 INPUT behind its program image. OUTPUT is made executable; run it to read the
 text full-screen (arrows, PgUp, PgDn, Home, End; F to find; P to print; Esc).
-INPUT "-" is standard input; with -o - the document goes to standard output,
-and you make the file you keep executable yourself (chmod +x FILE).
+INPUT "-" is standard input; with -o - the document goes to standard output
+(never to a terminal), and you make the file you keep executable yourself
+(chmod +x FILE).
 
   -o, --output=OUTPUT  the file to make; it is replaced only once it is complete
       --target=NAME    the machine the document is to run on: linux-x86_64,
@@ -56,16 +59,21 @@ and you make the file you keep executable yourself (chmod +x FILE).
       --body=ATTR      colours of the text (default 0x1E, yellow on blue)
       --bar=ATTR       colours of the status line and the prompts
                        (default 0x70, black on light grey)
+      --encoding=ENC   the encoding of INPUT: any that iconv knows (latin1,
+                       cp1252, cp850, utf-16le, ...: iconv --list); cp437 takes
+                       every byte but the line ends as its glyph. Without it:
+                       UTF-8, or UTF-16 or UTF-32 after a byte order mark
       --tab=N          expand tabs to the next multiple of N columns (default 8);
                        0 keeps each tab as a character, shown as its glyph
-      --encoding=ENC   INPUT is utf-8 (the default) or cp437 (code page 437
-                       bytes, taken as they are)
-      --replace        store "?" for each character that a document cannot
-                       hold, instead of refusing the input
-      --markdown       lay INPUT out as Markdown, as for a name ending in .md
+      --wrap           break lines longer than the width at blanks, the
+                       continuation lines indented as the first
+      --width=N        the width for --wrap, or of a Markdown page (default 80)
+      --markdown       lay INPUT out as Markdown, as for a name that ends in .md
                        or .markdown
       --plain          take INPUT line for line, as it stands, whatever its name
-      --width=N        the width of a Markdown page in characters (default 80)
+      --replace        store "?" for each character without a glyph, instead
+                       of its near form
+      --strict         refuse INPUT if any character has no glyph, naming where
       --stub=PATH      the viewer to copy, whatever the target; a document it
                        already carries is left behind. Without it the viewer
                        for the target is looked for beside this program
@@ -74,18 +82,32 @@ and you make the file you keep executable yourself (chmod +x FILE).
                        the Windows viewer's name ends in .exe
   -h, --help           show this help and exit
 
-Markdown (GitHub's: tables, task lists, autolinks, strikethrough) is laid out as
-a page: titles boxed, paragraphs wrapped, lists with bullets, tables drawn,
-code kept as written; link and image addresses become numbered notes listed at
-the end. Only code and tables too wide to fit keep longer lines.
+INPUT's lines end with LF or CR LF, or with CR alone where the first line end
+is a CR; a last line without a line end still counts. A form feed is a page
+break: it ends its line, and a line of form feeds alone is one empty line. ANSI
+escape sequences (colours, titles) are removed, and backspace overstrikes (the
+bold and underlined letters of manual pages) become their letters.
 
-INPUT's lines end with LF or CR LF; a last line without a line end still counts,
-and a UTF-8 byte order mark at the start is dropped. Every character must have a
-code page 437 glyph: ASCII, accented Latin letters, box drawing, blocks, some
-Greek letters and mathematical signs. A control character, a NUL, or a character
-without such a glyph is refused with its line and column, unless --replace is
-given. A document holds at most 16,382 lines of at most 65,534 characters each,
-counted after tabs are expanded.
+Each character is stored as its code page 437 glyph (ASCII, accented Latin
+letters, box drawing, blocks, some Greek letters and mathematical signs), after
+combining accents are composed (e and U+0301 is é); zero-width characters are
+dropped. A character without a glyph is stored as its near form (— as --,
+“” as ", … as ..., ő as o, € as EUR); one without a near form, and
+any other control character, as "?". Then one line on standard error counts the
+characters stored so and names where the first of them are. A document holds at
+most 16,382 lines of at most 65,534 characters, as stored: after page breaks,
+tab expansion and --wrap. The viewer scrolls as far as character 254 of a line;
+a warning names the lines with text beyond it.
+
+A binary file (a NUL in it, or the signature of an executable or of compressed
+data at its start) is refused, as is text that is not UTF-8 without --encoding.
+
+Markdown (GitHub's, with tables, task lists, autolinks and strikethrough) is
+laid out as a page of --width characters, counted as stored: titles boxed,
+paragraphs wrapped, lists with bullets, quotes with a bar, tables drawn, code
+kept as written; the addresses of links and images become numbered notes listed
+at the end. Only code and tables too wide to fit keep longer lines. Markdown is
+read whole, up to 2 MiB; --wrap is implied.
 
 ATTR is an attribute byte in hexadecimal (0x1E or 1E), or colours by name:
 "FG on BG", or "FG" alone for a black background, optionally preceded by
@@ -95,11 +117,12 @@ light magenta, yellow and white.
 
 Exit status: 0 on success, 1 when INPUT cannot be packed, the viewer for the
 target is not there or a file cannot be read or written, 2 for a wrong command
-line (an unknown target among them).
+line (an unknown target or encoding among them, and -o - to a terminal).
 
 Examples:
   selfdoc pack README.md -o readme
   selfdoc pack notes.txt -o notes --body "white on blue" --bar 0x3F
+  man -P cat ls | selfdoc pack - -o ls-manual --wrap
 )";
 
 constexpr const char* InfoHelp = R"(Usage: selfdoc info FILE
@@ -157,12 +180,14 @@ enum LongOnlyOption {
   BarOption,
   TabOption,
   EncodingOption,
+  WrapOption,
+  WidthOption,
   ReplaceOption,
+  StrictOption,
   StubOption,
   TargetOption,
   MarkdownOption,
-  PlainOption,
-  WidthOption
+  PlainOption
 };
 
 // The next option from getopt_long, with a wrong one turned into a UsageError.
@@ -186,26 +211,17 @@ uint8_t AttrArgument(const char* option, const char* text) {
                    "pack"};
 }
 
-unsigned TabArgument(std::string_view text) {
-  unsigned width = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), width);
-  if (error != std::errc() || end != text.data() + text.size() || width > limits::MaxLineLength) {
-    throw UsageError{"--tab: '" + std::string(text) + "' is not a number of columns from 0 to " +
-                         std::to_string(limits::MaxLineLength),
+// A number of columns from `least` to the longest line.
+int ColumnsArgument(const char* option, std::string_view text, int least) {
+  int columns = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), columns);
+  if (error != std::errc() || end != text.data() + text.size() || columns < least ||
+      columns > limits::MaxLineLength) {
+    throw UsageError{std::string(option) + ": '" + std::string(text) + "' is not a number of columns from " +
+                         std::to_string(least) + " to " + std::to_string(limits::MaxLineLength),
                      "pack"};
   }
-  return width;
-}
-
-int WidthArgument(std::string_view text) {
-  int width = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), width);
-  if (error != std::errc() || end != text.data() + text.size() || width < 1 || width > limits::MaxLineLength) {
-    throw UsageError{"--width: '" + std::string(text) + "' is not a number of columns from 1 to " +
-                         std::to_string(limits::MaxLineLength),
-                     "pack"};
-  }
-  return width;
+  return columns;
 }
 
 std::string_view TargetArgument(std::string_view text) {
@@ -217,12 +233,24 @@ std::string_view TargetArgument(std::string_view text) {
   return text;
 }
 
-InputEncoding EncodingArgument(std::string_view text) {
-  std::string lower(text);
+std::string EncodingArgument(std::string_view text) {
+  if (!text.empty() && (IsCp437(text) || IsKnownEncoding(text))) return std::string(text);
+  throw UsageError{"--encoding: '" + std::string(text) + "' is not an encoding that iconv knows (iconv --list names them)",
+                   "pack"};
+}
+
+GlyphMode GlyphModeArgument(GlyphMode current, GlyphMode wanted) {
+  if (current != GlyphMode::NearForms && current != wanted) {
+    throw UsageError{"--replace and --strict exclude each other", "pack"};
+  }
+  return wanted;
+}
+
+// Markdown, by the name of a file: "*.md" or "*.markdown", in any case.
+bool IsMarkdownName(std::string_view path) {
+  std::string lower(path);
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (lower == "utf-8" || lower == "utf8") return InputEncoding::Utf8;
-  if (lower == "cp437") return InputEncoding::Cp437;
-  throw UsageError{"--encoding: '" + std::string(text) + "' is not utf-8 or cp437", "pack"};
+  return lower.ends_with(".md") || lower.ends_with(".markdown");
 }
 
 // The single FILE argument that remains after the options.
@@ -241,42 +269,57 @@ int RunPack(int argc, char** argv) {
       {"bar", required_argument, nullptr, BarOption},
       {"tab", required_argument, nullptr, TabOption},
       {"encoding", required_argument, nullptr, EncodingOption},
+      {"wrap", no_argument, nullptr, WrapOption},
+      {"width", required_argument, nullptr, WidthOption},
       {"replace", no_argument, nullptr, ReplaceOption},
+      {"strict", no_argument, nullptr, StrictOption},
       {"stub", required_argument, nullptr, StubOption},
       {"target", required_argument, nullptr, TargetOption},
       {"markdown", no_argument, nullptr, MarkdownOption},
       {"plain", no_argument, nullptr, PlainOption},
-      {"width", required_argument, nullptr, WidthOption},
       {"help", no_argument, nullptr, 'h'},
       {nullptr, 0, nullptr, 0},
   };
   PackRequest request;
-  std::optional<InputFormat> format;
+  std::optional<bool> markdown;
   std::string_view target = HostTarget();
+  TextOptions& text = request.text;
+  bool wrap = false;
+  std::optional<int> width;
   for (int found; (found = NextOption(argc, argv, ":o:h", options, "pack")) != -1;) {
     switch (found) {
       case 'o': request.output = optarg; break;
       case BodyOption: request.bodyAttr = AttrArgument("--body", optarg); break;
       case BarOption: request.barAttr = AttrArgument("--bar", optarg); break;
-      case TabOption: request.text.tabWidth = TabArgument(optarg); break;
-      case EncodingOption: request.text.encoding = EncodingArgument(optarg); break;
-      case ReplaceOption: request.text.replace = true; break;
+      case TabOption: text.layout.tabWidth = ColumnsArgument("--tab", optarg, 0); break;
+      case EncodingOption: text.encoding = EncodingArgument(optarg); break;
+      case WrapOption: wrap = true; break;
+      case WidthOption: width = ColumnsArgument("--width", optarg, 1); break;
+      case ReplaceOption: text.glyphs = GlyphModeArgument(text.glyphs, GlyphMode::Replace); break;
+      case StrictOption: text.glyphs = GlyphModeArgument(text.glyphs, GlyphMode::Strict); break;
       case StubOption: request.stub = optarg; break;
       case TargetOption: target = TargetArgument(optarg); break;
-      case MarkdownOption: format = InputFormat::Markdown; break;
-      case PlainOption: format = InputFormat::Plain; break;
-      case WidthOption: request.width = WidthArgument(optarg); break;
+      case MarkdownOption: markdown = true; break;
+      case PlainOption: markdown = false; break;
       case 'h': return PrintHelp(PackHelp);
     }
   }
   request.input = OneOperand(argc, argv, "INPUT", "pack");
-  request.format = format.value_or(IsMarkdownName(request.input) ? InputFormat::Markdown : InputFormat::Plain);
   if (request.output.empty()) throw UsageError{"missing -o OUTPUT", "pack"};
+  if (markdown.value_or(IsMarkdownName(request.input))) {
+    text.markdownWidth = width.value_or(DefaultWrapWidth);  // --wrap is implied
+  } else {
+    if (width && !wrap) throw UsageError{"--width is the width for --wrap or of a Markdown page: give --wrap or --markdown too", "pack"};
+    if (wrap) text.layout.wrapWidth = width.value_or(DefaultWrapWidth);
+  }
+  if (request.output == StandardStream && StandardOutputIsTerminal()) {
+    throw UsageError{"a document is not written to a terminal; give -o FILE", "pack"};
+  }
   if (request.stub.empty()) {
     if (target.empty()) throw UsageError{"give --target NAME: one of " + KnownTargetList(), "pack"};
     request.stub = FindStub(target, ProgramDirectory());
   }
-  Pack(request);
+  for (const std::string& note : Pack(request)) std::fprintf(stderr, "selfdoc: %s\n", EscapeControls(note).c_str());
   return 0;
 }
 

@@ -93,6 +93,8 @@ class SourceColumns {
     }
   }
 
+  int LineCount() const { return static_cast<int>(lineStarts_.size()); }
+
   // Nodes are asked for in the order of the text, so each count goes on from the last one on
   // the same line.
   SourcePosition At(int line, int byteColumn) {
@@ -180,14 +182,21 @@ class PageLayout {
       : pageWidth_(std::max(options.width, 1)), tabWidth_(options.tabWidth), toGlyphs_(toGlyphs), source_(source),
         links_(toGlyphs) {}
 
-  PageLines Document(cmark_node* document) {
-    PageLines page = Blocks(document, pageWidth_, false, 0);
-    if (links_.Empty()) return page;
-    if (!page.empty()) page.emplace_back();
-    page.push_back(Repeated(glyphs::Horizontal, pageWidth_));
-    const PageLines notes = links_.LayOut(pageWidth_);
-    page.insert(page.end(), notes.begin(), notes.end());
-    return page;
+  void Document(cmark_node* document, const PageSink& out) {
+    bool first = true;
+    for (cmark_node* block = cmark_node_first_child(document); block != nullptr; block = cmark_node_next(block)) {
+      const PageLines lines = Block(block, pageWidth_, 1);
+      if (lines.empty()) continue;
+      const SourcePosition where = Position(block);
+      if (!first) out("", where);
+      first = false;
+      for (const std::string& line : lines) out(line, where);
+    }
+    if (links_.Empty()) return;
+    const SourcePosition end{source_.LineCount(), 1};
+    if (!first) out("", end);
+    out(Repeated(glyphs::Horizontal, pageWidth_), end);
+    for (const std::string& line : links_.LayOut(pageWidth_)) out(line, end);
   }
 
  private:
@@ -411,11 +420,12 @@ class PageLayout {
 
 }  // namespace
 
-PageLines LayOutMarkdown(std::string_view markdown, const MarkdownOptions& options, const GlyphConversion& toGlyphs) {
+void LayOutMarkdown(std::string_view markdown, const MarkdownOptions& options, const GlyphConversion& toGlyphs,
+                    const PageSink& out) {
   const std::string text = WithoutFrontMatter(markdown);
   const Tree tree = Parse(text);
   SourceColumns source(text);
-  return PageLayout(options, toGlyphs, source).Document(tree.get());
+  PageLayout(options, toGlyphs, source).Document(tree.get(), out);
 }
 
 }  // namespace selfdoc

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string_view>
 
 #include "pack/markdown/glyph_conversion.hpp"
@@ -25,7 +26,14 @@ struct MarkdownOptions {
   int tabWidth = 8;   // tab stops in code blocks; 0 keeps a tab as its character
 };
 
-// The page of `markdown` (UTF-8, taken whole); a YAML front matter block at its top is skipped.
-PageLines LayOutMarkdown(std::string_view markdown, const MarkdownOptions& options, const GlyphConversion& toGlyphs);
+// Takes the page's lines in order, each with where the block of the text that it belongs to (at
+// the top of the tree: a whole list, a whole table) begins in the input; the link notes at the
+// end come with the text's last line.
+using PageSink = std::function<void(std::string_view line, SourcePosition block)>;
+
+// Lays out the page of `markdown` (UTF-8, taken whole) into `out`, a block at a time; a YAML
+// front matter block at its top is skipped.
+void LayOutMarkdown(std::string_view markdown, const MarkdownOptions& options, const GlyphConversion& toGlyphs,
+                    const PageSink& out);
 
 }  // namespace selfdoc
