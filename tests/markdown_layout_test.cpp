@@ -174,7 +174,7 @@ TEST(MarkdownLayout, HtmlLosesItsTagsAndKeepsItsText) {
   ExpectPages({
       {"blocks: <img> as an image, <br> a break, comments, scripts and styles gone",
        "<p align=\"center\">\n  <img src=\"logo.png\" alt=\"Logo &amp; name\">\n  <br>Fast &amp; small\n</p>\n\n"
-       "<!-- a comment -->\n\n<script>\nalert(1)\n</script>\n\n<style>p { color: red }</style>\n\nAfter.",
+       "<!-- a comment -> with <b>tags</b> -->\n\n<script>\nalert(1)\n</script>\n\n<style>p { color: red }</style>\n\nAfter.",
        80, {"[image: Logo & name][1]", "Fast & small", "", "After.", "", Rule(), "[1] logo.png"}},
       {"a link, and a badge in HTML",
        "<div><a href=\"https://x.org\">site</a> <a href=\"https://ci\"><img src=\"b.svg\" alt=\"CI\"></a></div>", 80,
