@@ -426,7 +426,7 @@ TEST_F(PackE2eTest, LaysOutMarkdownByItsNameOrWhenAskedAndKeepsItAsItStandsWithP
 TEST_F(PackE2eTest, MarkdownMessagesNameThePlacesOfTheInput) {
   const std::string packed = ShellQuote(dir_ + "/packed");
   const std::string wide = WriteFile("wide.md", "Text\n\n```\n" + std::string(300, 'x') + "\n```\n");
-  const std::string dash = WriteFile("dash.md", "# Title\n\nGr\u00FC\u00DFe \u2014 hier.\n");
+  const std::string dash = WriteFile("dash.md", "# Title\n\n*Gr\u00FC\u00DFe* \u2014 hier.\n");
   struct Case {
     std::string arguments;
     std::string messages;
@@ -434,7 +434,7 @@ TEST_F(PackE2eTest, MarkdownMessagesNameThePlacesOfTheInput) {
   };
   const Case cases[] = {
       {ShellQuote(dash),
-       "selfdoc: " + dash + ": 1 character without a code page 437 glyph: 1 stored as near forms, 0 as \"?\" (3:7 U+2014)\n",
+       "selfdoc: " + dash + ": 1 character without a code page 437 glyph: 1 stored as near forms, 0 as \"?\" (3:9 U+2014)\n",
        "Grüße -- hier."},
       {ShellQuote(wide),
        "selfdoc: " + wide + ": 1 line has text beyond character 254, further than the viewer scrolls (line 3): code "
