@@ -84,10 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const bool inSpan = std::any_of(spans.begin(), spans.end(), [&where](const std::pair<int, int>& span) {
       return where.line >= span.first && where.line <= span.second;
     });
-    const auto characters = std::count_if(utf8.begin(), utf8.end(), [](char byte) {
-      return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
-    });
-    return std::string(static_cast<std::size_t>(characters), inSpan ? CodeOrTable : OtherText);
+    return std::string(static_cast<std::size_t>(CharacterCount(utf8)), inSpan ? CodeOrTable : OtherText);
   };
   MarkdownOptions options;
   options.width = width;

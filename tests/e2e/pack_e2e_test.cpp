@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "pack/markdown/glyph_conversion.hpp"
 #include "pack/targets.hpp"
 #include "tmux_session.hpp"
 #include "program_file.hpp"
@@ -390,12 +391,6 @@ std::vector<std::string> LinesOf(const std::string& text) {
     lines.push_back(text.substr(start, end - start));
   }
   return lines;
-}
-
-int CharacterCount(const std::string& utf8) {
-  return static_cast<int>(std::count_if(utf8.begin(), utf8.end(), [](char byte) {
-    return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
-  }));
 }
 
 TEST_F(PackE2eTest, LaysOutMarkdownByItsNameOrWhenAskedAndKeepsItAsItStandsWithPlain) {

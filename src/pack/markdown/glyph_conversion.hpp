@@ -15,6 +15,12 @@ struct SourcePosition {
   int column = 1;
 };
 
+// The characters of UTF-8 text: its bytes that begin one.
+int CharacterCount(std::string_view utf8);
+
+// The position right after `passed`, UTF-8 text that begins at `where`.
+SourcePosition Advanced(SourcePosition where, std::string_view passed);
+
 // Converts UTF-8 text that begins at a position of the input to its stored characters.
 using GlyphConversion = std::function<std::string(std::string_view utf8, SourcePosition where)>;
 

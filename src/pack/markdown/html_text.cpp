@@ -46,18 +46,6 @@ bool IsOneOf(std::string_view name, const std::array<const char*, N>& names) {
   return std::any_of(names.begin(), names.end(), [name](const char* listed) { return name == listed; });
 }
 
-SourcePosition Advanced(SourcePosition where, std::string_view passed) {
-  for (const char byte : passed) {
-    if (byte == '\n') {
-      ++where.line;
-      where.column = 1;
-    } else if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80) {
-      ++where.column;
-    }
-  }
-  return where;
-}
-
 // The end of what starts at `at` and ends with `end`, or the end of the text.
 std::size_t PastEnd(std::string_view html, std::size_t at, std::string_view end) {
   const std::size_t found = html.find(end, at);

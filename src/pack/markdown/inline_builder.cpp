@@ -7,26 +7,6 @@ constexpr std::string_view ImageOpening = "[image";
 constexpr std::string_view ImageClosing = "]";
 constexpr std::string_view WordBreaks = " \t\n\r";
 
-bool IsContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
-
-int CharacterCount(std::string_view utf8) {
-  int count = 0;
-  for (const char byte : utf8) count += IsContinuationByte(byte) ? 0 : 1;
-  return count;
-}
-
-SourcePosition Advanced(SourcePosition where, std::string_view passed) {
-  for (const char byte : passed) {
-    if (byte == '\n') {
-      ++where.line;
-      where.column = 1;
-    } else if (!IsContinuationByte(byte)) {
-      ++where.column;
-    }
-  }
-  return where;
-}
-
 bool LeadsOffThePage(std::string_view url) { return !url.empty() && !url.starts_with('#'); }
 
 // An autolink's text is its address, without the scheme that the parser added.

@@ -106,9 +106,8 @@ class SourceColumns {
       lastOffset_ = start;
       lastColumn_ = 1;
     }
-    for (; lastOffset_ < wanted; ++lastOffset_) {
-      if ((static_cast<unsigned char>(text_[lastOffset_]) & 0xC0) != 0x80) ++lastColumn_;
-    }
+    lastColumn_ += CharacterCount(text_.substr(lastOffset_, wanted - lastOffset_));
+    lastOffset_ = wanted;
     return {line, lastColumn_};
   }
 
