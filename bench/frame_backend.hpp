@@ -3,10 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/model_display.hpp"
 #include "headless_ports.hpp"
 #include "terminal/renderer.hpp"
 #include "viewer/ports.hpp"
@@ -19,10 +19,10 @@ using Deliveries = std::vector<std::vector<KeyWord>>;
 // Each key a delivery of its own, as keys typed one at a time.
 Deliveries OneAtATime(const std::vector<KeyWord>& keys);
 
-class FrameBackend final : public Keyboard {
+class FrameBackend final : public Keyboard, public Display {
  public:
-  // A screen of rows x cols (colour, UTF-8 glyphs).
-  FrameBackend(int rows, int cols, std::string programPath, Deliveries deliveries);
+  // Terminal bytes as a colour terminal with UTF-8 glyphs is sent them.
+  FrameBackend(std::string programPath, Deliveries deliveries);
 
   Ports AsPorts();
 
@@ -31,18 +31,19 @@ class FrameBackend final : public Keyboard {
   std::vector<std::size_t> framesBeforeDelivery;
   std::size_t totalBytes = 0;
 
-  KeyEvent ReadKey() override;
+  std::optional<KeyEvent> PollKey() override;
+  void WaitForInput() override;
   void FlushKeyboard() override {}
+  void Present(const ScreenModel& screen) override;
+  void Restore() override {}
 
  private:
-  std::size_t PresentFrame();
-
   HeadlessPorts others_;  // console, speaker, printer and files
   Deliveries deliveries_;
   std::size_t nextDelivery_ = 0;
   std::size_t nextKey_ = 0;  // in the delivery being read
+  std::size_t lastFrame_ = 0;  // the bytes of the last present
   TerminalRenderer renderer_{TerminalCaps{.utf8 = true, .truecolor = false}};
-  ModelDisplay display_;
 };
 
 }  // namespace selfdoc::bench

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/viewer.hpp"
+#include "app/shell.hpp"
 #include "bench_documents.hpp"
 #include "document/load_document.hpp"
 #include "frame_backend.hpp"
@@ -44,7 +44,8 @@ const std::string& DocumentPath(int width) {
 
 // A session with the document loaded as start-up loads it, on a 25 x 80 screen.
 struct BenchSession {
-  explicit BenchSession(int width) : backend(Rows, Cols, DocumentPath(width), Deliveries{}), session(backend.AsPorts()) {
+  explicit BenchSession(int width)
+      : backend(DocumentPath(width), Deliveries{}), session(backend.AsPorts(), ScreenModel(Rows, Cols, false)) {
     const auto file = session.ports.files.OpenForReading(DocumentPath(width));
     session.document = *LoadDocument(*file, [this](std::size_t size) {
       return session.ports.files.AllocateLargeBlock(size);
@@ -109,8 +110,8 @@ void BM_StartToFirstPage(benchmark::State& bm) {
   const std::string& path = DocumentPath(static_cast<int>(bm.range(0)));
   std::size_t firstFrame = 0;
   for (auto _ : bm) {
-    FrameBackend backend(Rows, Cols, path, OneAtATime({keys::Esc}));
-    Session session(backend.AsPorts());
+    FrameBackend backend(path, OneAtATime({keys::Esc}));
+    Session session(backend.AsPorts(), ScreenModel(Rows, Cols, false));
     if (RunViewer(session, "") != 0) bm.SkipWithError("the viewer failed");
     firstFrame = backend.framesBeforeDelivery.at(0);
   }
@@ -143,8 +144,8 @@ void HoldKey(benchmark::State& bm, std::string_view name) {
 
   std::size_t moveBytes = 0, largestMove = 0;
   for (auto _ : bm) {
-    FrameBackend backend(Rows, Cols, path, OneAtATime(script));
-    Session session(backend.AsPorts());
+    FrameBackend backend(path, OneAtATime(script));
+    Session session(backend.AsPorts(), ScreenModel(Rows, Cols, false));
     if (RunViewer(session, "") != 0) bm.SkipWithError("the viewer failed");
     const auto& frames = backend.framesBeforeDelivery;
     moveBytes = largestMove = 0;
@@ -170,13 +171,13 @@ void BurstOfDowns(benchmark::State& bm) {
   const std::vector<KeyWord> downs(Downs, keys::Down);
   std::size_t burstBytes = 0, oneAtATimeBytes = 0;
   for (auto _ : bm) {
-    FrameBackend burst(Rows, Cols, path, Deliveries{downs, {keys::Esc}});
-    Session session(burst.AsPorts());
+    FrameBackend burst(path, Deliveries{downs, {keys::Esc}});
+    Session session(burst.AsPorts(), ScreenModel(Rows, Cols, false));
     if (RunViewer(session, "") != 0) bm.SkipWithError("the viewer failed");
     burstBytes = burst.framesBeforeDelivery.at(1);
 
-    FrameBackend typed(Rows, Cols, path, OneAtATime(testing::Then(downs, {keys::Esc})));
-    Session typedSession(typed.AsPorts());
+    FrameBackend typed(path, OneAtATime(testing::Then(downs, {keys::Esc})));
+    Session typedSession(typed.AsPorts(), ScreenModel(Rows, Cols, false));
     if (RunViewer(typedSession, "") != 0) bm.SkipWithError("the viewer failed");
     const auto& frames = typed.framesBeforeDelivery;
     oneAtATimeBytes = 0;

@@ -1,14 +1,11 @@
 # The viewer for Windows, in a configure of this tree for Windows (cmake/CrossStubs.cmake, with
 # cmake/toolchains/mingw-w64-x86_64.cmake): one console program, static (no C++ run-time, libgcc
 # or winpthread DLL: only DLLs every Windows has), stripped, its debug information beside it.
-selfdoc_library(windows USES terminal text)
+selfdoc_library(windows USES terminal screen text)
 target_link_libraries(selfdoc_windows PUBLIC winspool)
-selfdoc_library(app USES viewer terminal windows)
+selfdoc_library(app USES viewer document text windows)
 
-add_executable(selfdoc-view src/app/windows_main.cpp)
-target_include_directories(selfdoc-view PRIVATE ${CMAKE_BINARY_DIR}/include-roots/app)
-target_compile_options(selfdoc-view PRIVATE ${SELFDOC_CONVERSION_WARNINGS})
-target_link_libraries(selfdoc-view PRIVATE selfdoc_app)
+selfdoc_program(selfdoc-view src/app/windows_main.cpp app)
 # No time stamp in the headers: the same sources make the same program, and the same document file.
 target_link_options(selfdoc-view PRIVATE -Wl,--no-insert-timestamp)
 selfdoc_distribution_stub(selfdoc-view)

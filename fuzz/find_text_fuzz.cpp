@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -44,25 +45,13 @@ bool Parse(const uint8_t* data, std::size_t size, FuzzInput& input) {
   return true;
 }
 
-std::size_t ReferenceFind(std::string_view text, std::size_t start, std::string_view pattern) {
-  if (pattern.empty()) return NotFound;
-  for (std::size_t place = start; place + pattern.size() <= text.size(); ++place) {
-    std::size_t i = 0;
-    while (i < pattern.size() && text[place + i] != 0 &&
-           FoldByte(static_cast<uint8_t>(text[place + i])) == static_cast<uint8_t>(pattern[i])) {
-      ++i;
-    }
-    if (i == pattern.size()) return place;
-  }
-  return NotFound;
-}
-
 void CheckFindFolded(const FuzzInput& input) {
   // A block of exactly the text's size, so that a read beyond it is reported.
   const auto block = std::make_unique<uint8_t[]>(std::max<std::size_t>(input.text.size(), 1));
   std::memcpy(block.get(), input.text.data(), input.text.size());
   const std::size_t start = input.start % (input.text.size() + 2);
-  if (FindFolded(block.get(), input.text.size(), start, input.pattern) != ReferenceFind(input.text, start, input.pattern)) {
+  const std::span text(block.get(), input.text.size());
+  if (FindFolded(block.get(), input.text.size(), start, input.pattern) != testing::ReferenceFind(text, start, input.pattern)) {
     std::abort();
   }
 }
@@ -71,8 +60,8 @@ void CheckFindFolded(const FuzzInput& input) {
 // twice more from each match.
 void CheckFindNext(const FuzzInput& input) {
   if (input.text.empty() || input.pattern.empty()) return;
-  HeadlessPorts ports;
-  Session session(ports.AsPorts());
+  HeadlessSession headless;
+  Session& session = headless.session;
   session.document = testing::DocumentOf(
       std::span(reinterpret_cast<const uint8_t*>(input.text.data()), input.text.size()), input.lineCount);
   Search& search = session.search;

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "headless_ports.hpp"
-#include "terminal/screen.hpp"
+#include "screen/screen.hpp"
 #include "viewer/line_editor.hpp"
 #include "viewer/session.hpp"
 
@@ -75,11 +75,11 @@ constexpr Cell Untouched{'z', 0x4F};
 // The editor on a screen, as a prompt on the last row; the entering text may be longer than the
 // maximum length, as a device name is on a very narrow screen.
 void EditOnScreen(const EditorInput& input) {
-  HeadlessPorts backend(Rows, input.cols, false);
-  Session session(backend.AsPorts());
-  ScreenModel& screen = backend.screen;
+  HeadlessPorts backend;
+  Session session(backend.AsPorts(), ScreenModel(Rows, input.cols, false));
+  ScreenModel& screen = session.screen;
   std::fill(screen.cells.begin(), screen.cells.end(), Untouched);
-  screen.cursorVisible = false;
+  screen.cursor.visible = false;
 
   LineEditorState editor;
   CreateLineEditor(editor);
@@ -95,9 +95,10 @@ void EditOnScreen(const EditorInput& input) {
   backend.keys.push_back(keys::Esc);
   backend.keys.push_back(keys::Esc);
   backend.onKeyRequest = [&] {
-    Check(screen.cursorVisible && screen.cursorRow == Rows);
-    Check(screen.cursorCol >= 1 && screen.cursorCol <= input.cols);
-    if (fieldLast >= fieldCol) Check(screen.cursorCol >= fieldCol && screen.cursorCol <= fieldLast);
+    const Cursor& cursor = backend.screen.cursor;  // as presented
+    Check(cursor.visible && cursor.row == Rows);
+    Check(cursor.col >= 1 && cursor.col <= input.cols);
+    if (fieldLast >= fieldCol) Check(cursor.col >= fieldCol && cursor.col <= fieldLast);
   };
 
   std::string text = input.text;
@@ -106,7 +107,7 @@ void EditOnScreen(const EditorInput& input) {
   const std::size_t longest = std::max(input.text.size(), static_cast<std::size_t>(input.maxLength));
   if (ExitCommand(editor) == editor_exit::Cancelled) Check(text == input.text);
   Check(text.size() <= longest);
-  Check(!screen.cursorVisible);
+  Check(!screen.cursor.visible);
   for (int col = 1; col <= input.cols; ++col) Check(screen.At(1, col) == Untouched);
   for (int col = std::max(fieldLast, fieldCol - 1) + 1; col <= input.cols; ++col) {
     Check(screen.At(Rows, col) == Untouched);

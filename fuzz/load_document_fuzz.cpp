@@ -8,18 +8,20 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/viewer.hpp"
+#include "app/shell.hpp"
 #include "headless_ports.hpp"
+#include "viewer_harness.hpp"
 #include "posix/write_all.hpp"
 
 namespace {
 
 using namespace selfdoc;
 
+using testing::Char;
+
 // A few moves, End, a search for "a" and its repetition, then Esc.
-constexpr KeyWord Script[] = {keys::Down, keys::PgDn, keys::Right, keys::End,   keys::Up,
-                              keys::Left, keys::PgUp, 0x2166,      0x1E61,      keys::Enter,
-                              0x1E61,     keys::Home, keys::Esc};
+const KeyWord Script[] = {keys::Down, keys::PgDn, keys::Right, keys::End, keys::Up,   keys::Left, keys::PgUp,
+                          Char('f'),  Char('a'),  keys::Enter, Char('a'), keys::Home, keys::Esc};
 
 }  // namespace
 
@@ -28,10 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (fd < 0) std::abort();
   if (!WriteAll(fd, data, size)) std::abort();
 
-  HeadlessPorts backend(25, 80, false);
+  HeadlessPorts backend;
   backend.programPath = "/proc/self/fd/" + std::to_string(fd);
   backend.keys.assign(std::begin(Script), std::end(Script));
-  Session session(backend.AsPorts());
+  Session session(backend.AsPorts(), ScreenModel(25, 80, false));
   RunViewer(session, "");
   ::close(fd);
   return 0;

@@ -20,18 +20,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// The first place at or after `start` where every byte of the text, folded, equals the pattern's
-// and none is a NUL.
-std::size_t ReferenceFind(const Bytes& text, std::size_t start, std::string_view pattern) {
-  if (pattern.empty()) return NotFound;
-  for (std::size_t place = start; place + pattern.size() <= text.size(); ++place) {
-    std::size_t i = 0;
-    while (i < pattern.size() && text[place + i] != 0 && FoldByte(text[place + i]) == static_cast<uint8_t>(pattern[i])) ++i;
-    if (i == pattern.size()) return place;
-  }
-  return NotFound;
-}
-
 // FindFolded on a copy of `text` in a block of exactly its size, so that a sanitizer build
 // reports any read outside it.
 std::size_t Find(const Bytes& text, std::size_t start, std::string_view pattern) {
@@ -107,7 +95,7 @@ TEST(FindFolded, AgreesWithFoldAndCompareOnRandomDocuments) {
     for (int search = 0; search < 12; ++search) {
       const std::string pattern = random.Pattern(text);
       const std::size_t start = random.Below(static_cast<uint32_t>(text.size()) + 2);
-      ASSERT_EQ(Find(text, start, pattern), ReferenceFind(text, start, pattern))
+      ASSERT_EQ(Find(text, start, pattern), testing::ReferenceFind(text, start, pattern))
           << "document " << document << " size " << size << " start " << start << " pattern length " << pattern.size();
     }
   }
@@ -183,9 +171,7 @@ struct Result {
 
 // A session on a 25 x 80 screen whose document is the data given.
 struct SearchSession {
-  SearchSession(const Bytes& data, int lineCount) : session(ports.AsPorts()) {
-    session.document = testing::DocumentOf(data, lineCount);
-  }
+  SearchSession(const Bytes& data, int lineCount) { session.document = testing::DocumentOf(data, lineCount); }
 
   Result FindNextFrom(int foundLine, const std::string& pattern) {
     session.search.SearchText = pattern;
@@ -199,24 +185,24 @@ struct SearchSession {
     return {line, col};
   }
 
-  HeadlessPorts ports;
-  Session session;
+  HeadlessSession headless;
+  Session& session = headless.session;
 };
 
 TEST(FindNext, AgreesWithTheLineByLineSearch) {
   RandomText random(1515);
   for (int document = 0; document < 150; ++document) {
     Bytes data = random.Document(1 + random.Below(30000));
-    const auto lines = static_cast<uint16_t>(std::count(data.begin(), data.end(), 0) + (data.back() != 0));
+    const auto lines = static_cast<int>(std::count(data.begin(), data.end(), 0) + (data.back() != 0));
     // Mostly the count the data holds; some documents count fewer lines or more than it holds.
     const uint32_t kind = random.Below(6);
-    const uint16_t lineCount = kind == 0 ? static_cast<uint16_t>(random.Below(lines + 1u))
-                               : kind == 1 ? static_cast<uint16_t>(lines + random.Below(5))
-                                           : lines;
+    const int lineCount = kind == 0   ? static_cast<int>(random.Below(lines + 1))
+                          : kind == 1 ? lines + static_cast<int>(random.Below(5))
+                                      : lines;
     SearchSession searching(data, lineCount);
     for (int search = 0; search < 10; ++search) {
       const std::string pattern = random.Pattern(data);
-      const auto from = static_cast<int>(random.Below(lineCount + 2u));
+      const auto from = static_cast<int>(random.Below(lineCount + 2));
       // Each search goes on from the match before, as Again does.
       Result expected = searching.Reference(from, pattern);
       Result got = searching.FindNextFrom(from, pattern);

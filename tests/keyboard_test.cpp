@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "key_words.hpp"
+
 namespace selfdoc {
 namespace {
 
@@ -45,8 +47,8 @@ KeyDecode Decode(const std::string& bytes, bool moreMayFollow) {
 
 constexpr bool More = true;
 constexpr bool Final = false;
-constexpr KeyWord CtrlUp = 0x8D00;
-constexpr KeyWord CtrlDown = 0x9100;
+using testing::Alt;
+using namespace testing::unbound;
 
 const std::vector<Case> Cases = {
     // Plain bytes: US layout scan codes; shifted characters keep their key's.
@@ -83,7 +85,7 @@ const std::vector<Case> Cases = {
     {E, Final, Kind::Key, keys::Esc, 1},
     {E + E, More, Kind::Key, keys::Esc, 1},
     {E + "x", More, Kind::Key, keys::AltX, 2},
-    {E + "1", Final, Kind::Key, 0x0200, 2},
+    {E + "1", Final, Kind::Key, Alt('1'), 2},
     {E + "\x7f", Final, Kind::Key, 0x0E00, 2},
     {E + "\xc3\xa9", More, Kind::Key, keys::Esc, 1},
     {E + "[", More, Kind::NeedMore, 0, 0},
@@ -125,7 +127,7 @@ const std::vector<Case> Cases = {
     {E + "[15~", Final, Kind::Key, 0x3F00, 5},
     {E + "[17~", Final, Kind::Key, 0x4000, 5},
     {E + "[21~", Final, Kind::Key, 0x4400, 5},
-    {E + "[23~", Final, Kind::Key, 0x8500, 5},
+    {E + "[23~", Final, Kind::Key, F11, 5},
     {E + "[24~", Final, Kind::Key, 0x8600, 5},
     // xterm modifiers: Ctrl maps, Shift changes nothing, Alt is not mapped.
     {E + "[1;5C", Final, Kind::Key, keys::CtrlRight, 6},
@@ -136,7 +138,7 @@ const std::vector<Case> Cases = {
     {E + "[1;5F", Final, Kind::Key, keys::CtrlEnd, 6},
     {E + "[5;5~", Final, Kind::Key, keys::CtrlPgUp, 6},
     {E + "[6;5~", Final, Kind::Key, keys::CtrlPgDn, 6},
-    {E + "[11;5~", Final, Kind::Key, 0x5E00, 7},
+    {E + "[11;5~", Final, Kind::Key, CtrlF1, 7},
     {E + "[1;6C", Final, Kind::Key, keys::CtrlRight, 6},
     {E + "[5C", Final, Kind::Key, keys::CtrlRight, 4},
     {E + "O5C", Final, Kind::Key, keys::CtrlRight, 4},

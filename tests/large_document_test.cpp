@@ -37,7 +37,7 @@ TEST(LargeDocument, FirstAndLastPagesAndASearchToTheEnd) {
   }
   lines.back() = "the very end";
   const ViewerRun run = RunDocument(DocumentFile{.lines = lines},
-                                    Then({keys::End, keys::Home, 0x2166 /* F */}, Then(Typed("VERY END"), {keys::Enter, keys::Esc})));
+                                    Then({keys::End, keys::Home, Char('f')}, Then(Typed("VERY END"), {keys::Enter, keys::Esc})));
   ASSERT_EQ(run.exitCode, 0);
   ASSERT_GE(run.session->document.DataSize, 2 * static_cast<int>(MiB));
 

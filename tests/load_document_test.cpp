@@ -19,7 +19,6 @@
 #include "document/load_document.hpp"
 #include "posix/byte_file.hpp"
 #include "posix/large_block.hpp"
-#include "terminal/screen.hpp"
 #include "viewer_harness.hpp"
 
 namespace selfdoc::testing {
@@ -29,11 +28,11 @@ const char NoMemory[] = "ERROR!  Insufficient memory to initialize data!\r\n";
 
 TEST(ImageEnd, DosHeaderRule) {
   struct Case {
-    uint16_t bytesInLastPage, pageCount;
-    uint32_t imageEnd;
+    int bytesInLastPage, pageCount;
+    int imageEnd;
   };
   for (const Case& c : {Case{0, 48, 24576}, Case{256, 48, 24320}, Case{100, 130, 66148}, Case{0, 128, 65536},
-                        Case{0xFFFF, 0xFFFF, 65534u * 512u + 0xFFFFu}}) {
+                        Case{0xFFFF, 0xFFFF, 65534 * 512 + 0xFFFF}}) {
     EXPECT_EQ(DosImageEnd(c.bytesInLastPage, c.pageCount), c.imageEnd);
   }
 }
@@ -77,7 +76,7 @@ TEST(LoadDocument, WorkedExampleIsIndexedAndShown) {
 TEST(LoadDocument, LastTopLineFollowsTheScreenRows) {
   struct Case {
     int lines, rows;
-    int32_t lastTopLine;
+    int lastTopLine;
   };
   for (const Case& c : {Case{24, 25, 1}, Case{25, 25, 2}, Case{1000, 25, 977}, Case{1000, 50, 952}, Case{0, 25, 1}}) {
     DocumentFile document{.lines = NumberedLines(c.lines)};
@@ -106,7 +105,7 @@ TEST(LoadDocument, LineDataThatDoesNotMatchTheCountStaysInsideTheData) {
   struct Case {
     const char* name;
     std::string data;
-    uint16_t lineCount;
+    int lineCount;
     std::vector<std::string> rows;
   };
   const Case cases[] = {
@@ -224,6 +223,7 @@ struct FailureCase {
   int exitCode;
   std::string console;  // after "Working ..."
   std::string report;   // the start of what the standard output got
+  int fileSize = 0;     // the file cut to this many bytes; 0: whole
 };
 
 TEST(LoadDocument, FailuresEndWithTheirMessageOrTheRuntimeError) {
@@ -236,11 +236,11 @@ TEST(LoadDocument, FailuresEndWithTheirMessageOrTheRuntimeError) {
       {"negative DataSize", {.lines = {"a"}, .dataSize = -5}, 2, NoMemory, ""},
       {"DataSize beyond the end of the file", {.lines = {"abc"}, .dataSize = 1000}, 100, "", "Runtime error 100 at "},
       {"DataSize 2,147,483,647", {.lines = {"abc"}, .dataSize = 0x7FFFFFFF}, 100, "", "Runtime error 100 at "},
-      {"image end beyond the end of the file", {.lines = {"a"}, .imageEnd = 70000}, 100, "", "Runtime error 100 at "},
+      {"image end beyond the end of the file", {.lines = {"a"}, .imageEnd = 70000}, 100, "", "Runtime error 100 at ", 600},
   };
   for (const FailureCase& c : cases) {
     std::string bytes = DocumentBytes(c.document);
-    if (c.document.imageEnd == 70000) bytes.resize(600);
+    if (c.fileSize > 0) bytes.resize(static_cast<std::size_t>(c.fileSize));
     const ViewerRun run = RunHeadless(WriteTempFile(bytes), {keys::Esc});
     EXPECT_EQ(run.exitCode, c.exitCode) << c.name;
     EXPECT_EQ(run.backend->directConsole, "Working ..." + c.console) << c.name;

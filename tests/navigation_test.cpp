@@ -12,7 +12,7 @@ struct MoveCase {
   int lines;
   int rows;
   std::vector<KeyWord> keys;
-  int32_t topLine;
+  int topLine;
 };
 
 TEST(Navigation, TopLineBoundsAndClamps) {
@@ -63,7 +63,7 @@ TEST(Navigation, MovesThatCannotMoveDrawNothingAndDoNotBeep) {
 TEST(Navigation, ColumnRightStopsAtTheFixedBound) {
   struct Case {
     int cols;
-    int16_t bound;
+    int bound;
   };
   for (const Case& c : {Case{80, 175}, Case{40, 215}, Case{132, 123}, Case{254, 1}, Case{255, 1}}) {
     const std::vector<KeyWord> rights(300, keys::Right);
@@ -117,7 +117,7 @@ TEST(Navigation, KeypadAndTerminalKeySequencesReachTheCommands) {
   // The bytes the common terminals send for the keys, decoded as the terminal backend does.
   const std::string sequences[] = {"\x1B[B", "\x1BOB", "\x1B[6~", "\x1B[F", "\x1BOF", "\x1B[4~", "\x1B[8~",
                                    "\x1BOr"};
-  const int32_t expected[] = {2, 2, 25, 37, 37, 37, 37, 2};
+  const int expected[] = {2, 2, 25, 37, 37, 37, 37, 2};
   for (std::size_t i = 0; i < std::size(sequences); ++i) {
     std::vector<uint8_t> bytes(sequences[i].begin(), sequences[i].end());
     const KeyDecode decoded = DecodeKey(bytes, false);

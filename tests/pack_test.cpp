@@ -3,8 +3,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +20,7 @@ namespace selfdoc {
 namespace {
 
 using namespace std::string_literals;
+using testing::ReadWholeFile;
 
 // A file whose DOS executable header puts its image end at (PageCount - 1) * 512 + BytesInLastPage;
 // the image is filled with a pattern so that a copy can be told from zeros.
@@ -47,13 +46,6 @@ std::string ElfHeader(uint16_t machine) {
   header[19] = static_cast<char>(machine >> 8);
   header[52] = 64;  // e_ehsize
   return header;
-}
-
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream contents;
-  contents << file.rdbuf();
-  return contents.str();
 }
 
 std::string ThrownMessage(const std::function<void()>& action) {
@@ -136,8 +128,8 @@ struct RoundTrip {
   std::string input;
   TextOptions options;
   std::string extracted;
-  uint16_t lineCount;
-  int32_t dataSize;
+  int lineCount;
+  int dataSize;
 };
 
 TEST_F(PackTest, ExtractGivesBackWhatWasPacked) {

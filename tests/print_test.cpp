@@ -2,26 +2,18 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <fstream>
-#include <iterator>
-
-#include "terminal/key_decoder.hpp"
+#include "program_file.hpp"
 #include "viewer_harness.hpp"
 
 namespace selfdoc::testing {
 namespace {
 
-const KeyWord P = 0x1970, F = 0x2166;
+const KeyWord P = Char('p'), F = Char('f');
 
 std::vector<KeyWord> PrintTo(const std::string& name) {
   // The first character typed replaces the offered "PRN"; an empty name needs the field cleared.
-  if (name.empty()) return {P, 0x1519 /* Ctrl-Y */, keys::Enter};
+  if (name.empty()) return {P, Ctrl('y'), keys::Enter};
   return Then(Then({P}, Typed(name)), {keys::Enter});
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), {}};
 }
 
 TEST(Print, WritesEachLineWithCrLfAndOneFormFeed) {
@@ -40,7 +32,7 @@ TEST(Print, WritesEachLineWithCrLfAndOneFormFeed) {
     const std::string path = TestScratchDir().Path() + "/printed-" + std::to_string(&c - cases) + ".txt";
     const ViewerRun run = RunDocument(c.document, Then(PrintTo(path), {keys::Esc}));
     EXPECT_EQ(run.exitCode, 0) << c.name;
-    EXPECT_EQ(ReadFile(path), c.output) << c.name;
+    EXPECT_EQ(ReadWholeFile(path), c.output) << c.name;
   }
 }
 

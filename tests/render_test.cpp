@@ -6,6 +6,7 @@
 #include "text/strings.hpp"
 #include "viewer/render.hpp"
 #include "viewer/session.hpp"
+#include "viewer_harness.hpp"
 
 namespace selfdoc {
 namespace {
@@ -67,13 +68,11 @@ class DrawLineTest : public ::testing::Test {
     session.view.FirstCol = firstCol;
     session.search.SearchText.assign(length, 'X');
     DrawLine(session, line, 1);
-    std::string marks;
-    for (int col = 1; col <= 10; ++col) marks += ports.screen.At(1, col).attr == 0x69 ? 'm' : '.';
-    return marks;
+    return testing::Marks(session.screen, 1, 0x69);
   }
 
-  HeadlessPorts ports{5, 10};
-  Session session{ports.AsPorts()};
+  HeadlessSession headless{5, 10};
+  Session& session = headless.session;
 };
 
 TEST_F(DrawLineTest, HighlightRule) {
@@ -88,8 +87,11 @@ TEST_F(DrawLineTest, HighlightRule) {
       {"from its column", 3, 1, 2, "..mm......"},
       {"begins at FirstCol: column 1", 5, 5, 2, "mm........"},
       {"begins one left of FirstCol: none", 4, 5, 2, ".........."},
+      {"begins left of FirstCol, its end in view: none", 1, 4, 4, ".........."},
       {"begins in the last column, five long: last column only", 10, 1, 5, ".........m"},
+      {"runs past the last column from FirstCol 3: up to it", 11, 3, 3, "........mm"},
       {"begins right of the last column: none", 11, 1, 2, ".........."},
+      {"begins right of the last column from FirstCol 3: none", 13, 3, 2, ".........."},
       {"FoundCol 0: none", 0, 1, 2, ".........."},
       {"no match: none", NoMatch, 1, 2, ".........."},
       {"empty search text: none", 3, 1, 0, ".........."},
@@ -104,14 +106,14 @@ TEST_F(DrawLineTest, RowIsTheLineFromFirstColPaddedToTheFullWidth) {
     session.view.FirstCol = firstCol;
     session.search.FoundCol = NoMatch;
     DrawLine(session, line, 2);
-    return ports.screen.RowText(2);
+    return session.screen.RowText(2);
   };
   EXPECT_EQ(row(1, 1), "0123456789");
   EXPECT_EQ(row(1, 11), "ABCDEFGHIJ");   // exactly FirstCol - 1 + ScreenCols characters: no blank
   EXPECT_EQ(row(1, 21), "          ");   // FirstCol - 1 characters or fewer: blank
   EXPECT_EQ(row(2, 1), "second    ");
   EXPECT_EQ(row(3, 1), "          ");    // beyond LineCount
-  for (int col = 1; col <= 10; ++col) EXPECT_EQ(ports.screen.At(2, col).attr, 0x1E);
+  for (int col = 1; col <= 10; ++col) EXPECT_EQ(session.screen.At(2, col).attr, 0x1E);
 }
 
 }  // namespace

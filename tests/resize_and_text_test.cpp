@@ -9,8 +9,7 @@
 namespace selfdoc::testing {
 namespace {
 
-const KeyWord F = 0x2166;
-constexpr KeyWord CtrlT = 0x1414;
+const KeyWord F = Char('f');
 
 std::vector<ScriptedInput> Script(std::initializer_list<std::vector<ScriptedInput>> parts) {
   std::vector<ScriptedInput> script;
@@ -89,16 +88,16 @@ TEST(Resize, PromptMovesToTheNewBottomRowWithItsTextAndCursor) {
   const ScreenModel& taller = run.ScreenBeforeKey(afterLeft + 1);
   EXPECT_EQ(RowText(taller, 30), "FIND: line 5");
   EXPECT_EQ(RowText(taller, 29), "Line 29");  // the page behind at the new size
-  EXPECT_TRUE(taller.cursorVisible);
-  EXPECT_EQ(taller.cursorRow, 30);
-  EXPECT_EQ(taller.cursorCol, 12);  // still before the last character
+  EXPECT_TRUE(taller.cursor.visible);
+  EXPECT_EQ(taller.cursor.row, 30);
+  EXPECT_EQ(taller.cursor.col, 12);  // still before the last character
   for (int col = 1; col <= 60; ++col) EXPECT_EQ(taller.At(30, col).attr, 0x70);
   // Nine columns leave a field of three: it scrolls to keep the cursor inside.
   const ScreenModel& narrow = run.ScreenBeforeKey(afterLeft + 2);
   EXPECT_EQ(narrow.RowText(12).substr(0, 6), "FIND: ");
-  EXPECT_EQ(narrow.cursorRow, 12);
-  EXPECT_GE(narrow.cursorCol, 7);
-  EXPECT_LE(narrow.cursorCol, 9);
+  EXPECT_EQ(narrow.cursor.row, 12);
+  EXPECT_GE(narrow.cursor.col, 7);
+  EXPECT_LE(narrow.cursor.col, 9);
   // The text was kept whole: Enter searches for it, and the match is centred on 30 rows.
   EXPECT_EQ(run.LastState().SearchText, "LINE 5");
   EXPECT_EQ(run.LastState().FoundLine, 5);
@@ -118,7 +117,7 @@ TEST(TypedText, ControlRangeCharactersAreTextInTheKeyLoopAndAtThePrompt) {
   const ViewerRun prompt = RunScript(
       DocumentFile{.lines = {"a"}},
       Script({{F, KeyEvent::Typed(Section), KeyEvent::Typed(ArrowLeft)}, Keys(Typed("ab")),
-              {keys::Home, KeyEvent::Typed(Pilcrow), keys::Enter, F, keys::Home, CtrlT, keys::Enter, keys::Esc}}));
+              {keys::Home, KeyEvent::Typed(Pilcrow), keys::Enter, F, keys::Home, Ctrl('t'), keys::Enter, keys::Esc}}));
   EXPECT_EQ(prompt.states[8].SearchText, FoldUpper("\x14\x15\x1B" "ab"));
   EXPECT_EQ(prompt.LastState().SearchText, "");  // Ctrl-T took the one word
   EXPECT_TRUE(prompt.backend->tones.empty());

@@ -1,27 +1,17 @@
 // Finding a text regardless of case: F, A and R, the match at mid-screen and its highlight.
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <tuple>
-
 #include "viewer/session.hpp"
-#include "terminal/key_decoder.hpp"
 #include "text/fold.hpp"
 #include "viewer_harness.hpp"
 
 namespace selfdoc::testing {
 namespace {
 
-const KeyWord F = 0x2166, A = 0x1E61, R = 0x1372;
+const KeyWord F = Char('f'), A = Char('a'), R = Char('r');
+constexpr uint8_t MatchAttr = 0x69;  // of the default BodyAttr 0x1E
 
 std::vector<KeyWord> Find(const std::string& text) { return Then(Then({F}, Typed(text)), {keys::Enter}); }
-
-// The attributes of a screen row, as one character each: 'm' for MatchAttr, '.' for any other.
-std::string Marks(const ScreenModel& screen, int row, uint8_t matchAttr = 0x69) {
-  std::string marks;
-  for (int col = 1; col <= screen.cols; ++col) marks += screen.At(row, col).attr == matchAttr ? 'm' : '.';
-  return marks;
-}
 
 TEST(FoldUpper, LettersAndTheCodePage437Table) {
   EXPECT_EQ(FoldUpper("azAZ09{}"), "AZAZ09{}");
@@ -37,11 +27,11 @@ TEST(Search, AccentedLetterFindsEveryLetterThatFoldsLikeIt) {
   // e, E, é, è, ê, ë all fold to E; É folds to itself.
   const DocumentFile document{.lines = {"e", "E", "\x82", "\x8A", "\x88", "\x89", "\x90", "x"}};
   const ViewerRun run = RunDocument(document, Then(Find("\x82"), {A, A, A, A, A, R, keys::Esc}));
-  std::vector<int32_t> found;
+  std::vector<int> found;
   for (std::size_t i = 1; i < run.states.size(); ++i) {
     if (run.states[i].FoundCol != NoMatch && run.states[i].FoundCol != 0) found.push_back(run.states[i].FoundLine);
   }
-  EXPECT_EQ(found, (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(found, (std::vector<int>{1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(run.LastState().FoundCol, NoMatch);
   EXPECT_EQ(run.LastState().FoundLine, 8);
   EXPECT_EQ(run.LastState().SearchText, "E");
@@ -58,7 +48,7 @@ TEST(Search, MatchIsCentredAndHighlighted) {
   EXPECT_EQ(state.TopLine, 38);
   const ScreenModel& screen = run.LastScreen();
   EXPECT_EQ(RowText(screen, 13), "the word Needle is here");
-  EXPECT_EQ(Marks(screen, 13), std::string(9, '.') + "mmmmmm" + std::string(65, '.'));
+  EXPECT_EQ(Marks(screen, 13, MatchAttr), std::string(9, '.') + "mmmmmm" + std::string(65, '.'));
   EXPECT_EQ(screen.At(13, 10).ch, 'N');  // the cells keep their characters
   // The status line is back after the prompt.
   EXPECT_EQ(RowText(screen, 25), RowText(run.ScreenBeforeKey(0), 25));
@@ -72,7 +62,7 @@ TEST(Search, WhereTheMatchLineLands) {
     const char* name;
     int matchLine;
     std::vector<KeyWord> before;
-    int32_t topLine;
+    int topLine;
   };
   const Case cases[] = {
       {"line 12 gives TopLine 1", 12, {}, 1},
@@ -124,28 +114,18 @@ TEST(Search, TwoOccurrencesInALineAndTheNextLine) {
   EXPECT_EQ(run.states[n - 1].FoundCol, NoMatch);
 }
 
-TEST(Search, MatchOutsideTheShownColumnsIsFoundButNotMarked) {
+// Which columns of a row the match marks is DrawLine's rule (render_test.cpp); here a whole run:
+// a match right of the screen is found but not marked, and moving right brings it into column 1.
+TEST(Search, MatchRightOfTheScreenIsMarkedOnlyOnceItIsInView) {
   std::vector<std::string> lines = NumberedLines(40);
-  lines[29] = std::string(100, '.') + "far";  // column 101, right of the screen
-  lines[30] = "near";
-  for (const auto& [keysBefore, text, col] :
-       {std::tuple{std::vector<KeyWord>{}, "far", 101}, std::tuple{std::vector<KeyWord>(3, keys::Right), "near", 1}}) {
-    const ViewerRun run = RunDocument(DocumentFile{.lines = lines}, Then(Then(keysBefore, Find(text)), {keys::Esc}));
-    EXPECT_EQ(run.LastState().FoundCol, col) << text;
-    EXPECT_EQ(run.LastState().FirstCol, keysBefore.empty() ? 1 : 4) << text;
-    EXPECT_EQ(Marks(run.LastScreen(), 13).find('m'), std::string::npos) << text;
-  }
-  // Moving right brings the highlight of a match that begins at FirstCol into column 1.
-  std::vector<std::string> wide = {std::string(10, '.') + "here"};
-  const ViewerRun run = RunDocument(DocumentFile{.lines = wide},
-                                    Then(Find("here"), Then(std::vector<KeyWord>(10, keys::Right), {keys::Esc})));
-  EXPECT_EQ(Marks(run.LastScreen(), 1).substr(0, 5), "mmmm.");
-}
-
-TEST(Search, HighlightRunsToTheLastColumnAtMost) {
-  const DocumentFile document{.lines = {std::string(79, '.') + "ABCDE"}};
-  const ViewerRun run = RunDocument(document, Then(Find("abcde"), {keys::Esc}));
-  EXPECT_EQ(Marks(run.LastScreen(), 1), std::string(79, '.') + "m");
+  lines[29] = std::string(100, '.') + "far";  // column 101
+  const ViewerRun run = RunDocument(DocumentFile{.lines = lines},
+                                    Then(Find("far"), Then(std::vector<KeyWord>(100, keys::Right), {keys::Esc})));
+  const std::size_t found = run.states.size() - 101;
+  EXPECT_EQ(run.states[found].FoundCol, 101);
+  EXPECT_EQ(Marks(run.ScreenBeforeKey(found), 13, MatchAttr).find('m'), std::string::npos);
+  EXPECT_EQ(run.LastState().FirstCol, 101);
+  EXPECT_EQ(Marks(run.LastScreen(), 13, MatchAttr).substr(0, 4), "mmm.");
 }
 
 TEST(Search, HighlightTravelsWithItsRowOnOneLineMoves) {
@@ -153,14 +133,14 @@ TEST(Search, HighlightTravelsWithItsRowOnOneLineMoves) {
   lines[29] = "target";
   const ViewerRun run = RunDocument(DocumentFile{.lines = lines}, Then(Find("target"), {keys::Down, keys::Up, keys::Esc}));
   const std::size_t n = run.states.size();
-  EXPECT_EQ(Marks(run.ScreenBeforeKey(n - 2), 12).substr(0, 6), "mmmmmm");
-  EXPECT_EQ(Marks(run.ScreenBeforeKey(n - 1), 13).substr(0, 6), "mmmmmm");
+  EXPECT_EQ(Marks(run.ScreenBeforeKey(n - 2), 12, MatchAttr).substr(0, 6), "mmmmmm");
+  EXPECT_EQ(Marks(run.ScreenBeforeKey(n - 1), 13, MatchAttr).substr(0, 6), "mmmmmm");
   // A line that scrolls into view as the match is drawn highlighted.
   const ViewerRun scrolled = RunDocument(DocumentFile{.lines = lines},
                                          Then(Find("target"), Then(std::vector<KeyWord>(18, keys::Up),
                                                                    Then(std::vector<KeyWord>(6, keys::Down), {keys::Esc}))));
   EXPECT_EQ(scrolled.LastState().TopLine, 7);
-  EXPECT_EQ(Marks(scrolled.LastScreen(), 24).substr(0, 6), "mmmmmm");
+  EXPECT_EQ(Marks(scrolled.LastScreen(), 24, MatchAttr).substr(0, 6), "mmmmmm");
 }
 
 TEST(Search, FailedEmptyAndCancelledSearchesChangeNothingVisible) {
@@ -185,7 +165,7 @@ TEST(Search, FailedEmptyAndCancelledSearchesChangeNothingVisible) {
   EXPECT_EQ(cancelled.LastScreen().cells, cancelled.ScreenBeforeKey(n - 4).cells);
 
   // Accepting an empty text empties the search and searches nothing.
-  const ViewerRun emptied = RunDocument(document, Then(Find("Line 3"), {F, 0x1519 /* Ctrl-Y */, keys::Enter, A, keys::Esc}));
+  const ViewerRun emptied = RunDocument(document, Then(Find("Line 3"), {F, Ctrl('y'), keys::Enter, A, keys::Esc}));
   EXPECT_EQ(emptied.LastState().SearchText, "");
   EXPECT_EQ(emptied.LastState().FoundCol, 0);
   EXPECT_EQ(emptied.LastState().FoundLine, 0);
@@ -197,26 +177,25 @@ TEST(Search, FailedEmptyAndCancelledSearchesChangeNothingVisible) {
 }
 
 TEST(Search, LongLinesAreSearchedInFull) {
-  // A line is searched in pieces of 4,096 bytes, each folded with the first bytes of the next one
-  // (one fewer than the text has): a match across the 4,096-byte mark, and one across the end of
-  // what the first piece folds, are both found.
+  // Matches thousands of characters into lines of 10,000, and the line after the longest a line
+  // can be (65,534 characters): each is found where it stands, far right of any screen.
   std::string line(10000, 'x');
-  line.replace(4093, 6, "needle");  // bytes 4093 to 4098
+  line.replace(4093, 6, "needle");
   line.replace(9000, 4, "pin!");
   std::string next(10000, 'x');
-  next.replace(4097, 4, "nail");  // bytes 4097 to 4100; the first piece folds up to byte 4098
+  next.replace(4097, 4, "nail");
   const DocumentFile document{.lines = {"start", line, next, std::string(65534, 'y'), "end"}};
   const ViewerRun run = RunDocument(
       document, Then(Find("needle"), Then(Find("pin!"), Then(Find("nail"), Then(Find("end"), {keys::Esc})))));
   const std::size_t n = run.states.size();
   // Each Find ends with the key read after it; the states before those keys hold the results.
-  std::vector<std::pair<int32_t, uint16_t>> found;
+  std::vector<std::pair<int, int>> found;
   for (std::size_t i = 1; i < n; ++i) {
     if (run.states[i].FoundCol != run.states[i - 1].FoundCol && run.states[i].FoundCol != 0) {
       found.push_back({run.states[i].FoundLine, run.states[i].FoundCol});
     }
   }
-  EXPECT_EQ(found, (std::vector<std::pair<int32_t, uint16_t>>{{2, 4094}, {2, 9001}, {3, 4098}, {5, 1}}));
+  EXPECT_EQ(found, (std::vector<std::pair<int, int>>{{2, 4094}, {2, 9001}, {3, 4098}, {5, 1}}));
 }
 
 TEST(Search, CtrlBreakAtThePromptCancelsItAndClearsAnEarlierBreak) {

@@ -2,7 +2,6 @@
 // Ctrl-Break and the switch "/B".
 #include <gtest/gtest.h>
 
-#include "terminal/key_decoder.hpp"
 #include "viewer/render.hpp"
 #include "viewer_harness.hpp"
 
@@ -23,23 +22,17 @@ TEST(StartAndExit, FirstPageStatusLineAndCleanExit) {
   EXPECT_EQ(page.RowText(25), "   " + std::string(StatusText) + "    ");
   EXPECT_EQ(page.At(25, 1).attr, 0x70);
   EXPECT_EQ(page.At(25, 80).attr, 0x70);
-  EXPECT_FALSE(page.cursorVisible);
+  EXPECT_FALSE(page.cursor.visible);
   EXPECT_TRUE(run.backend->tones.empty());
 
   // Exit: a blank screen in the start attribute, the cursor shown at the top-left corner.
   const ScreenModel& last = run.backend->screen;
   for (const Cell& cell : last.cells) EXPECT_EQ(cell, (Cell{' ', 0x07}));
-  EXPECT_TRUE(last.cursorVisible);
-  EXPECT_EQ(last.cursorShape, CellCursorShape::Normal);
-  EXPECT_EQ(last.cursorRow, 1);
-  EXPECT_EQ(last.cursorCol, 1);
+  EXPECT_TRUE(last.cursor.visible);
+  EXPECT_EQ(last.cursor.shape, CursorShape::Normal);
+  EXPECT_EQ(last.cursor.row, 1);
+  EXPECT_EQ(last.cursor.col, 1);
   EXPECT_TRUE(run.backend->restored);
-}
-
-TEST(StartAndExit, StatusTextIsTheKeyHelp) {
-  EXPECT_EQ(StatusText.size(), 73u);
-  EXPECT_EQ(StatusText.substr(0, 12), "\x18  \x19  \x1B  \x1A  ");
-  EXPECT_EQ(StatusText.substr(12), "PgUp  PgDn  End  Home  F:Find  A:Again  P:Print   ESC to exit");
 }
 
 TEST(StartAndExit, StatusLineIsCentredOnEveryWidth) {
@@ -65,19 +58,19 @@ TEST(StartAndExit, KeyLoopBeepsOnlyForKeysWithoutACommand) {
   const Case cases[] = {
       {"Esc", keys::Esc, false, true},
       {"Alt-X", keys::AltX, false, true},
-      {"x", 0x2D78, false, false},
-      {"X", 0x2D58, false, false},
-      {"Ctrl-X", 0x2D18, false, false},
-      {"scan code 1 without character 27", 0x0100, false, false},
-      {"q (unbound)", 0x1071, true, false},
-      {"Ctrl-C", 0x2E03, true, false},
+      {"x", Char('x'), false, false},
+      {"X", Char('X'), false, false},
+      {"Ctrl-X", Ctrl('x'), false, false},
+      {"scan code 1 without character 27", MakeKey(scan::Esc, 0), false, false},
+      {"q (unbound)", Char('q'), true, false},
+      {"Ctrl-C", Ctrl('c'), true, false},
       {"F1", keys::F1, true, false},
       {"keypad 5", keys::Keypad5, true, false},
       {"Ctrl-PgDn", keys::CtrlPgDn, true, false},
       {"an unknown sequence", keys::Unknown, true, false},
-      {"e acute typed", 0x0082, true, false},
-      {"Ctrl-[ (scan 26, character 27)", 0x1A1B, true, true},
-      {"character 27 from the keypad (scan 0)", 0x001B, true, true},
+      {"e acute typed", Char('\x82'), true, false},
+      {"Ctrl-[ (scan 26, character 27)", Ctrl('['), true, true},
+      {"character 27 from the keypad (scan 0)", MakeKey(0, EscChar), true, true},
   };
   for (const Case& c : cases) {
     const ViewerRun run = RunDocument(ThirtyLines(), {c.key, keys::Esc});
@@ -93,7 +86,7 @@ TEST(StartAndExit, KeyLoopBeepsOnlyForKeysWithoutACommand) {
 
 TEST(StartAndExit, LetterCommandsIgnoreCaseCtrlAndAlt) {
   // f, F, Ctrl-F and Alt-F all open the find prompt (scan code 33); Esc there closes only it.
-  for (KeyWord find : {KeyWord{0x2166}, KeyWord{0x2146}, KeyWord{0x2106}, KeyWord{0x2100}}) {
+  for (KeyWord find : {Char('f'), Char('F'), Ctrl('f'), Alt('f')}) {
     const ViewerRun run = RunDocument(ThirtyLines(), {find, keys::Esc, keys::Esc});
     EXPECT_EQ(RowText(run.ScreenBeforeKey(1), 25), "FIND:") << std::hex << find;
     EXPECT_TRUE(run.backend->keys.empty());

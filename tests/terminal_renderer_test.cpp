@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "text/cp437.hpp"
-#include "terminal/screen.hpp"
+#include "screen/screen.hpp"
 #include "terminal/renderer.hpp"
 
 namespace selfdoc {
@@ -16,14 +16,13 @@ namespace {
 
 class TerminalRendererTest : public ::testing::Test {
  protected:
-  void SetUp() override { screen.Reset(25, 80, false); }
 
   void FillRow(int row, const std::string& text, uint8_t attr) {
     screen.PutText(std::string(80, ' '), row, 1, attr);
     screen.PutText(text, row, 1, attr);
   }
 
-  ScreenModel screen;
+  ScreenModel screen{25, 80, false};
   TerminalRenderer renderer{TerminalCaps{.utf8 = true, .truecolor = false}};
 };
 
@@ -182,7 +181,7 @@ TEST_F(TerminalRendererTest, FirstFrameErasesSetsTheRegionAndPaintsAndAnUnchange
   const std::string line(80, 'a');
   for (int row = 1; row <= 24; ++row) FillRow(row, line, 0x1E);
   FillRow(25, "status", 0x70);
-  screen.cursorVisible = false;
+  screen.cursor.visible = false;
   const std::string first = renderer.Render(screen);
   EXPECT_EQ(first.rfind("\x1B[?25l\x1B[0m\x1B[1;24r\x1B[H\x1B[2J", 0), 0u);
   EXPECT_NE(first.find("\x1B[0;93;44m"), std::string::npos);  // yellow on blue
@@ -198,7 +197,7 @@ TEST_F(TerminalRendererTest, FirstFrameErasesSetsTheRegionAndPaintsAndAnUnchange
 TEST_F(TerminalRendererTest, OneLineMoveIsAScrollAndOneRow) {
   for (int row = 1; row <= 24; ++row) FillRow(row, std::string(80, 'x'), 0x1E);
   FillRow(25, "status", 0x70);
-  screen.cursorVisible = false;
+  screen.cursor.visible = false;
   Emulator terminal(25, 80);
   terminal.Feed(renderer.Render(screen));
   screen.scrolls.clear();
@@ -250,9 +249,9 @@ TEST_F(TerminalRendererTest, TheTerminalShowsTheModelAfterAnySequenceOfChanges) 
       }
     }
     if (pick(0, 50) == 0) renderer.Invalidate();
-    screen.cursorVisible = pick(0, 3) == 0;
-    screen.cursorRow = pick(1, 25);
-    screen.cursorCol = pick(1, 80);
+    screen.cursor.visible = pick(0, 3) == 0;
+    screen.cursor.row = pick(1, 25);
+    screen.cursor.col = pick(1, 80);
     terminal.Feed(renderer.Render(screen));
     screen.scrolls.clear();
     ExpectShows(terminal, screen, "step " + std::to_string(step));
@@ -260,7 +259,7 @@ TEST_F(TerminalRendererTest, TheTerminalShowsTheModelAfterAnySequenceOfChanges) 
 }
 
 TEST_F(TerminalRendererTest, TerminalWithFewerRowsThanTheScreenShowsTheRowsItHas) {
-  screen.Reset(2, 80, false);
+  screen = ScreenModel(2, 80, false);
   FillRow(1, "page", 0x1E);
   FillRow(2, "status", 0x70);
   renderer.SetTerminalRows(1);
@@ -271,7 +270,7 @@ TEST_F(TerminalRendererTest, TerminalWithFewerRowsThanTheScreenShowsTheRowsItHas
 }
 
 TEST_F(TerminalRendererTest, OneRowWindowIsRepaintedNotScrolled) {
-  screen.Reset(2, 80, false);
+  screen = ScreenModel(2, 80, false);
   FillRow(1, "first", 0x1E);
   renderer.Render(screen);
   screen.scrolls.clear();

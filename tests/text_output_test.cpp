@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,19 +20,13 @@ namespace selfdoc {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadWholeFile;
 
 // The standard output of the tests that do not look at it.
 const OutputContext NoStandardOutput{};
 
 std::span<const uint8_t> Bytes(std::string_view text) {
   return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
-}
-
-std::string ReadWholeFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream content;
-  content << file.rdbuf();
-  return content.str();
 }
 
 // What writing `text` and closing raises: 0 when nothing.

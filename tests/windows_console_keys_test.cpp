@@ -8,8 +8,15 @@
 #include <optional>
 #include <string>
 
+#include "key_words.hpp"
+
 namespace selfdoc {
 namespace {
+
+using testing::Alt;
+using testing::Char;
+using testing::Ctrl;
+namespace unbound = testing::unbound;
 
 // dwControlKeyState bits and virtual keys, as the console reports them.
 constexpr uint32_t RightAlt = 0x0001, LeftAlt = 0x0002, RightCtrl = 0x0004, LeftCtrl = 0x0008, Shift = 0x0010,
@@ -44,16 +51,16 @@ struct Case {
 
 TEST(WindowsConsoleKeys, KeyEventsGiveThePcKeyWords) {
   const Case cases[] = {
-      {"a", Down('A', 0x1E, u'a'), Key(0x1E61)},
-      {"F", Down('F', 0x21, u'F', Shift), Key(0x2146)},
-      {"space", Down(' ', 0x39, u' '), Key(0x3920)},
+      {"a", Down('A', 0x1E, u'a'), Key(Char('a'))},
+      {"F", Down('F', 0x21, u'F', Shift), Key(Char('F'))},
+      {"space", Down(' ', 0x39, u' '), Key(Char(' '))},
       {"Esc", Down(VkEscape, 0x01, 0x1B), Key(keys::Esc)},
       {"Enter", Down(VkReturn, 0x1C, u'\r'), Key(keys::Enter)},
       {"keypad Enter", Down(VkReturn, 0x1C, u'\r', Enhanced), Key(keys::Enter)},
       {"Backspace", Down(VkBack, 0x0E, 0x08), Key(keys::Backspace)},
       {"Tab", Down(VkTab, 0x0F, u'\t'), Key(keys::Tab)},
-      {"Ctrl-F", Down('F', 0x21, 0x06, LeftCtrl), Key(0x2106)},
-      {"Ctrl-C, with processed input off", Down('C', 0x2E, 0x03, LeftCtrl), Key(0x2E03)},
+      {"Ctrl-F", Down('F', 0x21, 0x06, LeftCtrl), Key(Ctrl('f'))},
+      {"Ctrl-C, with processed input off", Down('C', 0x2E, 0x03, LeftCtrl), Key(Ctrl('c'))},
       {"Up", Down(VkUp, 0x48, 0, Enhanced), Key(keys::Up)},
       {"PgDn", Down(VkNext, 0x51, 0, Enhanced), Key(keys::PgDn)},
       {"keypad PgUp, Num Lock off", Down(VkPrior, 0x49, 0), Key(keys::PgUp)},
@@ -68,20 +75,20 @@ TEST(WindowsConsoleKeys, KeyEventsGiveThePcKeyWords) {
       {"Ctrl-PgDn", Down(VkNext, 0x51, 0, LeftCtrl | Enhanced), Key(keys::CtrlPgDn)},
       {"Ctrl-Left", Down(VkLeft, 0x4B, 0, LeftCtrl | Enhanced), Key(keys::CtrlLeft)},
       {"Ctrl-Right", Down(VkRight, 0x4D, 0, LeftCtrl | Enhanced), Key(keys::CtrlRight)},
-      {"Ctrl-Up", Down(VkUp, 0x48, 0, LeftCtrl | Enhanced), Key(0x8D00)},
-      {"F11", Down(0x7A, 0x57, 0), Key(0x8500)},
+      {"Ctrl-Up", Down(VkUp, 0x48, 0, LeftCtrl | Enhanced), Key(unbound::CtrlUp)},
+      {"F11", Down(0x7A, 0x57, 0), Key(unbound::F11)},
       {"Ctrl-F12", Down(0x7B, 0x58, 0, LeftCtrl), Key(0x8A00)},
-      {"Ctrl-F1", Down(VkF1, 0x3B, 0, RightCtrl), Key(0x5E00)},
+      {"Ctrl-F1", Down(VkF1, 0x3B, 0, RightCtrl), Key(unbound::CtrlF1)},
       {"Shift-Up", Down(VkUp, 0x48, 0, Shift | Enhanced), Key(keys::Up)},
       {"Alt-PgDn, a key without a command", Down(VkNext, 0x51, 0, LeftAlt | Enhanced), Key(keys::Unknown)},
       {"Alt-F1", Down(VkF1, 0x3B, 0, LeftAlt), Key(keys::Unknown)},
-      {"Alt-Enter", Down(VkReturn, 0x1C, u'\r', LeftAlt), Key(0x1C00)},
-      {"Alt-1", Down('1', 0x02, u'1', LeftAlt), Key(0x0200)},
+      {"Alt-Enter", Down(VkReturn, 0x1C, u'\r', LeftAlt), Key(MakeKey(ScanCode(keys::Enter), 0))},
+      {"Alt-1", Down('1', 0x02, u'1', LeftAlt), Key(Alt('1'))},
       // Letters by their character, as on a terminal, whatever key of the layout types them.
-      {"a on an AZERTY keyboard", Down('A', 0x10, u'a'), Key(0x1E61)},
-      {"z on a QWERTZ keyboard", Down('Z', 0x15, u'z'), Key(0x2C7A)},
+      {"a on an AZERTY keyboard", Down('A', 0x10, u'a'), Key(Char('a'))},
+      {"z on a QWERTZ keyboard", Down('Z', 0x15, u'z'), Key(Char('z'))},
       // AltGr is Ctrl with the right Alt: it types a character, here @ on a German keyboard.
-      {"AltGr-Q", Down('Q', 0x10, u'@', RightAlt | LeftCtrl), Key(0x0340)},
+      {"AltGr-Q", Down('Q', 0x10, u'@', RightAlt | LeftCtrl), Key(Char('@'))},
       // Other characters through code page 437, as text: below 32 too they are characters.
       {"é", Down(0, 0, u'é'), Text(0x82)},
       {"§", Down(0, 0, u'§'), Text(0x15)},

@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/posix_ports.hpp"
-#include "app/viewer.hpp"
+#include "app/posix_system.hpp"
+#include "app/terminal_ports.hpp"
 #include "posix/terminal.hpp"
 
 namespace {
@@ -29,7 +29,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "selfdoc-view: %s\n", problem->c_str());
     return NoTerminalExitCode;
   }
-  selfdoc::PosixPorts ports(terminal, argc > 0 ? argv[0] : "");
-  selfdoc::Session session(ports.AsPorts());
-  return selfdoc::RunViewer(session, CommandTail(argc, argv));
+  selfdoc::PosixSystem system(terminal, argc > 0 ? argv[0] : "");
+  return selfdoc::RunViewerOn(terminal, system, CommandTail(argc, argv));
 }

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/viewer.hpp"
-#include "app/windows_ports.hpp"
+#include "app/terminal_ports.hpp"
+#include "app/windows_system.hpp"
 #include "windows/console.hpp"
 #include "windows/wide_text.hpp"
 
@@ -48,7 +48,6 @@ int main() {
     return NoConsoleExitCode;
   }
   const CommandLine commandLine = SplitCommandLine(::GetCommandLineW());
-  selfdoc::WindowsPorts ports(console, commandLine.programName);
-  selfdoc::Session session(ports.AsPorts());
-  return selfdoc::RunViewer(session, commandLine.tail);
+  selfdoc::WindowsSystem system(console, commandLine.programName);
+  return selfdoc::RunViewerOn(console, system, commandLine.tail);
 }

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "posix/locale.hpp"
 #include "posix/write_all.hpp"
@@ -224,7 +225,9 @@ std::optional<std::string> PosixTerminal::Open() {
       DecideTerminalCaps(term, std::getenv("NO_COLOR"), std::getenv("COLORTERM"), LocaleIsUtf8());
   utf8_ = caps.utf8;
   renderer_ = TerminalRenderer(caps);
-  screen_.Reset(rows, cols, caps.monochrome);
+  rows_ = rows;
+  cols_ = cols;
+  monochrome_ = caps.monochrome;
 
   int wake[2];
   if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) return std::string("cannot set up the keyboard");
@@ -277,12 +280,10 @@ void PosixTerminal::LeaveViewerScreen() {
   renderer_.Invalidate();
 }
 
-void PosixTerminal::Present() {
-  ScreenModel& screen = screen_;
+void PosixTerminal::Present(const ScreenModel& screen) {
   if (!screen.drawn) return;
   EnterViewerScreen();
   const std::string frame = renderer_.Render(screen);
-  screen.scrolls.clear();
   if (!frame.empty()) {
     // A suspend waits until the frame is out, so that none of it lands on the normal screen.
     sigset_t stop, before;
@@ -327,7 +328,7 @@ std::optional<KeyEvent> PosixTerminal::DecodePending(bool moreMayFollow) {
 }
 
 // Waits for terminal input or a signal; true when there are new bytes in pending_.
-bool PosixTerminal::WaitForInput(int timeoutMs) {
+bool PosixTerminal::ReadInput(int timeoutMs) {
   pollfd fds[2] = {{tty_, POLLIN, 0}, {shared.wakeRead, POLLIN, 0}};
   if (::poll(fds, 2, timeoutMs) <= 0) return false;
   if (fds[1].revents & POLLIN) HandleSignalWakeUp();
@@ -347,7 +348,7 @@ void PosixTerminal::HandleSignalWakeUp() {
   char drain[64];
   while (::read(shared.wakeRead, drain, sizeof drain) > 0) {
   }
-  // The key read presents before it waits again.
+  // The screen is presented before the next wait.
   if (shared.resumed) {
     shared.resumed = 0;
     renderer_.Invalidate();
@@ -364,13 +365,14 @@ bool PosixTerminal::FollowTerminalSize() {
   renderer_.SetTerminalRows(size.ws_row);
   const int rows = std::clamp<int>(size.ws_row, limits::MinScreenRows, limits::MaxScreenRows);
   const int cols = std::clamp<int>(size.ws_col, 1, limits::MaxScreenCols);
-  if (rows == screen_.rows && cols == screen_.cols) return false;
-  screen_.Resize(rows, cols);
+  if (rows == rows_ && cols == cols_) return false;
+  rows_ = rows;
+  cols_ = cols;
   shared.pageRows = rows;
   return true;
 }
 
-KeyEvent PosixTerminal::ReadKey() {
+std::optional<KeyEvent> PosixTerminal::PollKey() {
   for (;;) {
     if (shared.breakPending) {
       shared.breakPending = 0;
@@ -378,27 +380,32 @@ KeyEvent PosixTerminal::ReadKey() {
     }
     if (shared.resized) {
       shared.resized = 0;
-      if (FollowTerminalSize()) return KeyEvent::Resized();
+      if (FollowTerminalSize()) return KeyEvent::Resized(rows_, cols_);
     }
-    if (auto event = DecodePending(true)) return *event;
-    // Keys that have already arrived are handled before the screen is shown again.
-    if (WaitForInput(0)) continue;
-    Present();
-    if (pending_.empty()) {
-      WaitForInput(-1);
-    } else if (!WaitForInput(SequenceWaitMs) && !shared.breakPending && !shared.resized) {
-      // The rest of the sequence did not come: take what there is.
-      if (auto event = DecodePending(false)) return *event;
-    }
+    // The rest of an overdue sequence did not come: what there is is taken as it is.
+    if (auto event = DecodePending(!std::exchange(sequenceOverdue_, false))) return event;
+    if (!ReadInput(0)) return std::nullopt;
+  }
+}
+
+void PosixTerminal::WaitForInput() {
+  if (pending_.empty()) {
+    ReadInput(-1);
+  } else {
+    sequenceOverdue_ = !ReadInput(SequenceWaitMs) && !shared.breakPending && !shared.resized;
   }
 }
 
 void PosixTerminal::Bell() { WriteToTerminal("\a"); }
 
-void PauseMilliseconds(int milliseconds) {
+void PosixTerminal::Pause(int milliseconds) {
   timespec wait{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
   while (::nanosleep(&wait, &wait) != 0 && errno == EINTR) {
   }
+}
+
+void PosixTerminal::WriteStandardOutput(std::string_view bytes) {
+  WriteAll(1, bytes.data(), bytes.size());  // nowhere left to report a failure to
 }
 
 void PosixTerminal::WriteConsole(std::string_view text, bool direct) {

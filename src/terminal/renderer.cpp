@@ -171,13 +171,13 @@ void TerminalRenderer::SetAttr(const ScreenModel& screen, uint8_t attr, std::str
 }
 
 void TerminalRenderer::PlaceCursor(const ScreenModel& screen, std::string& out) {
-  if (!screen.cursorVisible) {
+  if (!screen.cursor.visible) {
     if (cursorVisible_ != 0) out += "\x1B[?25l";
     cursorVisible_ = 0;
     return;
   }
-  MoveCursor(screen.cursorRow, screen.cursorCol, out);
-  const int shape = static_cast<int>(screen.cursorShape);
+  MoveCursor(screen.cursor.row, screen.cursor.col, out);
+  const int shape = static_cast<int>(screen.cursor.shape);
   if (shape != cursorShape_) {
     static const char* const shapes[] = {"\x1B[0 q", "\x1B[4 q", "\x1B[2 q"};
     out += shapes[shape];

@@ -18,12 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "screen/screen.hpp"
 #include "terminal/terminal_caps.hpp"
 
-#include "terminal/screen.hpp"
-
 namespace selfdoc {
-
 
 class TerminalRenderer {
  public:

@@ -71,8 +71,7 @@ constexpr uint8_t EscChar = 27;
 // (which keeps its letter's scan code); 0 where there is none.
 uint8_t ScanCodeOfAscii(uint8_t character);
 
-// What the keyboard delivers: a key, a character typed as text, a paste, or the word that the display
-// has taken a new size.
+// What the keyboard delivers: a key, a character typed as text, a paste, or the window's new size.
 struct KeyEvent {
   enum class Kind : uint8_t {
     Key,     // a key: `word`; a Ctrl-Break is keys::Break
@@ -80,16 +79,18 @@ struct KeyEvent {
              // page 437 byte, which is a character whatever its value, never a control key
     Paste,   // text pasted in one piece: `text`, code page 437 characters, its line ends and
              // control characters already dropped
-    Resize,  // the display has taken a new size: its cells are blank, everything is to be drawn again
+    Resize,  // the window has a new size: the screen takes `rows` by `cols` (within the screen's
+             // limits), and everything is to be drawn again
   };
   Kind kind = Kind::Key;
   KeyWord word = 0;
   std::string text;
+  int rows = 0, cols = 0;
 
   static KeyEvent Pressed(KeyWord key) { return {Kind::Key, key, {}}; }
   static KeyEvent Typed(uint8_t character) { return {Kind::Text, MakeKey(0, character), {}}; }
   static KeyEvent Pasted(std::string characters) { return {Kind::Paste, 0, std::move(characters)}; }
-  static KeyEvent Resized() { return {Kind::Resize, 0, {}}; }
+  static KeyEvent Resized(int newRows, int newCols) { return {Kind::Resize, 0, {}, newRows, newCols}; }
 };
 
 }  // namespace selfdoc

@@ -1,11 +1,20 @@
 #include "viewer/console.hpp"
 
+#include <optional>
+#include <utility>
+
 #include "text/runtime_error.hpp"
 
 namespace selfdoc {
 namespace {
 
 constexpr int BreakExitCode = 255;
+
+// Shows the screen as drawn; the scrolls it recorded have then been shown.
+void PresentScreen(Session& session) {
+  session.ports.display.Present(session.screen);
+  session.screen.scrolls.clear();
+}
 
 void ActOnRecordedBreak(Session& session) {
   if (!session.breakRecorded) return;
@@ -18,10 +27,17 @@ void ActOnRecordedBreak(Session& session) {
 }  // namespace
 
 KeyEvent GetKey(Session& session) {
-  KeyEvent event = session.ports.keyboard.ReadKey();
-  const bool isBreak = event.kind == KeyEvent::Kind::Key && event.word == keys::Break;
+  Keyboard& keyboard = session.ports.keyboard;
+  std::optional<KeyEvent> event;
+  // Keys that have arrived together are all handled before the screen is shown again.
+  while (!(event = keyboard.PollKey())) {
+    PresentScreen(session);
+    keyboard.WaitForInput();
+  }
+  if (event->kind == KeyEvent::Kind::Resize) session.screen.Resize(event->rows, event->cols);
+  const bool isBreak = event->kind == KeyEvent::Kind::Key && event->word == keys::Break;
   if (isBreak && session.breakRecording) session.breakRecorded = true;
-  return event;
+  return std::move(*event);
 }
 
 void ConsoleWrite(Session& session, std::string_view text) {
@@ -35,7 +51,7 @@ void ConsoleWriteLine(Session& session, std::string_view text) {
 }
 
 void CloseConsole(Session& session) {
-  session.display().Present();
+  PresentScreen(session);
   ActOnRecordedBreak(session);
 }
 

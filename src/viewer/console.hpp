@@ -1,5 +1,6 @@
-// The keyboard and the console as the viewer's logic uses them: Ctrl-Break is recorded here and
-// acted on at the next console write.
+// The keyboard, the display and the console as the viewer's logic uses them: the screen is shown
+// whenever a key is waited for, and Ctrl-Break is recorded here and acted on at the next console
+// write.
 #pragma once
 
 #include <string_view>
@@ -9,8 +10,9 @@
 
 namespace selfdoc {
 
-// Blocks until the keyboard delivers an event and returns it; a Ctrl-Break (key word 0) is, while
-// recording is on, recorded.
+// Blocks until the keyboard delivers an event and returns it. The screen is presented before the
+// wait, and only when no event has arrived. A resize resizes the session's screen (blank, to be
+// drawn again); a Ctrl-Break (key word 0) is, while recording is on, recorded.
 KeyEvent GetKey(Session& session);
 
 // Writes text on the console at its cursor. A recorded Ctrl-Break is acted on first: the keys

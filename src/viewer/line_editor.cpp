@@ -169,17 +169,17 @@ namespace {
 
 // Draws the prompt and the visible part of the field, and places the cursor in it. `scroll` is
 // the first character shown; it follows the cursor so that the cursor stays inside the field.
-void DrawField(Display& display, const LineEditorState& editor, std::string_view prompt, int row, int col,
+void DrawField(ScreenModel& screen, const LineEditorState& editor, std::string_view prompt, int row, int col,
                int fieldWidth, const FieldEdit& edit, int& scroll) {
-  const int cols = display.Cols();
-  const bool mono = display.Monochrome();
+  const int cols = screen.cols;
+  const bool mono = screen.monochrome;
   const int fieldCol = col + static_cast<int>(prompt.size());
   const int width = std::clamp(std::min(fieldWidth, cols - fieldCol + 1), 0, limits::MaxStringLength);
   const int cursor = edit.Cursor();
   if (cursor < scroll) scroll = cursor;
   if (width > 0 && cursor > scroll + width - 1) scroll = cursor - width + 1;
 
-  display.PutText(prompt, row, col, ShownAttr(editor.promptAttr, mono));
+  screen.PutText(prompt, row, col, ShownAttr(editor.promptAttr, mono));
   const std::string& text = edit.Text();
   const uint8_t fieldAttr = ShownAttr(editor.fieldAttr, mono);
   for (int i = 0; i < width; ++i) {
@@ -190,27 +190,27 @@ void DrawField(Display& display, const LineEditorState& editor, std::string_view
       ch = static_cast<uint8_t>(ch + 64);
       attr = ShownAttr(editor.ctrlAttr, mono);
     }
-    display.PutText(std::string_view(reinterpret_cast<const char*>(&ch), 1), row, fieldCol + i, attr);
+    screen.PutText(std::string_view(reinterpret_cast<const char*>(&ch), 1), row, fieldCol + i, attr);
   }
-  display.SetCursor({true, row, std::min(fieldCol + cursor - scroll, cols),
-                     edit.InsertMode() ? CursorShape::Block : CursorShape::Underline});
+  screen.cursor = {true, row, std::min(fieldCol + cursor - scroll, cols),
+                   edit.InsertMode() ? CursorShape::Block : CursorShape::Underline};
 }
 
 }  // namespace
 
 void EditField(Session& session, LineEditorState& editor, std::string_view prompt, int row, int col,
                int maxLength, int fieldWidth, std::string& text, const FieldRowAfterResize& afterResize) {
-  Display& display = session.display();
-  const Cursor cursorBefore = display.GetCursor();
+  ScreenModel& screen = session.screen;
+  const Cursor cursorBefore = screen.cursor;
 
   // Ctrl-Break only cancels the prompt here; it is not recorded, and wipes out one recorded before.
   session.breakRecording = false;
-  const bool mono = display.Monochrome();
+  const bool mono = screen.monochrome;
   FieldEdit edit(text, maxLength, ShownAttr(editor.fieldAttr, mono) != ShownAttr(editor.ctrlAttr, mono));
   int scroll = 0;
   FieldEdit::Outcome outcome = FieldEdit::Outcome::Editing;
   while (outcome == FieldEdit::Outcome::Editing) {
-    DrawField(display, editor, prompt, row, col, fieldWidth, edit, scroll);
+    DrawField(screen, editor, prompt, row, col, fieldWidth, edit, scroll);
     const KeyEvent event = GetKey(session);
     switch (event.kind) {
       case KeyEvent::Kind::Key:
@@ -234,7 +234,7 @@ void EditField(Session& session, LineEditorState& editor, std::string_view promp
   } else {
     editor.exitCommand = editor_exit::Cancelled;
   }
-  display.SetCursor(cursorBefore);
+  screen.cursor = cursorBefore;
 }
 
 }  // namespace selfdoc

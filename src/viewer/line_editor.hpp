@@ -35,7 +35,7 @@ void SetFieldAttr(LineEditorState& editor, uint8_t colour, uint8_t mono);
 void SetPromptAttr(LineEditorState& editor, uint8_t colour, uint8_t mono);
 uint16_t ExitCommand(const LineEditorState& editor);
 
-// Called when the display has taken a new size while a field is edited: draws the screen around
+// Called when the screen has taken a new size while a field is edited: draws the screen around
 // the field again and gives the row the field stands on now.
 using FieldRowAfterResize = std::function<int()>;
 

@@ -24,7 +24,7 @@ int LastTopLineFor(int lineCount, int screenRows) {
 void LineDown(Session& session) {
   View& view = session.view;
   if (view.TopLine >= view.LastTopLine) return;
-  session.display().ScrollUp(1, 1, session.ScreenCols(), BottomRow(session), 1);
+  session.screen.ScrollUp(1, 1, session.ScreenCols(), BottomRow(session), 1);
   ++view.TopLine;
   DrawLine(session, view.TopLine + session.ScreenRows() - 2, BottomRow(session));
 }
@@ -33,7 +33,7 @@ void LineUp(Session& session) {
   View& view = session.view;
   if (view.TopLine <= 1) return;
   --view.TopLine;
-  session.display().ScrollDown(1, 1, session.ScreenCols(), BottomRow(session), 1);
+  session.screen.ScrollDown(1, 1, session.ScreenCols(), BottomRow(session), 1);
   DrawLine(session, view.TopLine, 1);
 }
 

@@ -15,7 +15,7 @@ void GoEnd(Session& session);
 void ColumnLeft(Session& session);
 void ColumnRight(Session& session);
 
-// After the display has taken a new size: LastTopLine for the new rows, TopLine and FirstCol kept
+// After the screen has taken a new size: LastTopLine for the new rows, TopLine and FirstCol kept
 // where the moves still reach them and clamped where not, and the page and the status line drawn
 // at the new size. A TopLine that a search put past LastTopLine stays where it is.
 void FollowScreenSize(Session& session);

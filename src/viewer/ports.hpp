@@ -1,14 +1,15 @@
-// What the viewer's logic needs from outside: keys, a display of character cells, the console, a
+// What the viewer's logic needs from outside: keys, a display for its screen model, the console, a
 // speaker with a clock, outputs to print to, the program's own file and memory for its document.
 // Each platform implements these ports (on Linux the terminal and POSIX code, wired in src/app; in
 // the tests a headless double from tests/support); the viewer never knows which one it has.
 #pragma once
 
-#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "screen/screen.hpp"
 #include "text/byte_io.hpp"
 #include "text/keys.hpp"
 
@@ -17,49 +18,22 @@ namespace selfdoc {
 class Keyboard {
  public:
   virtual ~Keyboard() = default;
-  // Blocks until an event is available and returns it. Before it blocks, and only when no
-  // complete key is waiting, it presents the display: keys that arrive together are all handled
-  // before the screen is shown again.
-  virtual KeyEvent ReadKey() = 0;
+  // An event that has already arrived, without waiting; empty when none has.
+  virtual std::optional<KeyEvent> PollKey() = 0;
+  // Waits until input arrives, a signal comes or the rest of a key's sequence is overdue; the
+  // next PollKey then takes what there is.
+  virtual void WaitForInput() = 0;
   // Throws away every key typed and not yet read.
   virtual void FlushKeyboard() = 0;
 };
 
-enum class CursorShape : uint8_t { Normal, Underline, Block };
-
-struct Cursor {
-  bool visible = true;
-  int row = 1, col = 1;
-  CursorShape shape = CursorShape::Normal;
-};
-
-// A screen of Rows() x Cols() character cells (a code page 437 byte and an attribute byte each),
-// rows and columns counted from 1. Drawing changes the cells; Present shows them. The size follows
-// the window's, within at least 2 rows and at most 255 by 255; it changes only as the keyboard
-// delivers a Resize event.
+// Shows the session's screen model; each platform turns the model into output its own way.
 class Display {
  public:
   virtual ~Display() = default;
-  virtual int Rows() const = 0;
-  virtual int Cols() const = 0;
-  // The attribute of console text, of the cleared screen and of the rows a scroll vacates.
-  virtual uint8_t StartAttr() const = 0;
-  virtual bool Monochrome() const = 0;
-
-  // Writes the characters of `text` from (row, col) rightwards in `attr`; stops at the row's end.
-  virtual void PutText(std::string_view text, int row, int col, uint8_t attr) = 0;
-  // Gives `count` cells from (row, col) the attribute `attr`; their characters stay.
-  virtual void SetAttrs(int count, int row, int col, uint8_t attr) = 0;
-  // Moves rows y1+1..y2 of columns x1..x2 up one row (ScrollDown: y1..y2-1 down one row), `lines`
-  // times, and blanks the row left free in StartAttr.
-  virtual void ScrollUp(int x1, int y1, int x2, int y2, int lines) = 0;
-  virtual void ScrollDown(int x1, int y1, int x2, int y2, int lines) = 0;
-  // Blanks every cell in StartAttr and puts the cursor at row 1, column 1.
-  virtual void ClearScreen() = 0;
-  virtual Cursor GetCursor() const = 0;
-  virtual void SetCursor(const Cursor& cursor) = 0;
-  // Brings what is shown up to date with the cells.
-  virtual void Present() = 0;
+  // Brings what is shown up to date with `screen`: its cells, its cursor, and the window scrolls
+  // it recorded since the last present.
+  virtual void Present(const ScreenModel& screen) = 0;
   // Gives the terminal back as the run found it (modes, colours, cursor); once, at the end.
   virtual void Restore() = 0;
 };

@@ -10,8 +10,7 @@ namespace {
 // Blanks the last row in BarAttr and gives its number.
 int ClearBottomRow(Session& session) {
   const int row = session.ScreenRows();
-  session.display().PutText(std::string(static_cast<std::size_t>(session.ScreenCols()), ' '), row, 1,
-                            session.view.BarAttr);
+  session.screen.PutText(std::string(static_cast<std::size_t>(session.ScreenCols()), ' '), row, 1, session.view.BarAttr);
   return row;
 }
 

@@ -26,7 +26,7 @@ void HighlightMatch(Session& session, int line, int row) {
   if (start < 1 || start > cols) return;
   int end = start + static_cast<int>(search.SearchText.size());
   if (end > cols) end = cols + 1;
-  session.display().SetAttrs(end - start, row, start, session.view.MatchAttr);
+  session.screen.SetAttrs(end - start, row, start, session.view.MatchAttr);
 }
 
 }  // namespace
@@ -36,7 +36,7 @@ void DrawLine(Session& session, int line, int row) {
   if (line <= session.document.LineCount) {
     text = ZToString(ZCopyRange(session.document.Line(line), session.view.FirstCol - 1, session.ScreenCols()));
   }
-  session.display().PutText(PadRight(text, session.ScreenCols()), row, 1, session.view.BodyAttr);
+  session.screen.PutText(PadRight(text, session.ScreenCols()), row, 1, session.view.BodyAttr);
   HighlightMatch(session, line, row);
 }
 
@@ -45,8 +45,7 @@ void DrawPage(Session& session) {
 }
 
 void DrawStatusLine(Session& session) {
-  session.display().PutText(CenterText(StatusText, session.ScreenCols()), session.ScreenRows(), 1,
-                            session.view.BarAttr);
+  session.screen.PutText(CenterText(StatusText, session.ScreenCols()), session.ScreenRows(), 1, session.view.BarAttr);
 }
 
 }  // namespace selfdoc

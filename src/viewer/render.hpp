@@ -1,4 +1,4 @@
-// Drawing the document window and the status line into the display's cells.
+// Drawing the document window and the status line into the session's screen model.
 #pragma once
 
 #include <cstdint>

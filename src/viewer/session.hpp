@@ -1,10 +1,12 @@
-// One run of the viewer: the document, the view over it, the search, and the platform's ports.
-// Every command works on the Session it is given.
+// One run of the viewer: the screen it draws, the document, the view over it, the search, and the
+// platform's ports. Every command works on the Session it is given.
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "document/document.hpp"
+#include "screen/screen.hpp"
 #include "text/keys.hpp"
 #include "viewer/line_editor.hpp"
 #include "viewer/ports.hpp"
@@ -30,9 +32,11 @@ struct Search {
 };
 
 struct Session {
-  explicit Session(const Ports& platform) : ports(platform) {}
+  // `startScreen`: blank, of the size and kind of the platform's screen at start-up.
+  Session(const Ports& platform, ScreenModel startScreen) : ports(platform), screen(std::move(startScreen)) {}
 
   Ports ports;
+  ScreenModel screen;  // what the viewer draws; the display presents it, and a resize resizes it
   Document document;
   View view;
   Search search;
@@ -46,9 +50,8 @@ struct Session {
   bool breakRecorded = false;
   bool breakRecording = true;
 
-  Display& display() const { return ports.display; }
-  int ScreenRows() const { return ports.display.Rows(); }
-  int ScreenCols() const { return ports.display.Cols(); }
+  int ScreenRows() const { return screen.rows; }
+  int ScreenCols() const { return screen.cols; }
 };
 
 }  // namespace selfdoc

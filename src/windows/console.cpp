@@ -154,7 +154,9 @@ std::optional<std::string> WindowsConsole::Open() {
 
   const TerminalCaps caps = DecideTerminalCaps(nullptr, std::getenv("NO_COLOR"), std::getenv("COLORTERM"), true);
   renderer_ = TerminalRenderer(caps);
-  screen_.Reset(rows, cols, caps.monochrome);
+  rows_ = rows;
+  cols_ = cols;
+  monochrome_ = caps.monochrome;
   return std::nullopt;
 }
 
@@ -189,14 +191,12 @@ void WindowsConsole::LeaveViewerScreen() {
   renderer_.Invalidate();
 }
 
-void WindowsConsole::Present() {
-  if (!screen_.drawn) return;
+void WindowsConsole::Present(const ScreenModel& screen) {
+  if (!screen.drawn) return;
   EnterViewerScreen();
-  const std::string frame = renderer_.Render(screen_);
-  screen_.scrolls.clear();
-  WriteToConsole(frame);
-  shared.pageShown = !std::all_of(screen_.cells.begin(), screen_.cells.end(),
-                                  [&](const Cell& cell) { return cell == Cell{' ', screen_.startAttr}; });
+  WriteToConsole(renderer_.Render(screen));
+  shared.pageShown = !std::all_of(screen.cells.begin(), screen.cells.end(),
+                                  [&](const Cell& cell) { return cell == Cell{' ', screen.startAttr}; });
 }
 
 // The console is gone (closed, or its handle broken): nobody is left to read the document.
@@ -217,10 +217,11 @@ void WindowsConsole::FollowWindowSize() {
   renderer_.SetTerminalRows(windowRows);
   const int rows = std::clamp(windowRows, limits::MinScreenRows, limits::MaxScreenRows);
   const int cols = std::clamp(windowCols, 1, limits::MaxScreenCols);
-  if (rows == screen_.rows && cols == screen_.cols) return;
-  screen_.Resize(rows, cols);
+  if (rows == rows_ && cols == cols_) return;
+  rows_ = rows;
+  cols_ = cols;
   shared.pageRows = rows;
-  pending_.push_back(KeyEvent::Resized());
+  pending_.push_back(KeyEvent::Resized(rows, cols));
 }
 
 bool WindowsConsole::EventsWaiting() {
@@ -243,7 +244,7 @@ void WindowsConsole::ReadEvents() {
   }
 }
 
-KeyEvent WindowsConsole::ReadKey() {
+std::optional<KeyEvent> WindowsConsole::PollKey() {
   for (;;) {
     if (shared.breakPending.exchange(false)) return KeyEvent::Pressed(keys::Break);
     if (!pending_.empty()) {
@@ -251,27 +252,28 @@ KeyEvent WindowsConsole::ReadKey() {
       pending_.pop_front();
       return event;
     }
-    // Keys that have already arrived are handled before the screen is shown again.
-    if (EventsWaiting()) {
-      ReadEvents();
-      continue;
-    }
-    Present();
-    const HANDLE waits[] = {shared.breakEvent, input_};
-    const DWORD woken = ::WaitForMultipleObjects(2, waits, FALSE, INFINITE);
-    if (woken == WAIT_OBJECT_0) {
-      ::ResetEvent(shared.breakEvent);
-    } else if (woken == WAIT_OBJECT_0 + 1) {
-      ReadEvents();
-    } else {
-      EndWithoutConsole();
-    }
+    if (!EventsWaiting()) return std::nullopt;
+    ReadEvents();
+  }
+}
+
+void WindowsConsole::WaitForInput() {
+  const HANDLE waits[] = {shared.breakEvent, input_};
+  const DWORD woken = ::WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+  if (woken == WAIT_OBJECT_0) {
+    ::ResetEvent(shared.breakEvent);
+  } else if (woken != WAIT_OBJECT_0 + 1) {
+    EndWithoutConsole();
   }
 }
 
 void WindowsConsole::Bell() { WriteToConsole("\a"); }
 
-void PauseMilliseconds(int milliseconds) { ::Sleep(static_cast<DWORD>(std::max(milliseconds, 0))); }
+void WindowsConsole::Pause(int milliseconds) { ::Sleep(static_cast<DWORD>(std::max(milliseconds, 0))); }
+
+void WindowsConsole::WriteStandardOutput(std::string_view bytes) {
+  WriteAll(::GetStdHandle(STD_OUTPUT_HANDLE), bytes);  // nowhere left to report a failure to
+}
 
 void WindowsConsole::WriteConsole(std::string_view text, bool direct) {
   LeaveViewerScreen();

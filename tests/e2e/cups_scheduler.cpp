@@ -21,6 +21,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "scratch_dir.hpp"
 #include "tmux_session.hpp"
 
 extern char** environ;
@@ -32,13 +33,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* CupsdPath = "/usr/sbin/cupsd";
 constexpr int PollMs = 50;
-
-std::string ReadWholeFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
 
 std::string LastLines(const std::string& text, std::size_t count) {
   std::deque<std::string> lines;

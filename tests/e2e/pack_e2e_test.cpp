@@ -22,6 +22,7 @@ namespace {
 using testing::RunCommand;
 using testing::ShellQuote;
 using testing::TmuxSession;
+using testing::Trimmed;
 
 class PackE2eTest : public ::testing::Test {
  protected:
@@ -55,11 +56,6 @@ class PackE2eTest : public ::testing::Test {
   testing::ScratchDir scratch_;
   const std::string dir_ = scratch_.Path();
 };
-
-std::string WithoutTrailingBlanks(std::string row) {
-  row.erase(row.find_last_not_of(' ') + 1);
-  return row;
-}
 
 TEST_F(PackE2eTest, TheViewerShowsWhatWasPacked) {
   struct Case {
@@ -102,7 +98,7 @@ TEST_F(PackE2eTest, TheViewerShowsWhatWasPacked) {
     ASSERT_EQ(screen.size(), 25u);
     for (std::size_t row = 0; row < 24; ++row) {
       const std::string expected = row < c.rows.size() ? c.rows[row] : "";
-      EXPECT_EQ(WithoutTrailingBlanks(screen[row]), expected) << "row " << row + 1;
+      EXPECT_EQ(Trimmed(screen[row]), expected) << "row " << row + 1;
     }
     EXPECT_NE(screen[24].find("ESC to exit"), std::string::npos);
     viewer.SendKeys({"Escape"});
@@ -255,9 +251,9 @@ TEST_F(PackE2eTest, NoDocumentGoesToATerminalAndNoPartOfOneIntoAPipe) {
   TmuxSession terminal(Packer() + " pack " + input + " -o -; echo \"exit $?\"; sleep 60");
   ASSERT_TRUE(terminal.WaitFor("exit 2"));
   const std::vector<std::string> screen = terminal.Capture();
-  EXPECT_EQ(WithoutTrailingBlanks(screen[0]), "selfdoc: a document is not written to a terminal; give -o FILE");
-  EXPECT_EQ(WithoutTrailingBlanks(screen[1]), "Try 'selfdoc pack --help' for more information.");
-  EXPECT_EQ(WithoutTrailingBlanks(screen[2]), "exit 2");
+  EXPECT_EQ(Trimmed(screen[0]), "selfdoc: a document is not written to a terminal; give -o FILE");
+  EXPECT_EQ(Trimmed(screen[1]), "Try 'selfdoc pack --help' for more information.");
+  EXPECT_EQ(Trimmed(screen[2]), "exit 2");
 
   // A refusal once the document has been begun: nothing reaches the pipe.
   std::string text(300000, 'x');
@@ -320,7 +316,7 @@ TEST_F(PackE2eTest, TakesThisProjectsReadmeWithNearForms) {
   for (std::size_t i = 0; i < original.size(); ++i) {
     std::string expected = original[i];
     if (std::all_of(expected.begin(), expected.end(), [](char c) { return (c & 0x80) == 0; })) {
-      EXPECT_EQ(WithoutTrailingBlanks(back[i]), WithoutTrailingBlanks(expected)) << "line " << i + 1;
+      EXPECT_EQ(Trimmed(back[i]), Trimmed(expected)) << "line " << i + 1;
     }
     for (std::size_t dash; (dash = expected.find("\u2014")) != std::string::npos; ++dashes) expected.replace(dash, 3, "--");
     if (std::all_of(expected.begin(), expected.end(), [](char c) { return (c & 0x80) == 0; })) {
@@ -482,8 +478,8 @@ TEST_F(PackE2eTest, ThisReadmeLaidOutReadsLikeItsRenderedPage) {
   std::string rule;
   for (int i = 0; i < 78; ++i) rule += "═";
   EXPECT_EQ(screen[0], "╔" + rule + "╗");
-  EXPECT_EQ(WithoutTrailingBlanks(screen[1]), "║                                   selfdoc                                    ║");
-  EXPECT_EQ(WithoutTrailingBlanks(screen[4]),
+  EXPECT_EQ(Trimmed(screen[1]), "║                                   selfdoc                                    ║");
+  EXPECT_EQ(Trimmed(screen[4]),
             "A self-displaying document: one executable file that carries a text document");
   viewer.SendKeys({"Escape"});
   EXPECT_EQ(viewer.WaitForExit(), 0);

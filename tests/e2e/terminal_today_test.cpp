@@ -14,7 +14,6 @@
 namespace selfdoc::testing {
 namespace {
 
-const std::string StatusText = "↑  ↓  ←  →  PgUp  PgDn  End  Home  F:Find  A:Again  P:Print   ESC to exit";
 constexpr int StatusLength = 73;  // in columns
 
 class TerminalToday : public ::testing::Test {
@@ -58,7 +57,7 @@ TEST_F(TerminalToday, PageAndStatusLineFollowTheWindowWhileReadingAndAtAPrompt) 
   tmux.SendKeys({"Down"});
   ASSERT_TRUE(tmux.WaitFor("Line 15"));
   tmux.Tmux("resize-window -x 100 -y 30");
-  const std::string centred = std::string((100 - StatusLength) / 2, ' ') + StatusText;
+  const std::string centred = std::string((100 - StatusLength) / 2, ' ') + ShownKeyHelp;
   ASSERT_TRUE(WaitForLastRows(tmux, 30, "Line 30", centred));
   rows = tmux.Capture();
   EXPECT_EQ(rows.back().substr(0, centred.size()), centred);
@@ -68,7 +67,7 @@ TEST_F(TerminalToday, PageAndStatusLineFollowTheWindowWhileReadingAndAtAPrompt) 
   tmux.Tmux("resize-window -x 80 -y 1");
   ASSERT_TRUE(WaitForLastRows(tmux, 1, "", "Line 2"));
   tmux.Tmux("resize-window -x 80 -y 25");
-  ASSERT_TRUE(WaitForLastRows(tmux, 25, "Line 25", "   " + StatusText));
+  ASSERT_TRUE(WaitForLastRows(tmux, 25, "Line 25", "   " + ShownKeyHelp));
 
   // At a prompt: it moves to the new bottom row with its text and cursor.
   tmux.SendKeys({"f"});

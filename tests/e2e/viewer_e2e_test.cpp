@@ -2,11 +2,9 @@
 // for the stub of each target (cross-built ones under their emulator).
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "program_file.hpp"
 #include "tmux_session.hpp"
+#include "viewer_harness.hpp"
 
 namespace selfdoc::testing {
 namespace {
@@ -18,12 +16,6 @@ std::string PackByHand(const std::vector<std::string>& lines, const ViewerStub& 
   const std::string path = scratch.File("doc-" + std::to_string(++counter));
   WriteDocumentProgram(path, lines, stub);
   return path;
-}
-
-std::vector<std::string> Numbered(int count) {
-  std::vector<std::string> lines;
-  for (int i = 1; i <= count; ++i) lines.push_back("Line " + std::to_string(i));
-  return lines;
 }
 
 class ViewerInTmux : public ::testing::TestWithParam<ViewerStub> {
@@ -44,7 +36,7 @@ TEST_P(ViewerInTmux, WorkedExampleShowsGlyphsAndColoursAndExitsClean) {
   const auto rows = tmux.Capture();
   EXPECT_EQ(Trimmed(rows[0]), "Hi");
   EXPECT_EQ(Trimmed(rows[1]), "───");
-  EXPECT_EQ(rows[24], "   ↑  ↓  ←  →  PgUp  PgDn  End  Home  F:Find  A:Again  P:Print   ESC to exit    ");
+  EXPECT_EQ(rows[24], "   " + ShownKeyHelp + "    ");
   const auto coloured = tmux.Capture(true);
   EXPECT_NE(coloured[0].find("\x1B[93m\x1B[44mHi"), std::string::npos) << coloured[0];  // yellow on blue
   EXPECT_NE(coloured[24].find("\x1B[30m\x1B[47m"), std::string::npos) << coloured[24];  // black on light grey
@@ -55,16 +47,15 @@ TEST_P(ViewerInTmux, WorkedExampleShowsGlyphsAndColoursAndExitsClean) {
   const auto screenAfter = tmux.Capture();
   EXPECT_EQ(Trimmed(screenAfter[0]), "Working ...");
   for (std::size_t i = 1; i < screenAfter.size(); ++i) EXPECT_EQ(Trimmed(screenAfter[i]), "") << i;
-  std::ifstream before(file + ".before"), after(file + ".after");
-  const std::string settingsBefore((std::istreambuf_iterator<char>(before)), {});
-  const std::string settingsAfter((std::istreambuf_iterator<char>(after)), {});
+  const std::string settingsBefore = ReadWholeFile(file + ".before");
+  const std::string settingsAfter = ReadWholeFile(file + ".after");
   EXPECT_FALSE(settingsBefore.empty());
   EXPECT_EQ(settingsBefore, settingsAfter);
   EXPECT_EQ(Trimmed(tmux.Tmux("display -p '#{cursor_flag}'")), "1");
 }
 
 TEST_P(ViewerInTmux, DownPgDnAndEndShowTheRightLines) {
-  TmuxSession tmux(Run(Pack(Numbered(100))));
+  TmuxSession tmux(Run(Pack(NumberedLines(100))));
   ASSERT_TRUE(tmux.WaitFor("ESC to exit"));
   tmux.SendKeys({"Down"});
   ASSERT_TRUE(tmux.WaitFor("Line 25"));
@@ -83,7 +74,7 @@ TEST_P(ViewerInTmux, DownPgDnAndEndShowTheRightLines) {
 }
 
 TEST_P(ViewerInTmux, FindShowsTheMatchOnRow13Highlighted) {
-  std::vector<std::string> lines = Numbered(200);
+  std::vector<std::string> lines = NumberedLines(200);
   lines[119] = "here is the Needle we want";
   TmuxSession tmux(Run(Pack(lines)));
   ASSERT_TRUE(tmux.WaitFor("ESC to exit"));
@@ -107,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(EachTarget, ViewerInTmux, ::testing::ValuesIn(ViewerStu
                          [](const auto& test) { return TargetName(test.param); });
 
 TEST(ViewerBreakInTmux, CtrlBreakBeepsAndTheExitShowsCaretC) {
-  const std::string file = PackByHand(Numbered(30));
+  const std::string file = PackByHand(NumberedLines(30));
   TmuxSession tmux("exec " + file);
   ASSERT_TRUE(tmux.WaitFor("ESC to exit"));
   const std::string pid = RunCommand("pgrep -f '^" + file + "$'");

@@ -8,11 +8,7 @@
 
 namespace selfdoc {
 
-HeadlessPorts::HeadlessPorts(int rows, int cols, bool monochrome)
-    : display_(screen, [this] { Present(); }, [this] { restored = true; }),
-      stdoutFd_(memfd_create("selfdoc-stdout", MFD_CLOEXEC)) {
-  screen.Reset(rows, cols, monochrome);
-}
+HeadlessPorts::HeadlessPorts() : stdoutFd_(memfd_create("selfdoc-stdout", MFD_CLOEXEC)) {}
 
 HeadlessPorts::~HeadlessPorts() { ::close(stdoutFd_); }
 
@@ -28,33 +24,32 @@ std::string HeadlessPorts::StandardOutputText() const {
   return text;
 }
 
-ScriptedInput ResizeTo(int rows, int cols) {
-  ScriptedInput input(KeyEvent::Resized());
-  input.rows = rows;
-  input.cols = cols;
-  return input;
+ScriptedInput ResizeTo(int rows, int cols) { return KeyEvent::Resized(rows, cols); }
+
+std::optional<KeyEvent> HeadlessPorts::PollKey() {
+  if (!keyArrived_) return std::nullopt;
+  keyArrived_ = false;
+  KeyEvent event = std::move(keys.front().event);
+  keys.pop_front();
+  return event;
 }
 
-KeyEvent HeadlessPorts::ReadKey() {
-  Present();
+void HeadlessPorts::WaitForInput() {
   screens.push_back(screen);
   if (onKeyRequest) onKeyRequest();
   if (keys.empty()) throw KeyScriptExhausted();
-  ScriptedInput input = std::move(keys.front());
-  keys.pop_front();
-  if (input.event.kind == KeyEvent::Kind::Resize) screen.Resize(input.rows, input.cols);
-  return std::move(input.event);
+  keyArrived_ = true;
 }
 
-void HeadlessPorts::Present() {
-  ++presents;
-  scrolls.insert(scrolls.end(), screen.scrolls.begin(), screen.scrolls.end());
-  screen.scrolls.clear();
+void HeadlessPorts::Present(const ScreenModel& presented) {
+  scrolls.insert(scrolls.end(), presented.scrolls.begin(), presented.scrolls.end());
+  screen = presented;
 }
 
 void HeadlessPorts::FlushKeyboard() {
   keysFlushed += static_cast<int>(keys.size());
   keys.clear();
+  keyArrived_ = false;
 }
 
 void HeadlessPorts::WriteConsole(std::string_view text, bool direct) {

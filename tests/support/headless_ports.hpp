@@ -5,14 +5,15 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "app/model_display.hpp"
 #include "app/posix_files.hpp"
-#include "terminal/screen.hpp"
+#include "screen/screen.hpp"
 #include "viewer/ports.hpp"
+#include "viewer/session.hpp"
 
 namespace selfdoc {
 
@@ -21,31 +22,31 @@ struct KeyScriptExhausted : std::runtime_error {
   KeyScriptExhausted() : std::runtime_error("the viewer asked for a key after the script ended") {}
 };
 
-// One entry of the keyboard's script: an event, and for a Resize the screen's new size.
+// One entry of the keyboard's script: a key, or any other event.
 struct ScriptedInput {
   ScriptedInput(KeyWord key) : event(KeyEvent::Pressed(key)) {}  // NOLINT: a key is an entry
   ScriptedInput(KeyEvent scripted) : event(std::move(scripted)) {}  // NOLINT
   KeyEvent event;
-  int rows = 0, cols = 0;
 };
-// The window takes a new size: the screen is resized, then the viewer is told.
+// The window takes a new size.
 ScriptedInput ResizeTo(int rows, int cols);
 
-class HeadlessPorts final : public Keyboard, public Console, public Speaker, public Printer, public PosixFiles {
+// Each scripted event arrives on its own, once the viewer has presented its screen and waits.
+class HeadlessPorts final : public Keyboard, public Display, public Console, public Speaker, public Printer,
+                            public PosixFiles {
  public:
-  // A screen of the given size.
-  HeadlessPorts(int rows = 25, int cols = 80, bool monochrome = false);
+  HeadlessPorts();
   ~HeadlessPorts() override;
   HeadlessPorts(const HeadlessPorts&) = delete;
   HeadlessPorts& operator=(const HeadlessPorts&) = delete;
 
-  Ports AsPorts() { return Ports{*this, display_, *this, *this, *this, *this}; }
+  Ports AsPorts() { return Ports{*this, *this, *this, *this, *this, *this}; }
 
   // What the run is given.
   std::deque<ScriptedInput> keys;
   std::string programPath;
   std::string programStartName;
-  // Called each time the viewer asks for a key, before the key is taken from the script.
+  // Called each time the viewer waits for a key, before the key is taken from the script.
   std::function<void()> onKeyRequest;
 
   // What the run did.
@@ -53,20 +54,22 @@ class HeadlessPorts final : public Keyboard, public Console, public Speaker, pub
     int hertz;
     int milliseconds;
   };
-  ScreenModel screen;
+  ScreenModel screen;  // as last presented
   std::vector<Tone> tones;
   std::string directConsole;         // console text on the screen service's own route
   std::string systemConsole;         // console text through the system's ordinary output ("/B")
-  std::vector<ScreenModel> screens;  // the screen each time a key was asked for
+  std::vector<ScreenModel> screens;  // the screen as presented each time a key was waited for
   int keysFlushed = 0;
   bool restored = false;
-  int presents = 0;
-  std::vector<ScrollEvent> scrolls;  // every window scroll the screen model did
+  std::vector<ScrollEvent> scrolls;  // every window scroll presented
   // All that went to the standard output (print to the empty name, the run-time error report).
   std::string StandardOutputText() const;
 
-  KeyEvent ReadKey() override;
+  std::optional<KeyEvent> PollKey() override;
+  void WaitForInput() override;
   void FlushKeyboard() override;
+  void Present(const ScreenModel& presented) override;
+  void Restore() override { restored = true; }
   void WriteConsole(std::string_view text, bool direct) override;
   void WriteStandardOutput(std::string_view bytes) override;
   void ToneOn(int hertz) override;
@@ -77,10 +80,18 @@ class HeadlessPorts final : public Keyboard, public Console, public Speaker, pub
   std::string ProgramStartName() override { return programStartName; }
 
  private:
-  void Present();
-
-  ModelDisplay display_;
+  bool keyArrived_ = false;  // the first scripted event has arrived and is not read yet
   int stdoutFd_;
+};
+
+// A session on headless ports, for the viewer's procedures called one at a time.
+struct HeadlessSession {
+  explicit HeadlessSession(int rows = 25, int cols = 80) : session(ports.AsPorts(), ScreenModel(rows, cols, false)) {}
+  HeadlessSession(const HeadlessSession&) = delete;
+  HeadlessSession& operator=(const HeadlessSession&) = delete;
+
+  HeadlessPorts ports;
+  Session session;
 };
 
 }  // namespace selfdoc

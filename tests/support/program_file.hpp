@@ -27,6 +27,10 @@ struct ViewerStub {
 // Names the stub in test output.
 void PrintTo(const ViewerStub& stub, std::ostream* out);
 
+// The key help of the status line as a terminal with UTF-8 shows it: 73 columns, from the arrows
+// to "ESC to exit".
+inline const std::string ShownKeyHelp = "↑  ↓  ←  →  PgUp  PgDn  End  Home  F:Find  A:Again  P:Print   ESC to exit";
+
 // The native stub, then each cross-built one.
 std::vector<ViewerStub> ViewerStubs();
 // The stub's target as a test name.
@@ -38,8 +42,5 @@ std::string TargetName(const ViewerStub& stub);
 void WriteDocumentProgram(const std::string& path, const std::vector<std::string>& lines,
                           uint8_t bodyAttr = 0x1E, uint8_t barAttr = 0x70);
 void WriteDocumentProgram(const std::string& path, const std::vector<std::string>& lines, const ViewerStub& stub);
-
-// The whole content of a file; empty when it cannot be read.
-std::string ReadWholeFile(const std::string& path);
 
 }  // namespace selfdoc::testing

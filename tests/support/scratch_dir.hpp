@@ -1,4 +1,4 @@
-// A temporary folder of a test's own.
+// A temporary folder of a test's own, and reading back the files written there.
 #pragma once
 
 #include <string>
@@ -20,5 +20,8 @@ class ScratchDir {
  private:
   std::string path_;
 };
+
+// The whole content of a file; empty when it cannot be read.
+std::string ReadWholeFile(const std::string& path);
 
 }  // namespace selfdoc::testing

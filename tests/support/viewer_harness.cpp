@@ -5,10 +5,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/viewer.hpp"
+#include "app/shell.hpp"
 #include "document/load_document.hpp"
 #include "posix/large_block.hpp"
 #include "text/doc_format.hpp"
+#include "text/find_text.hpp"
 #include "text/fold.hpp"
 #include "text/limits.hpp"
 
@@ -55,11 +56,12 @@ std::string WriteTempFile(const std::string& bytes, const std::string& name) {
 
 ViewerRun RunHeadless(const std::string& programPath, std::vector<ScriptedInput> script, const RunOptions& options) {
   ViewerRun run;
-  run.backend = std::make_unique<HeadlessPorts>(options.rows, options.cols, options.monochrome);
+  run.backend = std::make_unique<HeadlessPorts>();
   run.backend->programPath = programPath;
   run.backend->programStartName = options.programStartName;
   run.backend->keys.assign(std::make_move_iterator(script.begin()), std::make_move_iterator(script.end()));
-  run.session = std::make_unique<Session>(run.backend->AsPorts());
+  run.session = std::make_unique<Session>(run.backend->AsPorts(),
+                                          ScreenModel(options.rows, options.cols, options.monochrome));
   Session& session = *run.session;
   run.backend->onKeyRequest = [&run, &session] {
     const View& view = session.view;
@@ -79,17 +81,6 @@ ViewerRun RunScript(const DocumentFile& document, std::vector<ScriptedInput> scr
   return RunHeadless(WriteTempFile(DocumentBytes(document)), std::move(script), options);
 }
 
-KeyWord Char(char c) {
-  const auto byte = static_cast<uint8_t>(c);
-  return MakeKey(ScanCodeOfAscii(byte), byte);
-}
-
-std::vector<KeyWord> Typed(const std::string& text) {
-  std::vector<KeyWord> keys;
-  for (char c : text) keys.push_back(Char(c));
-  return keys;
-}
-
 std::vector<KeyWord> Then(std::vector<KeyWord> keys, const std::vector<KeyWord>& more) {
   keys.insert(keys.end(), more.begin(), more.end());
   return keys;
@@ -105,6 +96,16 @@ Document DocumentOf(std::span<const uint8_t> data, int lineCount) {
   document.LineTable.assign(static_cast<std::size_t>(lineCount) + 2, nullptr);
   BuildLineIndex(document);
   return document;
+}
+
+std::size_t ReferenceFind(std::span<const uint8_t> text, std::size_t start, std::string_view pattern) {
+  if (pattern.empty()) return NotFound;
+  for (std::size_t place = start; place + pattern.size() <= text.size(); ++place) {
+    std::size_t i = 0;
+    while (i < pattern.size() && text[place + i] != 0 && FoldByte(text[place + i]) == static_cast<uint8_t>(pattern[i])) ++i;
+    if (i == pattern.size()) return place;
+  }
+  return NotFound;
 }
 
 std::pair<int, int> ReferenceFindNext(const Document& document, int foundLine, const std::string& pattern) {
@@ -135,6 +136,12 @@ std::string RowText(const ScreenModel& screen, int row) {
   std::string text = screen.RowText(row);
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
+}
+
+std::string Marks(const ScreenModel& screen, int row, uint8_t marked) {
+  std::string marks;
+  for (int col = 1; col <= screen.cols; ++col) marks += screen.At(row, col).attr == marked ? 'm' : '.';
+  return marks;
 }
 
 }  // namespace selfdoc::testing

@@ -7,10 +7,12 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "headless_ports.hpp"
+#include "key_words.hpp"
 #include "scratch_dir.hpp"
 #include "text/keys.hpp"
 #include "viewer/session.hpp"
@@ -70,15 +72,15 @@ ViewerRun RunDocument(const DocumentFile& document, std::vector<KeyWord> keys, c
 // A run whose keyboard script holds text, pastes and resizes besides keys.
 ViewerRun RunScript(const DocumentFile& document, std::vector<ScriptedInput> script, const RunOptions& options = {});
 
-// The key word of an ASCII character as the keyboard gives it.
-KeyWord Char(char c);
-// The key words of a typed text.
-std::vector<KeyWord> Typed(const std::string& text);
 // keys + more.
 std::vector<KeyWord> Then(std::vector<KeyWord> keys, const std::vector<KeyWord>& more);
 
 // A document of the given data and line count, indexed as loading leaves it.
 Document DocumentOf(std::span<const uint8_t> data, int lineCount);
+
+// What FindFolded must give, found the plain way: the first place at or after `start` where every
+// byte of the text, folded, equals the pattern's and none is a NUL; NotFound where there is none.
+std::size_t ReferenceFind(std::span<const uint8_t> text, std::size_t start, std::string_view pattern);
 
 // What FindNext must give, found the plain way: each line after `foundLine` folded to its NUL and
 // searched, its first match taken when its column fits FoundCol, up to line LineCount. The line
@@ -92,5 +94,8 @@ std::string DigitLine(int length);
 std::vector<std::string> NumberedLines(int count);
 // The text of screen row `row` with trailing blanks removed.
 std::string RowText(const ScreenModel& screen, int row);
+// The attributes of screen row `row`, one character a cell: 'm' where the attribute is `marked`,
+// '.' elsewhere.
+std::string Marks(const ScreenModel& screen, int row, uint8_t marked);
 
 }  // namespace selfdoc::testing

@@ -126,7 +126,7 @@ class WineRun {
   TmuxSession tmux_;
 };
 
-constexpr char StatusLine[] = "   ↑  ↓  ←  →  PgUp  PgDn  End  Home  F:Find  A:Again  P:Print   ESC to exit";
+const std::string StatusLine = "   " + ShownKeyHelp;
 
 TEST(WindowsViewerUnderWine, ShowsTheFirstPageAndTheStatusLineAndPagesDown) {
   std::vector<std::string> lines = Filler(60);

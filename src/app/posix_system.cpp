@@ -1,25 +1,15 @@
-#include "app/posix_ports.hpp"
+#include "app/posix_system.hpp"
 
 #include "posix/text_output.hpp"
-#include "posix/write_all.hpp"
 
 namespace selfdoc {
 
-PosixPorts::PosixPorts(PosixTerminal& terminal, std::string argv0)
-    : terminal_(terminal),
-      display_(terminal.Screen(), [&terminal] { terminal.Present(); }, [&terminal] { terminal.Restore(); }),
-      argv0_(std::move(argv0)) {}
-
-const ProgramLocation& PosixPorts::Location() {
+const ProgramLocation& PosixSystem::Location() {
   if (!location_) location_ = LocateThisProgram(argv0_);
   return *location_;
 }
 
-void PosixPorts::WriteStandardOutput(std::string_view bytes) {
-  WriteAll(1, bytes.data(), bytes.size());  // nowhere left to report a failure to
-}
-
-std::unique_ptr<ByteSink> PosixPorts::OpenTextOutput(std::string_view name) {
+std::unique_ptr<ByteSink> PosixSystem::OpenTextOutput(std::string_view name) {
   const OutputContext context{.standardOutput = 1,
                               .standardOutputIsScreen = terminal_.StandardOutputIsScreen(),
                               .utf8 = terminal_.Utf8(),

@@ -1,6 +1,6 @@
-// The screen model: an in-memory grid of character cells that drawing changes and a renderer
-// presents. Rows and columns count from 1. It records the window scrolls it does, so that a
-// terminal can be told to scroll too.
+// The screen model: an in-memory grid of character cells and a cursor. The viewer draws into it,
+// and each platform presents it its own way. Rows and columns count from 1. It records the window
+// scrolls it does, so that a terminal can be told to scroll too.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,13 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
-enum class CellCursorShape : uint8_t { Normal, Underline, Block };
+enum class CursorShape : uint8_t { Normal, Underline, Block };
+
+struct Cursor {
+  bool visible = true;
+  int row = 1, col = 1;
+  CursorShape shape = CursorShape::Normal;  // Normal: the display's own
+};
 
 // A window scroll the model has done.
 struct ScrollEvent {
@@ -25,18 +31,21 @@ struct ScrollEvent {
 };
 
 struct ScreenModel {
-  int rows = 25;
-  int cols = 80;
+  // No cells at all, until a screen of a size is assigned.
+  ScreenModel() = default;
+  // Every cell blank in startAttr, the cursor shown at row 1, column 1.
+  ScreenModel(int rowCount, int colCount, bool isMonochrome);
+
+  int rows = 0;
+  int cols = 0;
   bool monochrome = false;
+  // The attribute of console text, of the cleared screen and of the rows a scroll vacates.
   uint8_t startAttr = 0x07;
   std::vector<Cell> cells;  // rows * cols, row by row
-  int cursorRow = 1, cursorCol = 1;
-  bool cursorVisible = true;
-  CellCursorShape cursorShape = CellCursorShape::Normal;
+  Cursor cursor;
   std::vector<ScrollEvent> scrolls;  // since the last present
   bool drawn = false;                // anything drawn yet: until then there is nothing to present
 
-  void Reset(int rowCount, int colCount, bool isMonochrome);
   // Takes a new size: every cell blank in startAttr, the cursor's look kept and its place kept
   // within the new size, the recorded scrolls dropped.
   void Resize(int rowCount, int colCount);
@@ -55,7 +64,7 @@ struct ScreenModel {
   // Moves rows y1..y2-1 (columns x1..x2) down one row and blanks row y1 in startAttr, `lines` times.
   void ScrollDown(int x1, int y1, int x2, int y2, int lines);
   // Blanks every cell in startAttr and puts the cursor at row 1, column 1.
-  void Clear();
+  void ClearScreen();
 
  private:
   void ScrollWindow(int x1, int y1, int x2, int y2, bool up);

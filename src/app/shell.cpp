@@ -1,4 +1,4 @@
-#include "app/viewer.hpp"
+#include "app/shell.hpp"
 
 #include <array>
 #include <optional>
@@ -82,28 +82,22 @@ void LoadProgramDocument(Session& session) {
 
 // The document's attributes as this screen shows them, and the bound of the downward moves.
 void FitViewToScreen(Session& session) {
-  const bool mono = session.display().Monochrome();
+  const bool mono = session.screen.monochrome;
   session.view.BodyAttr = MapAttr(session.document.BodyAttr, mono);
   session.view.BarAttr = MapAttr(session.document.BarAttr, mono);
   session.view.LastTopLine = LastTopLineFor(session.document.LineCount, session.ScreenRows());
 }
 
-void HideCursor(Session& session) {
-  Cursor cursor = session.display().GetCursor();
-  cursor.visible = false;
-  session.display().SetCursor(cursor);
-}
+void HideCursor(Session& session) { session.screen.cursor.visible = false; }
 
 // Shows the cursor in the display's normal shape.
 void ShowCursor(Session& session) {
-  Cursor cursor = session.display().GetCursor();
-  cursor.visible = true;
-  cursor.shape = CursorShape::Normal;
-  session.display().SetCursor(cursor);
+  session.screen.cursor.visible = true;
+  session.screen.cursor.shape = CursorShape::Normal;
 }
 
 void ExitViewer(Session& session) {
-  session.display().ClearScreen();
+  session.screen.ClearScreen();
   ShowCursor(session);
 }
 
@@ -124,7 +118,7 @@ void InitViewer(Session& session, std::string_view commandTail) {
   FitViewToScreen(session);
   session.view.MatchAttr = ReverseAttr(session.view.BodyAttr);
   const uint8_t bar = session.view.BarAttr;
-  const uint8_t monoBar = MapAttr(bar, session.display().Monochrome());
+  const uint8_t monoBar = MapAttr(bar, session.screen.monochrome);
   SetFieldAttr(session.LineEditor, bar, monoBar);
   SetPromptAttr(session.LineEditor, bar, monoBar);
   HideCursor(session);
@@ -145,7 +139,7 @@ void RunKeyLoop(Session& session) {
         break;
       case KeyEvent::Kind::Text:
       case KeyEvent::Kind::Paste: Beep(session); break;  // text runs no command
-      case KeyEvent::Kind::Resize: FollowScreenSize(session); break;
+      case KeyEvent::Kind::Resize: FollowScreenSize(session); break;  // GetKey has resized the screen
     }
   }
 }
@@ -166,10 +160,10 @@ int RunViewer(Session& session, std::string_view commandTail) {
   try {
     CloseConsole(session);
   } catch (const ProgramEnd& breakEnd) {  // a recorded Ctrl-Break, acted on at the last write
-    session.display().Restore();
+    session.ports.display.Restore();
     return breakEnd.code;
   }
-  session.display().Restore();
+  session.ports.display.Restore();
   if (failure) session.ports.console.WriteStandardOutput(RuntimeErrorReport(*failure));
   return code;
 }

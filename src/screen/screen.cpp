@@ -1,29 +1,22 @@
-#include "terminal/screen.hpp"
+#include "screen/screen.hpp"
 
 #include <algorithm>
 #include <string>
 
 namespace selfdoc {
 
-void ScreenModel::Reset(int rowCount, int colCount, bool isMonochrome) {
-  rows = rowCount;
-  cols = colCount;
-  monochrome = isMonochrome;
-  startAttr = 0x07;
-  cells.assign(static_cast<std::size_t>(rows * cols), Cell{' ', startAttr});
-  cursorRow = cursorCol = 1;
-  cursorVisible = true;
-  cursorShape = CellCursorShape::Normal;
-  scrolls.clear();
-  drawn = false;
-}
+ScreenModel::ScreenModel(int rowCount, int colCount, bool isMonochrome)
+    : rows(rowCount),
+      cols(colCount),
+      monochrome(isMonochrome),
+      cells(static_cast<std::size_t>(rows * cols), Cell{' ', startAttr}) {}
 
 void ScreenModel::Resize(int rowCount, int colCount) {
   rows = rowCount;
   cols = colCount;
   cells.assign(static_cast<std::size_t>(rows * cols), Cell{' ', startAttr});
-  cursorRow = std::min(cursorRow, rows);
-  cursorCol = std::min(cursorCol, cols);
+  cursor.row = std::min(cursor.row, rows);
+  cursor.col = std::min(cursor.col, cols);
   scrolls.clear();
 }
 
@@ -72,10 +65,10 @@ void ScreenModel::ScrollDown(int x1, int y1, int x2, int y2, int lines) {
   for (int i = 0; i < lines; ++i) ScrollWindow(x1, y1, x2, y2, false);
 }
 
-void ScreenModel::Clear() {
+void ScreenModel::ClearScreen() {
   drawn = true;
   std::fill(cells.begin(), cells.end(), Cell{' ', startAttr});
-  cursorRow = cursorCol = 1;
+  cursor.row = cursor.col = 1;
 }
 
 }  // namespace selfdoc

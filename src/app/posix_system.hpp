@@ -1,0 +1,34 @@
+// The viewer's ports on Linux that are the system's, not the terminal's: printing (the spooler,
+// files, devices, the terminal itself) and the program's own file.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "app/posix_files.hpp"
+#include "posix/program_path.hpp"
+#include "posix/terminal.hpp"
+#include "viewer/ports.hpp"
+
+namespace selfdoc {
+
+class PosixSystem final : public Printer, public PosixFiles {
+ public:
+  // `argv0`: the name main was started by, one of the ways to the program's own file.
+  PosixSystem(PosixTerminal& terminal, std::string argv0) : terminal_(terminal), argv0_(std::move(argv0)) {}
+
+  std::unique_ptr<ByteSink> OpenTextOutput(std::string_view name) override;
+
+  std::string ProgramPath() override { return Location().path; }
+  std::string ProgramStartName() override { return Location().nameTried; }
+
+ private:
+  const ProgramLocation& Location();
+
+  PosixTerminal& terminal_;
+  std::string argv0_;
+  std::optional<ProgramLocation> location_;  // found on first use
+};
+
+}  // namespace selfdoc

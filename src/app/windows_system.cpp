@@ -1,0 +1,37 @@
+#include "app/windows_system.hpp"
+
+#include "windows/byte_file.hpp"
+#include "windows/program_files.hpp"
+#include "windows/text_output.hpp"
+#include "windows/wide_text.hpp"
+
+namespace selfdoc {
+namespace {
+
+// The print job's name: the program's file name, which is the document's.
+std::wstring JobName(const std::string& programPath) {
+  const std::size_t slash = programPath.find_last_of("\\/");
+  return WideFromUtf8(slash == std::string::npos ? programPath : programPath.substr(slash + 1));
+}
+
+}  // namespace
+
+std::unique_ptr<ByteSink> WindowsSystem::OpenTextOutput(std::string_view name) {
+  const OutputContext context{.jobName = JobName(selfdoc::ProgramPath()),
+                              .screenWrittenOver = [this] { console_.ScreenWrittenOver(); }};
+  return selfdoc::OpenTextOutput(name, context);
+}
+
+std::string WindowsSystem::ProgramPath() { return selfdoc::ProgramPath(); }
+
+bool WindowsSystem::FileIsPresent(const std::string& name) { return selfdoc::FileIsPresent(name); }
+
+std::unique_ptr<ByteSource> WindowsSystem::OpenForReading(const std::string& name) {
+  auto file = std::make_unique<WindowsFile>();
+  file->OpenForReading(name);
+  return file;
+}
+
+MemoryBlock WindowsSystem::AllocateLargeBlock(std::size_t size) { return selfdoc::AllocateLargeBlock(size); }
+
+}  // namespace selfdoc
