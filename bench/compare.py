@@ -5,8 +5,11 @@ selfdoc-view against less on the same text (start to first page and exit; go to 
 case-insensitive search without a match; holding Down to the end) and the viewer's search against
 grep -ci, on the two benchmark documents (16,382 lines of 80 and of 1,000 characters). Each process
 runs on a pseudo-terminal of 80 x 25; its CPU time (user + system, from wait4) and its peak memory
-(VmHWM, read while it waits for its last key) are taken, the best of several runs. Ends with one
-table of the figures and their ratios, and the targets met or missed.
+(VmHWM, read while it waits for its last key) are taken, the best of several runs. Then the
+packer against iconv -f UTF-8 -t CP437 on the same texts, and on the larger one with a character
+without a glyph every 100 (against iconv's //TRANSLIT): CPU time and peak memory (ru_maxrss) of
+the whole process. Ends with one table of the figures and their ratios, and the targets met or
+missed.
 
     bench/compare.py [BUILD_DIR]     (default build-bench, configured with -DSELFDOC_BENCH=ON)
 """
@@ -42,6 +45,8 @@ APPLICATION_DOWN_KEY = b"\x1bOB"
 
 LESS = shutil.which("less")
 GREP = shutil.which("grep")
+ICONV = shutil.which("iconv")
+PACK_MEMORY_MIB = 64  # the most the packer may hold, whatever the size of its text
 
 
 # ----------------------------------------------------------------------------------------------
@@ -236,6 +241,38 @@ def grep_count(text):
     return usage.ru_utime + usage.ru_stime, usage.ru_maxrss
 
 
+def cpu_of(argv):
+    """Runs a command with its output thrown away: its CPU seconds (user + system)."""
+    actions = [(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0), (os.POSIX_SPAWN_DUP2, 1, 2)]
+    pid = os.posix_spawn(argv[0], argv, {"PATH": os.environ.get("PATH", "/usr/bin:/bin")}, file_actions=actions)
+    _, status, usage = os.wait4(pid, 0)
+    if os.waitstatus_to_exitcode(status) != 0:
+        raise SystemExit("%s ended with status %d" % (" ".join(argv), os.waitstatus_to_exitcode(status)))
+    return usage.ru_utime + usage.ru_stime
+
+
+def peak_of(argv):
+    """A command's peak memory (VmHWM) in KiB. Its output goes into a pipe that is read a piece at
+    a time, VmHWM (which only grows) taken before each piece, so that the last look comes while the
+    command waits to write its end. (ru_maxrss would count the memory of this process, which the
+    child shares until its exec.)"""
+    read_end, write_end = os.pipe()
+    actions = [(os.POSIX_SPAWN_DUP2, write_end, 1), (os.POSIX_SPAWN_OPEN, 2, os.devnull, os.O_WRONLY, 0),
+               (os.POSIX_SPAWN_CLOSE, read_end)]
+    pid = os.posix_spawn(argv[0], argv, {"PATH": os.environ.get("PATH", "/usr/bin:/bin")}, file_actions=actions)
+    os.close(write_end)
+    peak = 0
+    while True:
+        peak = max(peak, peak_memory_kib(pid) or 0)
+        if not os.read(read_end, 1 << 16):
+            break
+    os.close(read_end)
+    _, status = os.waitpid(pid, 0)
+    if os.waitstatus_to_exitcode(status) != 0:
+        raise SystemExit("%s ended with status %d" % (" ".join(argv), os.waitstatus_to_exitcode(status)))
+    return peak
+
+
 def best_of(runs, scenario, path):
     """The least CPU time of several runs, and the greatest peak memory."""
     results = [scenario(path) for _ in range(runs)]
@@ -272,6 +309,34 @@ def make_documents(build, work):
             pack_by_hand(os.path.join(build, "selfdoc-view"), text, doc)
         documents[width] = (text, doc)
     return documents
+
+
+def near_forms_text(text, work):
+    """The text with a character without a code page 437 glyph after every 100 characters of a
+    line: dashes, quotes, an ellipsis, a letter that only transliteration knows."""
+    marks = ["\u2014", "\u201c", "\u201d", "\u2026", "\u0151"]
+    out = os.path.join(work, "near-forms.txt")
+    with open(text, encoding="utf-8") as source, open(out, "w", encoding="utf-8") as target:
+        for number, line in enumerate(source):
+            body = line.rstrip("\n")
+            target.write(marks[number % len(marks)].join(body[i:i + 100] for i in range(0, len(body), 100)) + "\n")
+    return out
+
+
+def measure_pack(build, documents, work):
+    """The packer and iconv on the same texts: (CPU seconds, peak KiB) pairs by text."""
+    packer = os.path.join(build, "selfdoc")
+    doc = os.path.join(work, "packed")
+    texts = {width: documents[width][0] for width in WIDTHS}
+    texts["near"] = near_forms_text(texts[1000], work)
+    figures = {}
+    for key, text in texts.items():
+        iconv = [ICONV, "-f", "UTF-8", "-t", "CP437//TRANSLIT" if key == "near" else "CP437", text]
+        figures[key] = ((min(cpu_of([packer, "pack", text, "-o", doc]) for _ in range(RUNS)),
+                         peak_of([packer, "pack", text, "-o", "-"])),
+                        (min(cpu_of(iconv) for _ in range(RUNS)), peak_of(iconv)))
+    print("  packer done", flush=True)
+    return figures
 
 
 def run_microbenchmarks(build, work):
@@ -340,7 +405,8 @@ def measure(documents, work):
 
 
 MOVES = LINE_COUNT - (ROWS - 1)  # Down presses from the first page to the last
-LABEL = {80: "80-char lines (1.3 MB)", 1000: "1,000-char lines (16 MB)"}
+LABEL = {80: "80-char lines (1.3 MB)", 1000: "1,000-char lines (16 MB)",
+         "near": "16 MB, a near form every 100 characters"}
 
 
 def per_line_moved(figure, program):
@@ -348,6 +414,28 @@ def per_line_moved(figure, program):
     and exits."""
     (hold, _), (start, _) = figure["hold"][program], figure["start"][program]
     return (hold - start) / MOVES
+
+
+def pack_rows(pack):
+    rows = []
+    for key in (80, 1000, "near"):
+        (ours, our_peak), (theirs, their_peak) = pack[key]
+        against = "iconv -t CP437//TRANSLIT" if key == "near" else "iconv -t CP437"
+        rows.append(("selfdoc pack vs %s, CPU" % against, LABEL[key], ms(ours), ms(theirs), ratio(theirs, ours)))
+        rows.append(("selfdoc pack vs %s, peak memory" % against, LABEL[key], mib(our_peak), mib(their_peak),
+                     ratio(their_peak, our_peak)))
+    return rows
+
+
+def pack_checks(pack):
+    (ours, _), (theirs, _) = pack[1000]
+    peak = max(pack[key][0][1] for key in pack)
+    return [
+        ("Pack of the 16 MB text: at most the CPU of iconv -f UTF-8 -t CP437", "%s, %.2f× iconv's %s"
+         % (ms(ours), ours / theirs, ms(theirs)), ours <= theirs),
+        ("Pack: peak memory at most %d MiB, whatever the text" % PACK_MEMORY_MIB, mib(peak),
+         peak <= PACK_MEMORY_MIB * 1024),
+    ]
 
 
 def table_rows(figures, micro):
@@ -430,7 +518,7 @@ def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build-bench"))
     work = os.path.join(build, "bench-work")
-    for tool, name in ((LESS, "less"), (GREP, "grep")):
+    for tool, name in ((LESS, "less"), (GREP, "grep"), (ICONV, "iconv")):
         if not tool:
             raise SystemExit("the comparison needs %s on the PATH" % name)
 
@@ -439,12 +527,13 @@ def main():
     print("\nWhole processes on an %dx%d pseudo-terminal (CPU time, best of %d; hold Down best of %d) ..."
           % (COLS, ROWS, RUNS, HOLD_RUNS), flush=True)
     figures = measure(documents, work)
-    checks = target_checks(figures, micro)
+    pack = measure_pack(build, documents, work)
+    checks = target_checks(figures, micro) + pack_checks(pack)
 
     lines = ["Machine: " + machine(), "",
-             "| Measure | Document | selfdoc | less / grep | Ratio (above 1: selfdoc better) |",
+             "| Measure | Document | selfdoc | less / grep / iconv | Ratio (above 1: selfdoc better) |",
              "|---|---|---|---|---|"]
-    lines += ["| %s | %s | %s | %s | %s |" % row for row in table_rows(figures, micro)]
+    lines += ["| %s | %s | %s | %s | %s |" % row for row in table_rows(figures, micro) + pack_rows(pack)]
     lines += ["", "| Target | Figure | Met |", "|---|---|---|"]
     lines += ["| %s | %s | %s |" % (name, value, "yes" if met else "**no**") for name, value, met in checks]
     report = "\n".join(lines)

@@ -69,7 +69,7 @@ TEST(Decoder, DecodesEveryEncodingAlikeInPiecesOfAnySize) {
       {"code page 437, bytes as they are", "\x82\x01\x1B\r\xFF", "cp437", "\x82\x01\x1B\r\xFF"},
       {"empty", "", "", ""},
       {"MZ beginning a text", "MZ-80 notes\n", "", "MZ-80 notes\n"},
-      {"a signature in wide text is none", "\x7F\0E\0L\0F\0"s, "utf-16le", "\x7F" "ELF"},
+      {"a signature in wide text is none", "\x1F\x8B" "a\0"s, "utf-16le", "\u8B1F" "a"},
 
       {"malformed UTF-8", "ok\ncaf\xE9\n", "", "in.txt:2:4: malformed UTF-8 at byte 0xE9" + malformedHint},
       {"overlong form", "\xC0\xAF", "", "in.txt:1:1: malformed UTF-8 at byte 0xC0" + malformedHint},

@@ -9,10 +9,10 @@
 #include "pack/attributes.hpp"
 #include "pack/commands.hpp"
 #include "pack/files.hpp"
+#include "pack/messages.hpp"
 #include "pack/pack_error.hpp"
 #include "pack/packed_file.hpp"
 #include "pack/targets.hpp"
-#include "pack/messages.hpp"
 #include "pack/text_pipeline.hpp"
 #include "scratch_dir.hpp"
 
@@ -126,13 +126,14 @@ TEST_F(PackTest, KeepsTheAttributesItIsGiven) {
 struct RoundTrip {
   const char* label;
   std::string input;
-  TextOptions options;
+  const TextOptions& options;
   std::string extracted;
   int lineCount;
   int dataSize;
 };
 
 TEST_F(PackTest, ExtractGivesBackWhatWasPacked) {
+  const TextOptions plain;
   const TextOptions tab4{.layout = {.tabWidth = 4}};
   const TextOptions keepTabs{.layout = {.tabWidth = 0}};
   const TextOptions replace{.glyphs = GlyphMode::Replace};
@@ -140,26 +141,26 @@ TEST_F(PackTest, ExtractGivesBackWhatWasPacked) {
   const TextOptions latin1{.encoding = "latin1"};
   const TextOptions wrap{.layout = {.wrapWidth = 12}};
   const RoundTrip cases[] = {
-      {"empty file", "", {}, "", 0, 1},
-      {"only empty lines", "\n\n\n", {}, "\n\n\n", 3, 3},
-      {"plain lines", "one\ntwo\n", {}, "one\ntwo\n", 2, 8},
-      {"no final line end", "one\ntwo", {}, "one\ntwo\n", 2, 8},
-      {"CR LF", "one\r\ntwo\r\n\r\n", {}, "one\ntwo\n\n", 3, 9},
-      {"CR alone", "one\rtwo\r", {}, "one\ntwo\n", 2, 8},
-      {"byte order mark", "\xEF\xBB\xBFtext\n", {}, "text\n", 1, 5},
-      {"tabs", "a\tb\n\tc\n12345678\td\n", {}, "a       b\n        c\n12345678        d\n", 3, 38},
+      {"empty file", "", plain, "", 0, 1},
+      {"only empty lines", "\n\n\n", plain, "\n\n\n", 3, 3},
+      {"plain lines", "one\ntwo\n", plain, "one\ntwo\n", 2, 8},
+      {"no final line end", "one\ntwo", plain, "one\ntwo\n", 2, 8},
+      {"CR LF", "one\r\ntwo\r\n\r\n", plain, "one\ntwo\n\n", 3, 9},
+      {"CR alone", "one\rtwo\r", plain, "one\ntwo\n", 2, 8},
+      {"byte order mark", "\xEF\xBB\xBFtext\n", plain, "text\n", 1, 5},
+      {"tabs", "a\tb\n\tc\n12345678\td\n", plain, "a       b\n        c\n12345678        d\n", 3, 38},
       {"tabs of 4", "ab\tc\n", tab4, "ab  c\n", 1, 6},
       {"tabs kept", "a\tb\n", keepTabs, "a\u25CBb\n", 1, 4},
-      {"the glyph of a tab is no tab", "a\u25CB\tb\n", {}, "a\u25CB      b\n", 1, 10},
-      {"accents", "café über niño façade ¿sí? £½°±\n", {}, "café über niño façade ¿sí? £½°±\n", 1, 32},
-      {"box drawing", "┌─┬─┐\n│ ║ │\n╚═╩═╝\n", {}, "┌─┬─┐\n│ ║ │\n╚═╩═╝\n", 3, 18},
-      {"pictures, blocks, Greek", "☺♀⌂ ░▒▓█ αßΓπΣµ\u00A0\n", {}, "☺♀⌂ ░▒▓█ αßΓπΣµ\u00A0\n", 1, 17},
-      {"near forms", "“q” — ‘x’… e\u0301 ő 😀\n", {}, "\"q\" -- 'x'... é o ?\n", 1, 20},
+      {"the glyph of a tab is no tab", "a\u25CB\tb\n", plain, "a\u25CB      b\n", 1, 10},
+      {"accents", "café über niño façade ¿sí? £½°±\n", plain, "café über niño façade ¿sí? £½°±\n", 1, 32},
+      {"box drawing", "┌─┬─┐\n│ ║ │\n╚═╩═╝\n", plain, "┌─┬─┐\n│ ║ │\n╚═╩═╝\n", 3, 18},
+      {"pictures, blocks, Greek", "☺♀⌂ ░▒▓█ αßΓπΣµ\u00A0\n", plain, "☺♀⌂ ░▒▓█ αßΓπΣµ\u00A0\n", 1, 17},
+      {"near forms", "“q” — ‘x’… e\u0301 ő 😀\n", plain, "\"q\" -- 'x'... é o ?\n", 1, 20},
       {"replaced", "5 € ✓ a\x07" "b\n", replace, "5 ? ? a?b\n", 1, 10},
-      {"page breaks", "one\f\ntwo\fthree\n\f\n", {}, "one\ntwo\nthree\n\n", 4, 15},
-      {"colours and overstrikes", "\x1B[1mN\bNA\bAME\x1B[0m\n_\bu_\bs\n", {}, "NAME\nus\n", 2, 8},
+      {"page breaks", "one\f\ntwo\fthree\n\f\n", plain, "one\ntwo\nthree\n\n", 4, 15},
+      {"colours and overstrikes", "\x1B[1mN\bNA\bAME\x1B[0m\n_\bu_\bs\n", plain, "NAME\nus\n", 2, 8},
       {"Latin-1", "caf\xE9 \xA3\n", latin1, "café £\n", 1, 7},
-      {"UTF-16 by its byte order mark", "\xFF\xFEh\0\xE9\0\r\0\n\0"s, {}, "hé\n", 1, 3},
+      {"UTF-16 by its byte order mark", "\xFF\xFEh\0\xE9\0\r\0\n\0"s, plain, "hé\n", 1, 3},
       {"wrapped", "  one two three four\n", wrap, "  one two\n  three four\n", 2, 23},
       {"code page 437 as it is", "\x82t\x82\r\n\x01\x1B\r\x7F", cp437, "été\n☺←♪⌂\n", 2, 9},
   };

@@ -190,18 +190,14 @@ std::size_t Controls::StepSequence(std::string_view text, std::size_t at) {
       }
       break;
     case Sequence::Intermediate:
-      if (byte < 0x20 || byte >= Delete) {
-        sequence_ = Sequence::None;
-        return at;
-      }
-      if (byte >= 0x30) sequence_ = Sequence::None;
-      break;
     case Sequence::Csi:
+      // Parameters and intermediates from 0x20 on, then a final up to 0x7E: from 0x30 after ESC
+      // and its intermediates, from 0x40 in CSI.
       if (byte < 0x20 || byte >= Delete) {
         sequence_ = Sequence::None;
         return at;
       }
-      if (byte >= 0x40) sequence_ = Sequence::None;
+      if (byte >= (sequence_ == Sequence::Csi ? 0x40 : 0x30)) sequence_ = Sequence::None;
       break;
     case Sequence::String:
       if (byte == LineFeed || byte == CarriageReturn) {

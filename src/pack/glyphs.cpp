@@ -2,6 +2,7 @@
 
 #include <utf8proc.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
@@ -38,6 +39,46 @@ bool IsZeroWidth(char32_t codePoint) {
 }
 
 bool IsControl(char32_t codePoint) { return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F); }
+
+// Cp437FromCodePoint at once for the code points up to the last glyph's, the ones that text
+// mostly holds: the stage asks it for every character.
+class GlyphLookup {
+ public:
+  GlyphLookup() {
+    for (char32_t codePoint = 0; codePoint < Covered; ++codePoint) {
+      const std::optional<uint8_t> glyph = Cp437FromCodePoint(codePoint);
+      bytes_[codePoint] = glyph ? static_cast<int16_t>(*glyph) : NoGlyph;
+    }
+  }
+  std::optional<uint8_t> operator()(char32_t codePoint) const {
+    if (codePoint >= Covered) return Cp437FromCodePoint(codePoint);
+    if (bytes_[codePoint] == NoGlyph) return std::nullopt;
+    return static_cast<uint8_t>(bytes_[codePoint]);
+  }
+
+ private:
+  static constexpr char32_t Covered = 0x2670;  // past U+266B, the last glyph's code point
+  static constexpr int16_t NoGlyph = -1;
+  std::array<int16_t, Covered> bytes_;
+};
+
+std::optional<uint8_t> GlyphOf(char32_t codePoint) {
+  static const GlyphLookup lookup;
+  return lookup(codePoint);
+}
+
+// Whether a grapheme cluster ends between the two code points. Below U+0300 no character joins
+// the one before it, nor the one after it (but CR to LF, which never meet here), so utf8proc is
+// asked only above.
+bool ClusterBreaks(char32_t before, char32_t after, int32_t& state) {
+  constexpr char32_t FirstCombiningMark = 0x300;
+  if (before < FirstCombiningMark && after < FirstCombiningMark) {
+    state = 0;
+    return true;
+  }
+  return utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(before), static_cast<utf8proc_int32_t>(after),
+                                          &state);
+}
 
 bool IsPrintableAscii(unsigned char byte) { return byte >= 0x20 && byte < 0x7F; }
 
@@ -146,41 +187,51 @@ std::string GlyphConverter::Convert(std::string_view text, InputPosition at) {
   return std::move(stored.text);
 }
 
+void GlyphConverter::ConvertCluster(std::string_view cluster, InputPosition at, std::string& out) {
+  const Converted& converted = ConvertedCluster(cluster);
+  out += converted.form;
+  if (converted.changed) Record(converted.unknown, *converted.changed, at);
+}
+
+// A cluster of one character converts as every other of that character: kept once converted.
+const GlyphConverter::Converted& GlyphConverter::ConvertedCluster(std::string_view cluster) {
+  const Utf8Char first = DecodeUtf8(cluster);
+  if (first.length != cluster.size()) return multiple_ = ConvertComposed(Composed(cluster));
+  const auto [single, isNew] = singles_.try_emplace(first.codePoint);
+  if (isNew) single->second = ConvertComposed(Composed(cluster));
+  return single->second;
+}
+
 // A cluster whose characters all have glyphs (zero-width ones aside) is stored as they are.
 // Otherwise: under --replace and --strict it is "?"; with near forms, a first character without
 // one makes the cluster "?", and the later ones (marks) are stored as their near forms or dropped.
-void GlyphConverter::ConvertCluster(std::string_view cluster, InputPosition at, std::string& out) {
-  const std::string composed = Composed(cluster);
-  const std::size_t start = out.size();
-  std::optional<char32_t> changed;  // the first character not stored as its glyph
-  bool unknown = false;
+GlyphConverter::Converted GlyphConverter::ConvertComposed(const std::string& composed) {
+  Converted converted;
   for (std::string_view rest = composed; !rest.empty();) {
     const Utf8Char character = DecodeUtf8(rest);
     const std::string_view utf8 = rest.substr(0, character.length);
     const bool first = rest.size() == composed.size();
     rest.remove_prefix(character.length);
     const char32_t codePoint = character.codePoint;
-    if (const std::optional<uint8_t> glyph = Cp437FromCodePoint(codePoint)) {
-      out.push_back(static_cast<char>(*glyph));
+    if (const std::optional<uint8_t> glyph = GlyphOf(codePoint)) {
+      converted.form.push_back(static_cast<char>(*glyph));
       continue;
     }
     if (IsZeroWidth(codePoint)) continue;
-    if (!changed) changed = codePoint;
+    if (!converted.changed) converted.changed = codePoint;
     const std::optional<std::string> form = NearForm(codePoint, utf8);
     if (form) {
-      out += *form;
+      converted.form += *form;
     } else if (first) {
-      unknown = true;
+      converted.unknown = true;
       break;
     }
   }
-  if (!changed) return;
-  if (unknown || mode_ != GlyphMode::NearForms) {
-    out.resize(start);
-    out.push_back('?');
-    unknown = true;
+  if (converted.changed && (converted.unknown || mode_ != GlyphMode::NearForms)) {
+    converted.form = "?";
+    converted.unknown = true;
   }
-  Record(unknown, *changed, at);
+  return converted;
 }
 
 std::optional<std::string> GlyphConverter::NearForm(char32_t codePoint, std::string_view utf8) {
@@ -188,9 +239,7 @@ std::optional<std::string> GlyphConverter::NearForm(char32_t codePoint, std::str
   for (const auto& [lookAlike, glyph] : LookAlikes) {
     if (codePoint == lookAlike) return std::string(1, glyph);
   }
-  const auto known = nearForms_.find(codePoint);
-  if (known != nearForms_.end()) return known->second;
-  return nearForms_[codePoint] = Transliterated(utf8);
+  return Transliterated(utf8);
 }
 
 // iconv's transliteration of one character to code page 437: what it gives, unless that is "?",
@@ -264,8 +313,7 @@ void Glyphs::Flush() {
 }
 
 void Glyphs::TakeCharacter(std::string_view utf8, char32_t codePoint, InputPosition at) {
-  if (!cluster_.empty() &&
-      (clusterLength_ == LongestCluster || utf8proc_grapheme_break_stateful(lastCodePoint_, codePoint, &breakState_))) {
+  if (!cluster_.empty() && (clusterLength_ == LongestCluster || ClusterBreaks(lastCodePoint_, codePoint, breakState_))) {
     FlushCluster();
   }
   if (cluster_.empty()) clusterAt_ = at;
@@ -276,7 +324,7 @@ void Glyphs::TakeCharacter(std::string_view utf8, char32_t codePoint, InputPosit
 
 void Glyphs::FlushCluster() {
   if (cluster_.empty()) return;
-  const std::optional<uint8_t> glyph = clusterLength_ == 1 ? Cp437FromCodePoint(lastCodePoint_) : std::nullopt;
+  const std::optional<uint8_t> glyph = clusterLength_ == 1 ? GlyphOf(lastCodePoint_) : std::nullopt;
   if (lastCodePoint_ == '\t') {  // always a cluster of its own
     FlushGlyphs();
     out_.AppendTab(clusterAt_);

@@ -72,13 +72,23 @@ class GlyphConverter {
   const GlyphReport& Report() const { return report_; }
 
  private:
+  // What a cluster (composed) is stored as.
+  struct Converted {
+    std::string form;
+    std::optional<char32_t> changed;  // the first character not stored as its glyph
+    bool unknown = false;             // the cluster is "?"
+  };
+
+  const Converted& ConvertedCluster(std::string_view cluster);
+  Converted ConvertComposed(const std::string& composed);
   std::optional<std::string> NearForm(char32_t codePoint, std::string_view utf8);
   std::optional<std::string> Transliterated(std::string_view utf8);
   void Record(bool unknown, char32_t codePoint, InputPosition at);
 
   GlyphMode mode_;
   GlyphReport report_;
-  std::unordered_map<char32_t, std::optional<std::string>> nearForms_;  // transliterations so far
+  std::unordered_map<char32_t, Converted> singles_;  // clusters of one character, as converted
+  Converted multiple_;  // the last cluster of more characters
   locale_t locale_ = nullptr;  // the UTF-8 locale of the transliteration
   iconv_t iconv_ = reinterpret_cast<iconv_t>(-1);
 };

@@ -91,13 +91,13 @@ bold and underlined letters of manual pages) become their letters.
 Each character is stored as its code page 437 glyph (ASCII, accented Latin
 letters, box drawing, blocks, some Greek letters and mathematical signs), after
 combining accents are composed (e and U+0301 is é); zero-width characters are
-dropped. A character without a glyph is stored as its near form (— as --,
-“” as ", … as ..., ő as o, € as EUR); one without a near form, and
-any other control character, as "?". Then one line on standard error counts the
-characters stored so and names where the first of them are. A document holds at
-most 16,382 lines of at most 65,534 characters, as stored: after page breaks,
-tab expansion and --wrap. The viewer scrolls as far as character 254 of a line;
-a warning names the lines with text beyond it.
+dropped. A character without a glyph is stored as its near form (— as --, “” as
+", … as ..., ő as o, € as EUR); one without a near form, and any other control
+character, as "?". Then one line on standard error counts the characters stored
+so and names where the first of them are. A document holds at most 16,382
+lines of at most 65,534 characters, as stored: after page breaks, tab expansion
+and --wrap. The viewer scrolls as far as character 254 of a line; a warning
+names the lines with text beyond it.
 
 A binary file (a NUL in it, or the signature of an executable or of compressed
 data at its start) is refused, as is text that is not UTF-8 without --encoding.
@@ -130,8 +130,9 @@ Show the target of the packed FILE (the machine its viewer runs on), the version
 of its viewer where the viewer records it, where its program image ends and the
 DocHeader behind it (BodyAttr, BarAttr, LineCount, DataSize), how many bytes
 follow the line data, the longest line, and whether the line data matches the
-header: if it does not, the first place where it differs. FILE "-" is standard
-input; only the headers and the line data are read.
+header: if it does not, the first place where it differs. LineCount counts the
+lines as stored: after page breaks and --wrap. FILE "-" is standard input; only
+the headers and the line data are read.
 
   -h, --help  show this help and exit
 
@@ -148,12 +149,16 @@ output.
   -o, --output=OUT  the file to write; it is replaced only once it is complete
   -h, --help        show this help and exit
 
-For UTF-8 text whose lines all end with LF and that holds no tabs, pack then
-extract gives back the input byte for byte. Otherwise a last line without a line
-end gets one, CR LF comes back as LF, tabs come back as the blanks they were
-expanded to, characters that --replace turned into "?" stay "?", and a character
-stored under a look-alike glyph (β as ß) comes back as that glyph. A text packed
-with --encoding cp437 comes back as UTF-8.
+The text comes back as it was stored. For UTF-8 text whose lines all end with
+LF, and that holds no tabs, no control characters and only characters with a
+code page 437 glyph, pack then extract gives back the input byte for byte.
+Otherwise a last line without a line end gets one, CR LF and CR come back as LF,
+tabs as the blanks they were expanded to, page breaks as the line ends they
+made, escape sequences and backspace overstrikes as the text they left, near
+forms as they were stored (— as --), "?" as "?", lines broken by --wrap as
+the lines they became, and a character stored under a look-alike glyph (β as ß)
+as that glyph. A text of another encoding, code page 437 among them, comes back
+as UTF-8.
 
 Exit status: 0 on success, 1 when the data does not match the header or a file
 cannot be read or written, 2 for a wrong command line.
@@ -309,7 +314,10 @@ int RunPack(int argc, char** argv) {
   if (markdown.value_or(IsMarkdownName(request.input))) {
     text.markdownWidth = width.value_or(DefaultWrapWidth);  // --wrap is implied
   } else {
-    if (width && !wrap) throw UsageError{"--width is the width for --wrap or of a Markdown page: give --wrap or --markdown too", "pack"};
+    if (width && !wrap) {
+      throw UsageError{"--width is the width for --wrap or of a Markdown page: give --wrap or --markdown too",
+                       "pack"};
+    }
     if (wrap) text.layout.wrapWidth = width.value_or(DefaultWrapWidth);
   }
   if (request.output == StandardStream && StandardOutputIsTerminal()) {

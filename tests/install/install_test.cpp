@@ -70,9 +70,10 @@ TEST_F(InstalledTreeTest, AMovedInstallPacksAndOpensADocument) {
 }
 
 TEST_F(InstalledTreeTest, TheUnpackedDebianPackagePacksAndOpensADocument) {
-  // Depends comes from the libraries the packer links: the C library, and the Markdown parser.
+  // Depends comes from the libraries the packer links: the C library, utf8proc and the Markdown
+  // parser among them.
   const std::string depends = Run("dpkg-deb -f " + ShellQuote(SELFDOC_DEB_FILE) + " Depends");
-  for (const char* library : {"libc6 (>= ", "libcmark-gfm0", "libcmark-gfm-extensions0"}) {
+  for (const char* library : {"libc6 (>= ", "libutf8proc2 (>= ", "libcmark-gfm0", "libcmark-gfm-extensions0"}) {
     EXPECT_NE(depends.find(library), std::string::npos) << depends;
   }
 
