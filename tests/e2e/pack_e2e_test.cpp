@@ -283,7 +283,9 @@ TEST_F(PackE2eTest, TakesTheLicencesOfThisMachineAndItsManualPages) {
   EXPECT_GT(licences, 0) << "no licences in /usr/share/common-licenses";
 
   // A manual page rendered with its overstrikes comes out as col -b makes it.
-  if (Shell("man -w ls >/dev/null") != "exit 0\n") GTEST_SKIP() << "no manual page of ls";
+  if (Shell("man -w ls >/dev/null && command -v col >/dev/null") != "exit 0\n") {
+    GTEST_SKIP() << "no manual page of ls, or no col";
+  }
   const std::string page = ShellQuote(dir_ + "/ls.1");
   ASSERT_EQ(Shell("MAN_KEEP_FORMATTING=1 MANWIDTH=80 man -P cat ls > " + page + " 2>/dev/null && grep -q \"$(printf '\\b')\" " + page),
             "exit 0\n");
