@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/shell.hpp"
 #include "headless_ports.hpp"
 #include "viewer_harness.hpp"
 #include "posix/write_all.hpp"
@@ -34,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   backend.programPath = "/proc/self/fd/" + std::to_string(fd);
   backend.keys.assign(std::begin(Script), std::end(Script));
   Session session(backend.AsPorts(), ScreenModel(25, 80, false));
-  RunViewer(session, "");
+  RunToEnd(session, "");
   ::close(fd);
   return 0;
 }

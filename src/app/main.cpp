@@ -1,5 +1,4 @@
 // selfdoc-view: shows the document carried behind its own program image.
-#include <cstdio>
 #include <string>
 
 #include "app/posix_system.hpp"
@@ -7,6 +6,7 @@
 #include "app/text_ports.hpp"
 #include "posix/locale.hpp"
 #include "posix/terminal.hpp"
+#include "posix/write_all.hpp"
 
 namespace {
 
@@ -30,9 +30,10 @@ int main(int argc, char** argv) {
   selfdoc::PosixSystem system(terminal, argc > 0 ? argv[0] : "");
   if (auto refusal = terminal.Open()) {
     // With no screen at all, the reader gets the document's text (ssh without -t, cron, a log).
-    if (refusal->noScreen) return selfdoc::RunTextViewerOn(system, selfdoc::LocaleIsUtf8());
-    std::fprintf(stderr, "selfdoc-view: %s\n", refusal->message.c_str());
+    if (refusal->noScreen) selfdoc::RunTextViewerOn(system, selfdoc::LocaleIsUtf8());
+    const std::string message = "selfdoc-view: " + refusal->message + "\n";
+    selfdoc::WriteAll(2, message.data(), message.size());
     return TerminalRefusedExitCode;
   }
-  return selfdoc::RunViewerOn(terminal, system, CommandTail(argc, argv));
+  selfdoc::RunViewerOn(terminal, system, CommandTail(argc, argv));
 }

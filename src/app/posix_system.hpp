@@ -20,9 +20,9 @@ class PosixSystem final : public Printer, public PosixFiles {
   // `argv0`: the name main was started by, one of the ways to the program's own file.
   PosixSystem(PosixTerminal& terminal, std::string argv0) : terminal_(terminal), argv0_(std::move(argv0)) {}
 
-  std::unique_ptr<ByteSink> OpenTextOutput(std::string_view name) override;
+  Owned<ByteSink> OpenTextOutput(std::string_view name) override;
   // Where there is no screen: the standard output for the document's text, and the streams.
-  std::unique_ptr<ByteSink> OpenDocumentText() { return OpenDocumentTextOutput(1); }
+  Owned<ByteSink> OpenDocumentText() { return OpenDocumentTextOutput(1); }
   static void WriteStandardOutput(std::string_view bytes) { WriteAll(1, bytes.data(), bytes.size()); }
   static void WriteStandardError(std::string_view text) { WriteAll(2, text.data(), text.size()); }
 

@@ -17,14 +17,15 @@ void RunKeyLoop(Session& session);
 // keys typed meanwhile do not wait behind it.
 void Beep(Session& session);
 
-// A whole run of the viewer on the session's ports, from start-up to exit; returns the exit code.
-// A run-time error's report is written to the standard output once the terminal is given back.
-int RunViewer(Session& session, std::string_view commandTail);
+// A whole run of the viewer on the session's ports, from start-up to its end (EndRun), which ends
+// the process through the ProgramEnd port with the exit code: 0 after Esc or Alt-X. A run-time
+// error's report is written to the standard output once the terminal is given back.
+[[noreturn]] void RunViewer(Session& session, std::string_view commandTail);
 
 // A run where there is no screen to show the document on: the document is loaded as for the
 // viewer ("Working ..." aside), its failures ending the run as they do there, and its text goes to
-// `standardOutput` (WriteDocumentText); returns the exit code, 0 also when the reader of the text
-// goes away.
-int RunTextViewer(Session& session, bool utf8, ByteSink& standardOutput);
+// `standardOutput` (WriteDocumentText); the run then ends with 0, also when the reader of the text
+// has gone away.
+[[noreturn]] void RunTextViewer(Session& session, bool utf8, ByteSink& standardOutput);
 
 }  // namespace selfdoc

@@ -3,6 +3,7 @@
 // console's messages to the standard error. There are no keys, nothing to present and no tone.
 #pragma once
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,11 +16,11 @@
 namespace selfdoc {
 
 template <class System>
-class TextPorts final : public Keyboard, public Display, public Console, public Speaker {
+class TextPorts final : public Keyboard, public Display, public Console, public Speaker, public ProgramEnd {
  public:
   TextPorts(System& system, bool utf8) : system_(system), utf8_(utf8) {}
 
-  Ports AsPorts() { return Ports{*this, *this, *this, *this, system_, system_}; }
+  Ports AsPorts() { return Ports{*this, *this, *this, *this, system_, system_, *this}; }
 
   std::optional<KeyEvent> PollKey() override { return std::nullopt; }
   void WaitForInput() override {}
@@ -38,18 +39,20 @@ class TextPorts final : public Keyboard, public Display, public Console, public 
 
   void ToneOn(int, int) override {}
 
+  [[noreturn]] void EndProgram(int exitCode) override { std::exit(exitCode); }
+
  private:
   System& system_;
   bool utf8_;
 };
 
-// A run without a screen, from loading the document to its text on the standard output; returns
-// the exit code. The session's screen is one that nothing draws on.
+// A run without a screen, from loading the document to its text on the standard output, to the
+// end of the program. The session's screen is one that nothing draws on.
 template <class System>
-int RunTextViewerOn(System& system, bool utf8) {
+[[noreturn]] void RunTextViewerOn(System& system, bool utf8) {
   TextPorts<System> ports(system, utf8);
   Session session(ports.AsPorts(), ScreenModel(25, 80, false));
-  return RunTextViewer(session, utf8, *system.OpenDocumentText());
+  RunTextViewer(session, utf8, *system.OpenDocumentText());
 }
 
 }  // namespace selfdoc

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "text/doc_format.hpp"
+#include "text/find_text.hpp"
 #include "text/limits.hpp"
 #include "text/runtime_error.hpp"
 
@@ -41,7 +41,7 @@ bool LoadDocData(Document& document, ByteSource& file, const AllocateBlock& allo
   if (document.DataSize <= 0) return false;
   const auto size = static_cast<std::size_t>(document.DataSize);
   // A file too short for the data is found before the memory is taken.
-  if (file.BytesLeft() < size) throw RuntimeError{errors::ShortRead, 0};
+  if (file.BytesLeft() < size) EndWithRuntimeError({errors::ShortRead, 0});
   document.DocData = file.MapBytes(size);
   if (document.DocData) return true;
   document.DocData = allocate(size + 1);
@@ -71,7 +71,7 @@ void ReadDocData(ByteSource& file, uint8_t* dest, int32_t count) {
   auto remaining = static_cast<std::size_t>(std::max(count, 0));
   while (remaining > 0) {
     const std::size_t got = file.ReadUpTo(dest, std::min(ReadBlockSize, remaining));
-    if (got == 0) throw RuntimeError{errors::ShortRead, 0};
+    if (got == 0) EndWithRuntimeError({errors::ShortRead, 0});
     dest += got;
     remaining -= got;
   }
@@ -86,8 +86,8 @@ void BuildLineIndex(Document& document) {
     // Lines the data runs out before are empty: they point at the NUL behind the data.
     document.LineTable[static_cast<std::size_t>(i)] = data + position;
     const std::size_t window = std::min(static_cast<std::size_t>(limits::LineScanLimit), size - position);
-    const void* nul = std::memchr(data + position, 0, window);
-    position += nul ? static_cast<std::size_t>(static_cast<const uint8_t*>(nul) - (data + position)) + 1 : window;
+    const std::size_t nul = FindByte(data + position, window, 0);
+    position += nul != NotFound ? nul + 1 : window;
   }
 }
 

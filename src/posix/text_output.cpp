@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,6 +46,18 @@ PrintSink::Kind KindOf(int fd, bool terminal) {
   return IsCharacterDevice(fd) ? PrintSink::Kind::Device : PrintSink::Kind::File;
 }
 
+// Every descriptor of the viewer above the standard three is closed in a program it starts,
+// whether or not it is marked close-on-exec (one the viewer was started with may not be): those
+// that are open are found by asking each one's flags, up to the process's limit.
+void CloseOtherDescriptors(posix_spawn_file_actions_t& actions) {
+  rlimit limit{};
+  ::getrlimit(RLIMIT_NOFILE, &limit);
+  const int end = static_cast<int>(std::min<rlim_t>(limit.rlim_cur, INT_MAX));
+  for (int fd = STDERR_FILENO + 1; fd < end; ++fd) {
+    if (::fcntl(fd, F_GETFD) >= 0) posix_spawn_file_actions_addclose(&actions, fd);
+  }
+}
+
 // Runs `arguments[0]` from PATH, without a shell, with `input` as its standard input and `output`
 // as its standard output (-1: /dev/null for either), its standard error thrown away (what it says
 // must not land on the screen), no other descriptor of the viewer, no signal blocked and SIGPIPE at
@@ -64,7 +77,7 @@ pid_t SpawnWithoutShell(char* const arguments[], int input, int output, char* co
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
   }
-  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+  CloseOtherDescriptors(actions);
 
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
@@ -249,7 +262,7 @@ class StandardOutput final : public DescriptorOutput {
 class SpoolerOutput final : public DescriptorOutput {
  public:
   // Starts the spooler; null when it cannot be started or the print service can take no job.
-  static std::unique_ptr<SpoolerOutput> Start(const OutputContext& context) {
+  static Owned<SpoolerOutput> Start(const OutputContext& context) {
     if (!PrintServiceTakesJobs()) return nullptr;
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) return nullptr;
@@ -261,7 +274,7 @@ class SpoolerOutput final : public DescriptorOutput {
       ::close(ends[1]);
       return nullptr;
     }
-    return std::unique_ptr<SpoolerOutput>(new SpoolerOutput(ends[1], pid, context));
+    return Owned<SpoolerOutput>(new SpoolerOutput(ends[1], pid, context));
   }
 
   ~SpoolerOutput() override {
@@ -330,7 +343,7 @@ std::string FileSystemName(std::string_view name) {
 
 // Opens without blocking: a FIFO that nobody reads cannot be opened (ENXIO) instead of waiting
 // for a reader for ever. The writes then block as usual, or wait for room (DescriptorOutput).
-std::unique_ptr<ByteSink> OpenFile(std::string_view name, const OutputContext& context) {
+Owned<ByteSink> OpenFile(std::string_view name, const OutputContext& context) {
   const std::string path = FileSystemName(name);
   if (path.find('\0') != std::string::npos) return nullptr;
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
@@ -340,16 +353,16 @@ std::unique_ptr<ByteSink> OpenFile(std::string_view name, const OutputContext& c
     ::close(fd);
     return nullptr;
   }
-  return std::make_unique<FileOutput>(fd, context);
+  return MakeOwned<FileOutput>(fd, context);
 }
 
 }  // namespace
 
-std::unique_ptr<ByteSink> OpenDocumentTextOutput(int fd) { return std::make_unique<DocumentTextOutput>(fd); }
+Owned<ByteSink> OpenDocumentTextOutput(int fd) { return MakeOwned<DocumentTextOutput>(fd); }
 
-std::unique_ptr<ByteSink> OpenTextOutput(std::string_view name, const OutputContext& context) {
+Owned<ByteSink> OpenTextOutput(std::string_view name, const OutputContext& context) {
   name = name.substr(0, MaxDeviceNameLength);
-  if (name.empty()) return std::make_unique<StandardOutput>(context);
+  if (name.empty()) return MakeOwned<StandardOutput>(context);
   if (IsPrinterName(name)) return SpoolerOutput::Start(context);
   return OpenFile(name, context);
 }

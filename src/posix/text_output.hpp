@@ -3,10 +3,10 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string_view>
 
 #include "text/byte_io.hpp"
+#include "text/owned.hpp"
 
 namespace selfdoc {
 
@@ -32,11 +32,11 @@ struct OutputContext {
 // bytes as glyphs, never raw. A failed write or close raises the run-time
 // error: the system's error number, 101 when a disk file takes fewer bytes than written, 150 plus
 // the device's error for a device fault.
-std::unique_ptr<ByteSink> OpenTextOutput(std::string_view name, const OutputContext& context);
+Owned<ByteSink> OpenTextOutput(std::string_view name, const OutputContext& context);
 
 // The standard output `fd` for the document's text where there is no screen to show it on: the
 // bytes go out as they are given; a reader that goes away (EPIPE) ends the text quietly, with
 // nothing more written; any other failure raises the run-time error of the write.
-std::unique_ptr<ByteSink> OpenDocumentTextOutput(int fd);
+Owned<ByteSink> OpenDocumentTextOutput(int fd);
 
 }  // namespace selfdoc
