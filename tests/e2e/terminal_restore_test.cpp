@@ -121,25 +121,33 @@ TEST_P(TerminalRestore, EveryWayOutGivesTheTerminalBack) {
   }
 }
 
-// A viewer run by a shell with job control, as a user's is, that can be stopped from outside and
-// brought back with fg. The stopped viewer hands the terminal back to the shell, which clears the
-// screen, so that only a new page can show the status line again.
+// Sends `signal` to the document program started as `program`.
+void SignalTheProgram(const std::string& program, int signal) {
+  const std::string pid = Trimmed(RunCommand("pgrep -f " + ShellQuote("^" + program + "$")));
+  ASSERT_FALSE(pid.empty());
+  ASSERT_EQ(::kill(std::stoi(pid), signal), 0);
+}
+
+// A document of 60 lines run by a shell with job control, as a user's is, that can be stopped from
+// outside and brought back with fg; Pane() once its first page stands. The stopped viewer hands
+// the terminal back to the shell, which clears the screen, so that only a new page can show the
+// status line again.
 class StoppableRun {
  public:
-  explicit StoppableRun(const std::string& program)
-      : pane_("set -m; stty -g > " + dir_.File("before") + "; " + ShellQuote(program) +
+  StoppableRun()
+      : program_(WrittenDocument(dir_)),
+        pane_("set -m; stty -g > " + dir_.File("before") + "; " + ShellQuote(program_) +
               "; code=$?; stty -g > " + dir_.File("stopped") + "; printf '\\033[H\\033[2J'; echo \"stopped $code\"" +
               "; until [ -e " + dir_.File("resume") + " ]; do sleep 0.02; done; fg; code=$?; stty -g > " +
-              dir_.File("after") + "; exit $code"),
-        program_(program) {}
+              dir_.File("after") + "; exit $code") {
+    EXPECT_TRUE(pane_.WaitFor("ESC to exit"));
+  }
 
   TmuxSession& Pane() { return pane_; }
   std::string Modes(const std::string& when) { return ReadWholeFile(dir_.File(when)); }
 
   void Stop() {
-    const std::string pid = Trimmed(RunCommand("pgrep -f " + ShellQuote("^" + program_ + "$")));
-    ASSERT_FALSE(pid.empty());
-    ASSERT_EQ(::kill(std::stoi(pid), SIGTSTP), 0);
+    SignalTheProgram(program_, SIGTSTP);
     ASSERT_TRUE(pane_.WaitFor("stopped " + std::to_string(128 + SIGTSTP)));
   }
   // fg, with every byte the viewer writes from then on kept for Output.
@@ -157,20 +165,21 @@ class StoppableRun {
   }
 
  private:
+  static std::string WrittenDocument(const ScratchDir& dir) {
+    WriteDocumentProgram(dir.File("doc"), NumberedLines(60));
+    return dir.File("doc");
+  }
+
   ScratchDir dir_;
-  TmuxSession pane_;
   std::string program_;
+  TmuxSession pane_;
 };
 
 // Stopped from outside, the viewer gives the terminal back to the shell; brought back with fg, it
 // takes the terminal again and draws its page over whatever the shell wrote meanwhile, the cursor
 // hidden again.
 TEST(StopRestore, StopGivesTheTerminalBackAndFgDrawsThePageAgain) {
-  ScratchDir dir;
-  const std::string program = dir.File("doc");
-  WriteDocumentProgram(program, NumberedLines(60));
-  StoppableRun run(program);
-  ASSERT_TRUE(run.Pane().WaitFor("ESC to exit"));
+  StoppableRun run;
   const std::string cursor = run.Cursor();
   EXPECT_EQ(cursor.substr(0, 1), "0") << "the page shows the cursor";
   run.Stop();
@@ -193,11 +202,7 @@ TEST(StopRestore, StopGivesTheTerminalBackAndFgDrawsThePageAgain) {
 // Stopped at a prompt, the viewer comes back with the prompt as it was: its text, the cursor shown
 // in the field at the same place, in the insert mode's shape; the prompt goes on.
 TEST(StopRestore, FgAtAPromptGivesThePromptBackWithItsCursor) {
-  ScratchDir dir;
-  const std::string program = dir.File("doc");
-  WriteDocumentProgram(program, NumberedLines(60));
-  StoppableRun run(program);
-  ASSERT_TRUE(run.Pane().WaitFor("ESC to exit"));
+  StoppableRun run;
   run.Pane().SendKeys({"f"});
   run.Pane().SendKeys({"-l", "Line 4"});
   run.Pane().SendKeys({"Left"});
@@ -250,25 +255,36 @@ TEST_P(TerminalRestore, FileCutShortWhileShownIsTheReadError100) {
   }
 }
 
+// A document program in `dir` of more than a pipe holds, so that a print of it to a FIFO is still
+// writing when the FIFO is full, or when its reader has gone.
+std::string WriteDocumentLongerThanAPipe(const ScratchDir& dir) {
+  const std::string program = dir.File("doc");
+  std::vector<std::string> lines = NumberedLines(3000);
+  for (std::string& line : lines) line += std::string(100, '.');
+  WriteDocumentProgram(program, lines);
+  return program;
+}
+
+// P, then `name` typed at the DEVICE prompt in place of "PRN", then Enter.
+void PrintTo(TmuxSession& pane, const std::string& name) {
+  pane.SendKeys({"p"});
+  ASSERT_TRUE(pane.WaitFor("DEVICE: PRN"));
+  pane.SendKeys({"-l", name});
+  pane.SendKeys({"Enter"});
+}
+
 // A reader that goes away while the document is printed to its FIFO: the failed write is the
 // run-time error EPIPE, not the end by SIGPIPE, and the terminal comes back.
 TEST(PrintRestore, PrintingToAFifoWhoseReaderGoesAwayIsARuntimeError) {
   ScratchDir dir;
-  const std::string program = dir.File("doc");
-  // More than a pipe holds, so that the viewer is still writing when the reader has gone.
-  std::vector<std::string> lines = NumberedLines(3000);
-  for (std::string& line : lines) line += std::string(100, '.');
-  WriteDocumentProgram(program, lines);
+  const std::string program = WriteDocumentLongerThanAPipe(dir);
   const std::string fifo = dir.File("fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
 
   RestoreRun run(program, ViewerStubs().front());
   ASSERT_TRUE(run.Pane().WaitFor("ESC to exit"));
   RunCommand("(head -c 10 " + ShellQuote(fifo) + " > /dev/null 2>&1 &)");
-  run.Pane().SendKeys({"p"});
-  ASSERT_TRUE(run.Pane().WaitFor("DEVICE: PRN"));
-  run.Pane().SendKeys({"-l", fifo});
-  run.Pane().SendKeys({"Enter"});
+  PrintTo(run.Pane(), fifo);
   ASSERT_EQ(run.Pane().WaitForExit(), EPIPE);
   EXPECT_TRUE(run.Pane().WaitFor("Runtime error 032 at ", 1000));
   EXPECT_EQ(run.ModesAfter(), run.ModesBefore());
@@ -281,17 +297,10 @@ TEST(PrintRestore, PrintingToAFifoWhoseReaderGoesAwayIsARuntimeError) {
 // before it is read by the key loop afterwards.
 TEST(PrintRestore, PrintThatCannotGoOnEndsAtABreakOrAnEsc) {
   ScratchDir dir;
-  const std::string program = dir.File("doc");
-  std::vector<std::string> lines = NumberedLines(3000);
-  for (std::string& line : lines) line += std::string(100, '.');
-  WriteDocumentProgram(program, lines);
+  const std::string program = WriteDocumentLongerThanAPipe(dir);
   const std::string fifo = dir.File("fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const auto breakByKill = [&program] {
-    const std::string pid = Trimmed(RunCommand("pgrep -f " + ShellQuote("^" + program + "$")));
-    ASSERT_FALSE(pid.empty());
-    ASSERT_EQ(::kill(std::stoi(pid), SIGINT), 0);
-  };
+  const auto breakByKill = [&program] { SignalTheProgram(program, SIGINT); };
   struct StopCase {
     const char* name;
     std::function<void(TmuxSession&)> stop;
@@ -308,10 +317,7 @@ TEST(PrintRestore, PrintThatCannotGoOnEndsAtABreakOrAnEsc) {
     ASSERT_GE(reader, 0);
     RestoreRun run(program, ViewerStubs().front());
     ASSERT_TRUE(run.Pane().WaitFor("ESC to exit"));
-    run.Pane().SendKeys({"p"});
-    ASSERT_TRUE(run.Pane().WaitFor("DEVICE: PRN"));
-    run.Pane().SendKeys({"-l", fifo});
-    run.Pane().SendKeys({"Enter"});
+    PrintTo(run.Pane(), fifo);
     int held = 0;
     for (int waited = 0; waited < 5000 && held < ::fcntl(reader, F_GETPIPE_SZ); waited += 20) {
       usleep(20 * 1000);
