@@ -1,5 +1,7 @@
-# A bare `make` builds. On a fresh machine, `make demo` and `make test` first install the Debian
-# packages they need when any is missing (scripts/install-packages); `make setup` does only that.
+# A bare `make` builds the programs, and `make install` installs them; neither builds a test nor
+# needs GoogleTest. `make test` builds the tests too (TESTS=ON). On a fresh machine, `make demo`
+# and `make test` first install the Debian packages they need when any is missing
+# (scripts/install-packages); `make setup` does only that.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
@@ -7,21 +9,30 @@ BENCH_BUILD ?= build-bench
 JOBS ?= $(shell nproc)
 # ON turns warnings into errors (CI builds with it).
 WERROR ?= OFF
-# Where `make install` puts selfdoc: $(DESTDIR)$(PREFIX)/bin, lib/selfdoc, share/man, share/doc.
+# ON builds the tests as well (make test sets it).
+TESTS ?= OFF
+# Where `make install` puts selfdoc: $(DESTDIR)$(PREFIX)/bin, lib/selfdoc, share/man, share/doc,
+# share/bash-completion and share/zsh.
 PREFIX ?= /usr/local
 # How long `make fuzz` runs each fuzz target.
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = $(basename $(notdir $(wildcard fuzz/*.cpp)))
 
-.PHONY: all install deb test demo bench fuzz clean setup setup-build setup-deb
+.PHONY: all install uninstall deb test demo bench fuzz clean setup setup-build setup-deb
 
 all:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELFDOC_WERROR=$(WERROR) >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELFDOC_WERROR=$(WERROR) \
+	  -DSELFDOC_TESTS=$(TESTS) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The same as `cmake --install`, which also takes DESTDIR.
+# The same as `cmake --install --strip`, which also takes DESTDIR: the programs stripped.
 install: all
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+
+# Removes what the last `make install` from $(BUILD) installed, and the folders it made that are
+# left empty.
+uninstall:
+	cmake --build $(BUILD) --target uninstall
 
 # $(BUILD)/selfdoc_VERSION_ARCH.deb, which installs to /usr.
 deb: setup-deb
@@ -41,9 +52,10 @@ setup:
 
 # The tests, then the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test: setup
-	$(MAKE) --no-print-directory all
+	$(MAKE) --no-print-directory all TESTS=ON
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELFDOC_SANITIZE=ON -DSELFDOC_WERROR=$(WERROR) >/dev/null
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELFDOC_SANITIZE=ON -DSELFDOC_WERROR=$(WERROR) \
+	  -DSELFDOC_TESTS=ON >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 

@@ -1,7 +1,24 @@
 # The installed tree (make install, cmake --install, the Debian package): the packer in bin/, every
 # viewer stub that was built in lib/selfdoc/ under its target's name, where the packer looks for
-# them relative to its own path (so the tree can be moved), the manual pages, and the README with
-# the sample document.
+# them relative to its own path (so the tree can be moved), the manual pages, the shell
+# completion, and the README with the sample document.
+#
+# Each install outside cpack's staging folder is recorded for `make uninstall`
+# (cmake/InstallRecord.cmake): the folders below the prefix that it makes, which its first rule
+# notes before anything is copied, and the files, which its last rule writes out.
+
+set(SELFDOC_INSTALL_DIRS bin lib/selfdoc share/man/man1 share/doc/selfdoc
+    share/bash-completion/completions share/zsh/site-functions)
+set(SELFDOC_INSTALL_RECORD ${CMAKE_BINARY_DIR}/install_record.txt)
+install(CODE "
+  include(${CMAKE_CURRENT_LIST_DIR}/InstallRecord.cmake)
+  if(NOT DEFINED SELFDOC_INSTALL_RECORD)
+    set(SELFDOC_INSTALL_RECORD \"${SELFDOC_INSTALL_RECORD}\")
+  endif()
+  selfdoc_is_staging(\"${CMAKE_BINARY_DIR}/_CPack_Packages/\" SELFDOC_INSTALL_STAGING)
+  if(NOT SELFDOC_INSTALL_STAGING)
+    selfdoc_note_made_dirs(\"${SELFDOC_INSTALL_DIRS}\" \"\${SELFDOC_INSTALL_RECORD}\")
+  endif()")
 
 install(TARGETS selfdoc RUNTIME DESTINATION bin)
 install(PROGRAMS ${SELFDOC_VIEW_FILE} DESTINATION lib/selfdoc
@@ -14,5 +31,18 @@ foreach(stub selfdoc-view-linux-x86_64 selfdoc-view-linux-aarch64 selfdoc-view-w
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/man/selfdoc.1 ${PROJECT_SOURCE_DIR}/man/selfdoc-view.1
         DESTINATION share/man/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/completion/selfdoc.bash DESTINATION share/bash-completion/completions
+        RENAME selfdoc)
+install(FILES ${PROJECT_SOURCE_DIR}/completion/_selfdoc DESTINATION share/zsh/site-functions)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/sample.md
         DESTINATION share/doc/selfdoc)
+
+install(CODE "
+  if(NOT SELFDOC_INSTALL_STAGING)
+    selfdoc_write_install_record(\"\${SELFDOC_INSTALL_RECORD}\")
+  endif()")
+
+# make uninstall: undoes the install recorded last.
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND} -DRECORD=${SELFDOC_INSTALL_RECORD} -P ${CMAKE_CURRENT_LIST_DIR}/Uninstall.cmake
+  VERBATIM)

@@ -1,10 +1,17 @@
 # The Debian package (make deb): the installed tree under /usr, in
 # build/selfdoc_VERSION_ARCH.deb, with its Depends worked out by dpkg-shlibdeps from what the
-# packer links.
+# packer links, laid out as Debian's policy wants it by cmake/DebianLayout.cmake once cpack has
+# installed it (compressed manual pages, the copyright file, the changelog, lintian's overrides).
+# It is a native package: its version has no Debian revision.
+
+# Who maintains the package: the placeholder the maintainers replace with their name and address
+# (the package's Maintainer and the trailer of its changelog).
+set(SELFDOC_MAINTAINER "selfdoc maintainers <selfdoc@example.org>")
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME selfdoc)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "selfdoc maintainers <selfdoc@example.org>")
+set(CPACK_PACKAGE_CONTACT ${SELFDOC_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "make self-displaying text documents")
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "selfdoc packs a text file behind a small full-screen viewer: the result is one"
@@ -17,12 +24,19 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/PackageChecks.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianLayout.cmake)
+# What cmake/DebianLayout.cmake adds to the package.
+configure_file(${PROJECT_SOURCE_DIR}/packaging/deb/changelog ${CMAKE_BINARY_DIR}/deb/changelog @ONLY)
+set(CPACK_SELFDOC_CHANGELOG ${CMAKE_BINARY_DIR}/deb/changelog)
+set(CPACK_SELFDOC_COPYRIGHT ${PROJECT_SOURCE_DIR}/packaging/deb/copyright)
+set(CPACK_SELFDOC_LINTIAN_OVERRIDES ${PROJECT_SOURCE_DIR}/packaging/deb/lintian-overrides)
 include(CPack)
 
 # The tests of the installed trees: `cmake --install` into a scratch folder that is then moved,
-# and the package, made by cpack first, unpacked with dpkg-deb. The install and cpack take turns
-# with the build tree, as both install from it.
-if(TARGET GTest::gtest)
+# and into one that is then uninstalled; the package, made by cpack first, unpacked with dpkg-deb
+# and checked by lintian. The installs and cpack take turns with the build tree, as all install
+# from it.
+if(SELFDOC_TESTS AND NOT SELFDOC_FUZZ)
   find_program(SELFDOC_DPKG dpkg)
   find_program(SELFDOC_DPKG_SHLIBDEPS dpkg-shlibdeps)
   if(SELFDOC_DPKG)
@@ -43,7 +57,9 @@ if(TARGET GTest::gtest)
 
   add_test(NAME install.moved_tree
            COMMAND selfdoc_install_tests --gtest_filter=InstalledTreeTest.*MovedInstall*)
-  set_tests_properties(install.moved_tree PROPERTIES RESOURCE_LOCK selfdoc_build_tree)
+  add_test(NAME install.uninstall
+           COMMAND selfdoc_install_tests --gtest_filter=InstalledTreeTest.*Uninstall*)
+  set_tests_properties(install.moved_tree install.uninstall PROPERTIES RESOURCE_LOCK selfdoc_build_tree)
   if(SELFDOC_DPKG AND SELFDOC_DPKG_SHLIBDEPS)
     add_test(NAME deb.build
              COMMAND ${CMAKE_CPACK_COMMAND} --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake
@@ -53,17 +69,27 @@ if(TARGET GTest::gtest)
     add_test(NAME deb.unpacked
              COMMAND selfdoc_install_tests --gtest_filter=InstalledTreeTest.*DebianPackage*)
     set_tests_properties(deb.unpacked PROPERTIES FIXTURES_REQUIRED selfdoc_deb)
+    # Nothing at any level, the pedantic one included, but what the overrides explain.
+    find_program(SELFDOC_LINTIAN lintian)
+    if(SELFDOC_LINTIAN)
+      add_test(NAME deb.lintian
+               COMMAND ${SELFDOC_LINTIAN} --pedantic --display-info
+                       --fail-on error,warning,info,pedantic ${SELFDOC_DEB_FILE})
+      set_tests_properties(deb.lintian PROPERTIES FIXTURES_REQUIRED selfdoc_deb TIMEOUT 300)
+    else()
+      message(STATUS "No lintian (Debian package lintian): the package is not checked by it")
+    endif()
   else()
     message(STATUS "No dpkg-shlibdeps (Debian package dpkg-dev): the package's tests are left out")
   endif()
-endif()
 
-# The manual pages render without a warning from groff (which man uses).
-find_program(SELFDOC_GROFF groff)
-if(SELFDOC_GROFF AND NOT SELFDOC_FUZZ)
-  foreach(page selfdoc selfdoc-view)
-    add_test(NAME man.${page}
-             COMMAND ${SELFDOC_GROFF} -man -Tutf8 -ww -z ${PROJECT_SOURCE_DIR}/man/${page}.1)
-    set_tests_properties(man.${page} PROPERTIES FAIL_REGULAR_EXPRESSION ".")
-  endforeach()
+  # The manual pages render without a warning from groff (which man uses).
+  find_program(SELFDOC_GROFF groff)
+  if(SELFDOC_GROFF)
+    foreach(page selfdoc selfdoc-view)
+      add_test(NAME man.${page}
+               COMMAND ${SELFDOC_GROFF} -man -Tutf8 -ww -z ${PROJECT_SOURCE_DIR}/man/${page}.1)
+      set_tests_properties(man.${page} PROPERTIES FAIL_REGULAR_EXPRESSION ".")
+    endforeach()
+  endif()
 endif()
