@@ -3,10 +3,12 @@
 
 selfdoc-view against less on the same text (start to first page and exit; go to the end; a
 case-insensitive search without a match; holding Down to the end) and the viewer's search against
-grep -ci, on the two benchmark documents (16,382 lines of 80 and of 1,000 characters). Each process
-runs on a pseudo-terminal of 80 x 25; its CPU time (user + system, from wait4) and its peak memory
-(VmHWM, read while it waits for its last key) are taken, the best of several runs. Ends with one
-table of the figures and their ratios, and the targets met or missed.
+grep -ci, on the two benchmark documents (16,382 lines of 80 and of 1,000 characters); then the
+largest document the format holds (16,382 lines of 65,534 characters, about 1.07 GB, made in the
+work folder and removed after): start against less, End and a search without a match as a rate
+over its data. Each process runs on a pseudo-terminal of 80 x 25; its CPU time (user + system, from
+wait4) and its peak memory (VmHWM, read while it waits for its last key) are taken, the best of
+several runs. Ends with one table of the figures and their ratios, and the targets met or missed.
 
     bench/compare.py [BUILD_DIR]     (default build-bench, configured with -DSELFDOC_BENCH=ON)
 """
@@ -28,6 +30,7 @@ import time
 
 ROWS, COLS = 25, 80
 WIDTHS = (80, 1000)
+LARGEST_WIDTH = 65534  # the longest line the format holds: 16,382 of them make the largest document
 LINE_COUNT = 16382
 MISSING_WORD = "lanterns"  # the word the benchmark documents never hold, in any case
 RUNS = 5                   # runs of each quick scenario; the best counts
@@ -247,31 +250,47 @@ def best_of(runs, scenario, path):
 
 def pack_by_hand(viewer, text_path, output):
     """The viewer's bytes, the 8-byte header (body and bar colours, line count, data size), then
-    the lines, each ended by a NUL: for a tree without the packer."""
+    the lines, each ended by a NUL, a line at a time: for a tree without the packer."""
     with open(text_path, "rb") as source:
-        lines = source.read().split(b"\n")[:-1]
-    data = b"".join(line + b"\0" for line in lines)
-    with open(viewer, "rb") as source:
-        image = source.read()
-    with open(output, "wb") as out:
-        out.write(image + struct.pack("<BBHi", 0x1E, 0x70, len(lines), len(data)) + data)
+        lines = sum(1 for _ in source)
+    with open(viewer, "rb") as source, open(output, "wb") as out:
+        out.write(source.read() + struct.pack("<BBHi", 0x1E, 0x70, lines, os.path.getsize(text_path)))
+    with open(text_path, "rb") as source, open(output, "ab") as out:
+        for line in source:
+            out.write(line[:-1] + b"\0")
     os.chmod(output, 0o755)
 
 
-def make_documents(build, work):
+def make_document(build, work, width):
+    """The text of the benchmark document of `width` and the document packed from it: their paths."""
     os.makedirs(work, exist_ok=True)
-    subprocess.run([os.path.join(build, "selfdoc_bench"), "--write-texts", work], check=True)
+    subprocess.run([os.path.join(build, "selfdoc_bench"), "--write-text", work, str(width)], check=True)
     packer = os.path.join(build, "selfdoc")
-    documents = {}
-    for width in WIDTHS:
-        text = os.path.join(work, "lines%d.txt" % width)
-        doc = os.path.join(work, "doc%d" % width)
-        if os.access(packer, os.X_OK):
-            subprocess.run([packer, "pack", text, "-o", doc], check=True)
-        else:
-            pack_by_hand(os.path.join(build, "selfdoc-view"), text, doc)
-        documents[width] = (text, doc)
-    return documents
+    text = os.path.join(work, "lines%d.txt" % width)
+    doc = os.path.join(work, "doc%d" % width)
+    if os.access(packer, os.X_OK):
+        subprocess.run([packer, "pack", text, "-o", doc], check=True)
+    else:
+        pack_by_hand(os.path.join(build, "selfdoc-view"), text, doc)
+    return text, doc
+
+
+def make_documents(build, work):
+    return {width: make_document(build, work, width) for width in WIDTHS}
+
+
+def read_from_disk(path):
+    """Leaves a file in memory as reading it from the disk does: written back, dropped from the
+    page cache, then read once, so that the system keeps it in large pages where it can (a file
+    just written may stay in the small pieces it was written in)."""
+    fd = os.open(path, os.O_RDONLY)
+    try:
+        os.fsync(fd)
+        os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)
+        while os.read(fd, 1 << 20):
+            pass
+    finally:
+        os.close(fd)
 
 
 def run_microbenchmarks(build, work):
@@ -339,8 +358,58 @@ def measure(documents, work):
     return figures
 
 
+def measure_largest(build, work):
+    """The largest document, made in the work folder, read in from the disk and removed after:
+    (CPU seconds, peak KiB) pairs for the start of selfdoc and of less, selfdoc's End and search,
+    and the size of its data."""
+    text, doc = make_document(build, work, LARGEST_WIDTH)
+    try:
+        read_from_disk(doc)
+        figures = {
+            "start": (best_of(RUNS, viewer_start, doc), best_of(RUNS, less_start, text)),
+            "end": best_of(RUNS, viewer_end, doc),
+            "search": best_of(RUNS, viewer_search, doc),
+            "size": os.path.getsize(text),
+        }
+    finally:
+        os.remove(text)
+        os.remove(doc)
+    print("  the largest document done", flush=True)
+    return figures
+
+
+def largest_rate(largest, key):
+    """Bytes of data per CPU second of the largest document's `key` run, less its start run."""
+    (cpu, _), (start, _) = largest[key], largest["start"][0]
+    return largest["size"] / (cpu - start)
+
+
+def largest_rows(largest):
+    name = LARGEST_LABEL
+    (ours, our_peak), (theirs, their_peak) = largest["start"]
+    rows = [("Start to first page and exit, CPU", name, ms(ours), ms(theirs), ratio(theirs, ours)),
+            ("Peak memory, start to first page", name, mib(our_peak), mib(their_peak), ratio(their_peak, our_peak))]
+    for key, what in (("end", "Go to the end and exit"), ("search", "Search without a match and exit")):
+        rows.append(("%s, CPU (the data read per CPU second, the start run left out)" % what, name,
+                     "%s (%s)" % (ms(largest[key][0]), rate(largest_rate(largest, key))), "", ""))
+    return rows
+
+
+def largest_checks(largest):
+    (ours, peak), (theirs, _) = largest["start"]
+    checks = [("Start to first page and exit, %s: at most 1.5x less's first page, CPU" % LARGEST_LABEL,
+               "%s, %.2f× less's %s" % (ms(ours), ours / theirs, ms(theirs)), ours <= 1.5 * theirs),
+              ("Peak memory at the first page, %s: at most 16 MiB" % LARGEST_LABEL, mib(peak), peak <= 16 * 1024)]
+    for key, what in (("end", "End"), ("search", "Search without a match")):
+        found = largest_rate(largest, key)
+        checks.append(("%s, %s, the data in memory: at memory speed, at least 10 GB/s" % (what, LARGEST_LABEL),
+                       rate(found), found >= 10e9))
+    return checks
+
+
 MOVES = LINE_COUNT - (ROWS - 1)  # Down presses from the first page to the last
 LABEL = {80: "80-char lines (1.3 MB)", 1000: "1,000-char lines (16 MB)"}
+LARGEST_LABEL = "65,534-char lines (1.07 GB)"
 
 
 def per_line_moved(figure, program):
@@ -439,12 +508,13 @@ def main():
     print("\nWhole processes on an %dx%d pseudo-terminal (CPU time, best of %d; hold Down best of %d) ..."
           % (COLS, ROWS, RUNS, HOLD_RUNS), flush=True)
     figures = measure(documents, work)
-    checks = target_checks(figures, micro)
+    largest = measure_largest(build, work)
+    checks = target_checks(figures, micro) + largest_checks(largest)
 
     lines = ["Machine: " + machine(), "",
              "| Measure | Document | selfdoc | less / grep | Ratio (above 1: selfdoc better) |",
              "|---|---|---|---|---|"]
-    lines += ["| %s | %s | %s | %s | %s |" % row for row in table_rows(figures, micro)]
+    lines += ["| %s | %s | %s | %s | %s |" % row for row in table_rows(figures, micro) + largest_rows(largest)]
     lines += ["", "| Target | Figure | Met |", "|---|---|---|"]
     lines += ["| %s | %s | %s |" % (name, value, "yes" if met else "**no**") for name, value, met in checks]
     report = "\n".join(lines)

@@ -12,7 +12,7 @@ namespace {
 constexpr uint8_t LineEnd[] = {0x0D, 0x0A};
 constexpr uint8_t FormFeed[] = {0x0C};
 
-void WriteDocument(const Document& document, ByteSink& output) {
+void WriteDocument(Document& document, ByteSink& output) {
   for (int line = 1; line <= document.LineCount; ++line) {
     WriteLineText(output, document.Line(line));
     output.Write(LineEnd);
