@@ -8,7 +8,10 @@ largest document the format holds (16,382 lines of 65,534 characters, about 1.07
 work folder and removed after): start against less, End and a search without a match as a rate
 over its data. Each process runs on a pseudo-terminal of 80 x 25; its CPU time (user + system, from
 wait4) and its peak memory (VmHWM, read while it waits for its last key) are taken, the best of
-several runs. Ends with one table of the figures and their ratios, and the targets met or missed.
+several runs. Then the packer against iconv -f UTF-8 -t CP437 on the same texts, and on the larger
+one with a character without a glyph every 100 (against iconv's //TRANSLIT): CPU time and peak
+memory of the whole process. Ends with one table of the figures and their ratios, and the targets
+met or missed.
 
     bench/compare.py [BUILD_DIR]     (default build-bench, configured with -DSELFDOC_BENCH=ON)
 """
@@ -45,6 +48,8 @@ APPLICATION_DOWN_KEY = b"\x1bOB"
 
 LESS = shutil.which("less")
 GREP = shutil.which("grep")
+ICONV = shutil.which("iconv")
+PACK_MEMORY_MIB = 64  # the most the packer may hold, whatever the size of its text
 
 
 # ----------------------------------------------------------------------------------------------
@@ -239,6 +244,38 @@ def grep_count(text):
     return usage.ru_utime + usage.ru_stime, usage.ru_maxrss
 
 
+def cpu_of(argv):
+    """Runs a command with its output thrown away: its CPU seconds (user + system)."""
+    actions = [(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0), (os.POSIX_SPAWN_DUP2, 1, 2)]
+    pid = os.posix_spawn(argv[0], argv, {"PATH": os.environ.get("PATH", "/usr/bin:/bin")}, file_actions=actions)
+    _, status, usage = os.wait4(pid, 0)
+    if os.waitstatus_to_exitcode(status) != 0:
+        raise SystemExit("%s ended with status %d" % (" ".join(argv), os.waitstatus_to_exitcode(status)))
+    return usage.ru_utime + usage.ru_stime
+
+
+def peak_of(argv):
+    """A command's peak memory (VmHWM) in KiB. Its output goes into a pipe that is read a piece at
+    a time, VmHWM (which only grows) taken before each piece, so that the last look comes while the
+    command waits to write its end. (ru_maxrss would count the memory of this process, which the
+    child shares until its exec.)"""
+    read_end, write_end = os.pipe()
+    actions = [(os.POSIX_SPAWN_DUP2, write_end, 1), (os.POSIX_SPAWN_OPEN, 2, os.devnull, os.O_WRONLY, 0),
+               (os.POSIX_SPAWN_CLOSE, read_end)]
+    pid = os.posix_spawn(argv[0], argv, {"PATH": os.environ.get("PATH", "/usr/bin:/bin")}, file_actions=actions)
+    os.close(write_end)
+    peak = 0
+    while True:
+        peak = max(peak, peak_memory_kib(pid) or 0)
+        if not os.read(read_end, 1 << 16):
+            break
+    os.close(read_end)
+    _, status = os.waitpid(pid, 0)
+    if os.waitstatus_to_exitcode(status) != 0:
+        raise SystemExit("%s ended with status %d" % (" ".join(argv), os.waitstatus_to_exitcode(status)))
+    return peak
+
+
 def best_of(runs, scenario, path):
     """The least CPU time of several runs, and the greatest peak memory."""
     results = [scenario(path) for _ in range(runs)]
@@ -291,6 +328,34 @@ def read_from_disk(path):
             pass
     finally:
         os.close(fd)
+
+
+def near_forms_text(text, work):
+    """The text with a character without a code page 437 glyph after every 100 characters of a
+    line: dashes, quotes, an ellipsis, a letter that only transliteration knows."""
+    marks = ["\u2014", "\u201c", "\u201d", "\u2026", "\u0151"]
+    out = os.path.join(work, "near-forms.txt")
+    with open(text, encoding="utf-8") as source, open(out, "w", encoding="utf-8") as target:
+        for number, line in enumerate(source):
+            body = line.rstrip("\n")
+            target.write(marks[number % len(marks)].join(body[i:i + 100] for i in range(0, len(body), 100)) + "\n")
+    return out
+
+
+def measure_pack(build, documents, work):
+    """The packer and iconv on the same texts: (CPU seconds, peak KiB) pairs by text."""
+    packer = os.path.join(build, "selfdoc")
+    doc = os.path.join(work, "packed")
+    texts = {width: documents[width][0] for width in WIDTHS}
+    texts["near"] = near_forms_text(texts[1000], work)
+    figures = {}
+    for key, text in texts.items():
+        iconv = [ICONV, "-f", "UTF-8", "-t", "CP437//TRANSLIT" if key == "near" else "CP437", text]
+        figures[key] = ((min(cpu_of([packer, "pack", text, "-o", doc]) for _ in range(RUNS)),
+                         peak_of([packer, "pack", text, "-o", "-"])),
+                        (min(cpu_of(iconv) for _ in range(RUNS)), peak_of(iconv)))
+    print("  packer done", flush=True)
+    return figures
 
 
 def run_microbenchmarks(build, work):
@@ -408,7 +473,8 @@ def largest_checks(largest):
 
 
 MOVES = LINE_COUNT - (ROWS - 1)  # Down presses from the first page to the last
-LABEL = {80: "80-char lines (1.3 MB)", 1000: "1,000-char lines (16 MB)"}
+LABEL = {80: "80-char lines (1.3 MB)", 1000: "1,000-char lines (16 MB)",
+         "near": "16 MB, a near form every 100 characters"}
 LARGEST_LABEL = "65,534-char lines (1.07 GB)"
 
 
@@ -417,6 +483,28 @@ def per_line_moved(figure, program):
     and exits."""
     (hold, _), (start, _) = figure["hold"][program], figure["start"][program]
     return (hold - start) / MOVES
+
+
+def pack_rows(pack):
+    rows = []
+    for key in (80, 1000, "near"):
+        (ours, our_peak), (theirs, their_peak) = pack[key]
+        against = "iconv -t CP437//TRANSLIT" if key == "near" else "iconv -t CP437"
+        rows.append(("selfdoc pack vs %s, CPU" % against, LABEL[key], ms(ours), ms(theirs), ratio(theirs, ours)))
+        rows.append(("selfdoc pack vs %s, peak memory" % against, LABEL[key], mib(our_peak), mib(their_peak),
+                     ratio(their_peak, our_peak)))
+    return rows
+
+
+def pack_checks(pack):
+    (ours, _), (theirs, _) = pack[1000]
+    peak = max(pack[key][0][1] for key in pack)
+    return [
+        ("Pack of the 16 MB text: at most the CPU of iconv -f UTF-8 -t CP437", "%s, %.2f× iconv's %s"
+         % (ms(ours), ours / theirs, ms(theirs)), ours <= theirs),
+        ("Pack: peak memory at most %d MiB, whatever the text" % PACK_MEMORY_MIB, mib(peak),
+         peak <= PACK_MEMORY_MIB * 1024),
+    ]
 
 
 def table_rows(figures, micro):
@@ -499,7 +587,7 @@ def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build-bench"))
     work = os.path.join(build, "bench-work")
-    for tool, name in ((LESS, "less"), (GREP, "grep")):
+    for tool, name in ((LESS, "less"), (GREP, "grep"), (ICONV, "iconv")):
         if not tool:
             raise SystemExit("the comparison needs %s on the PATH" % name)
 
@@ -508,13 +596,15 @@ def main():
     print("\nWhole processes on an %dx%d pseudo-terminal (CPU time, best of %d; hold Down best of %d) ..."
           % (COLS, ROWS, RUNS, HOLD_RUNS), flush=True)
     figures = measure(documents, work)
+    pack = measure_pack(build, documents, work)
     largest = measure_largest(build, work)
-    checks = target_checks(figures, micro) + largest_checks(largest)
+    checks = target_checks(figures, micro) + pack_checks(pack) + largest_checks(largest)
 
     lines = ["Machine: " + machine(), "",
-             "| Measure | Document | selfdoc | less / grep | Ratio (above 1: selfdoc better) |",
+             "| Measure | Document | selfdoc | less / grep / iconv | Ratio (above 1: selfdoc better) |",
              "|---|---|---|---|---|"]
-    lines += ["| %s | %s | %s | %s | %s |" % row for row in table_rows(figures, micro) + largest_rows(largest)]
+    lines += ["| %s | %s | %s | %s | %s |" % row
+              for row in table_rows(figures, micro) + pack_rows(pack) + largest_rows(largest)]
     lines += ["", "| Target | Figure | Met |", "|---|---|---|"]
     lines += ["| %s | %s | %s |" % (name, value, "yes" if met else "**no**") for name, value, met in checks]
     report = "\n".join(lines)

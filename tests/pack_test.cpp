@@ -9,10 +9,11 @@
 #include "pack/attributes.hpp"
 #include "pack/commands.hpp"
 #include "pack/files.hpp"
+#include "pack/messages.hpp"
 #include "pack/pack_error.hpp"
 #include "pack/packed_file.hpp"
 #include "pack/targets.hpp"
-#include "pack/text_input.hpp"
+#include "pack/text_pipeline.hpp"
 #include "scratch_dir.hpp"
 
 namespace selfdoc {
@@ -47,13 +48,6 @@ std::string ElfHeader(uint16_t machine) {
   return header;
 }
 
-// The lines of the whole `text`, handed to the converter as one piece.
-DocLines ConvertText(std::string_view text, const TextOptions& options, std::string_view name) {
-  TextConverter converter(options, name);
-  converter.Take(text);
-  return converter.Finish();
-}
-
 std::string ThrownMessage(const std::function<void()>& action) {
   try {
     action();
@@ -80,14 +74,17 @@ class PackTest : public ::testing::Test {
     return PathOf(name);
   }
 
-  // Packs `text` as "in.txt" into "out" and returns the packed file's bytes.
-  std::string PackText(const std::string& text, const TextOptions& options = {}) const {
+  // Packs `text` as "in.txt" into "out" and returns the packed file's bytes; what the packer
+  // tells goes to `notes`.
+  std::string PackText(const std::string& text, const TextOptions& options = {},
+                       std::vector<std::string>* notes = nullptr) const {
     PackRequest request;
     request.input = Write("in.txt", text);
     request.output = PathOf("out");
     request.stub = stub_;
     request.text = options;
-    Pack(request);
+    const std::vector<std::string> told = Pack(request);
+    if (notes) *notes = told;
     return ReadWholeFile(request.output);
   }
 
@@ -129,31 +126,42 @@ TEST_F(PackTest, KeepsTheAttributesItIsGiven) {
 struct RoundTrip {
   const char* label;
   std::string input;
-  TextOptions options;
+  const TextOptions& options;
   std::string extracted;
   int lineCount;
   int dataSize;
 };
 
 TEST_F(PackTest, ExtractGivesBackWhatWasPacked) {
-  const TextOptions tab4{InputEncoding::Utf8, 4, false};
-  const TextOptions keepTabs{InputEncoding::Utf8, 0, false};
-  const TextOptions replace{InputEncoding::Utf8, 8, true};
-  const TextOptions cp437{InputEncoding::Cp437, 8, false};
+  const TextOptions plain;
+  const TextOptions tab4{.layout = {.tabWidth = 4}};
+  const TextOptions keepTabs{.layout = {.tabWidth = 0}};
+  const TextOptions replace{.glyphs = GlyphMode::Replace};
+  const TextOptions cp437{.encoding = "cp437"};
+  const TextOptions latin1{.encoding = "latin1"};
+  const TextOptions wrap{.layout = {.wrapWidth = 12}};
   const RoundTrip cases[] = {
-      {"empty file", "", {}, "", 0, 1},
-      {"only empty lines", "\n\n\n", {}, "\n\n\n", 3, 3},
-      {"plain lines", "one\ntwo\n", {}, "one\ntwo\n", 2, 8},
-      {"no final line end", "one\ntwo", {}, "one\ntwo\n", 2, 8},
-      {"CR LF", "one\r\ntwo\r\n\r\n", {}, "one\ntwo\n\n", 3, 9},
-      {"byte order mark", "\xEF\xBB\xBFtext\n", {}, "text\n", 1, 5},
-      {"tabs", "a\tb\n\tc\n12345678\td\n", {}, "a       b\n        c\n12345678        d\n", 3, 38},
+      {"empty file", "", plain, "", 0, 1},
+      {"only empty lines", "\n\n\n", plain, "\n\n\n", 3, 3},
+      {"plain lines", "one\ntwo\n", plain, "one\ntwo\n", 2, 8},
+      {"no final line end", "one\ntwo", plain, "one\ntwo\n", 2, 8},
+      {"CR LF", "one\r\ntwo\r\n\r\n", plain, "one\ntwo\n\n", 3, 9},
+      {"CR alone", "one\rtwo\r", plain, "one\ntwo\n", 2, 8},
+      {"byte order mark", "\xEF\xBB\xBFtext\n", plain, "text\n", 1, 5},
+      {"tabs", "a\tb\n\tc\n12345678\td\n", plain, "a       b\n        c\n12345678        d\n", 3, 38},
       {"tabs of 4", "ab\tc\n", tab4, "ab  c\n", 1, 6},
       {"tabs kept", "a\tb\n", keepTabs, "a\u25CBb\n", 1, 4},
-      {"accents", "café über niño façade ¿sí? £½°±\n", {}, "café über niño façade ¿sí? £½°±\n", 1, 32},
-      {"box drawing", "┌─┬─┐\n│ ║ │\n╚═╩═╝\n", {}, "┌─┬─┐\n│ ║ │\n╚═╩═╝\n", 3, 18},
-      {"pictures, blocks, Greek", "☺♀⌂ ░▒▓█ αßΓπΣµ\u00A0\n", {}, "☺♀⌂ ░▒▓█ αßΓπΣµ\u00A0\n", 1, 17},
-      {"replaced", "5 € \x1B[m \0 a\rb\n"s, replace, "5 ? ?[m ? a?b\n", 1, 14},
+      {"the glyph of a tab is no tab", "a\u25CB\tb\n", plain, "a\u25CB      b\n", 1, 10},
+      {"accents", "café über niño façade ¿sí? £½°±\n", plain, "café über niño façade ¿sí? £½°±\n", 1, 32},
+      {"box drawing", "┌─┬─┐\n│ ║ │\n╚═╩═╝\n", plain, "┌─┬─┐\n│ ║ │\n╚═╩═╝\n", 3, 18},
+      {"pictures, blocks, Greek", "☺♀⌂ ░▒▓█ αßΓπΣµ\u00A0\n", plain, "☺♀⌂ ░▒▓█ αßΓπΣµ\u00A0\n", 1, 17},
+      {"near forms", "“q” — ‘x’… e\u0301 ő 😀\n", plain, "\"q\" -- 'x'... é o ?\n", 1, 20},
+      {"replaced", "5 € ✓ a\x07" "b\n", replace, "5 ? ? a?b\n", 1, 10},
+      {"page breaks", "one\f\ntwo\fthree\n\f\n", plain, "one\ntwo\nthree\n\n", 4, 15},
+      {"colours and overstrikes", "\x1B[1mN\bNA\bAME\x1B[0m\n_\bu_\bs\n", plain, "NAME\nus\n", 2, 8},
+      {"Latin-1", "caf\xE9 \xA3\n", latin1, "café £\n", 1, 7},
+      {"UTF-16 by its byte order mark", "\xFF\xFEh\0\xE9\0\r\0\n\0"s, plain, "hé\n", 1, 3},
+      {"wrapped", "  one two three four\n", wrap, "  one two\n  three four\n", 2, 23},
       {"code page 437 as it is", "\x82t\x82\r\n\x01\x1B\r\x7F", cp437, "été\n☺←♪⌂\n", 2, 9},
   };
   for (const RoundTrip& c : cases) {
@@ -168,75 +176,78 @@ TEST_F(PackTest, ExtractGivesBackWhatWasPacked) {
   }
 }
 
-struct Refusal {
-  std::string input;
-  TextOptions options;
-  std::string message;
-};
+TEST_F(PackTest, TellsWhatItStoredOtherwiseAndWhatReachesTooFar) {
+  std::vector<std::string> notes;
+  PackText("plain\n" + std::string(300, 'x') + "\n", {}, &notes);
+  EXPECT_EQ(notes, (std::vector<std::string>{
+                       PathOf("in.txt") + ": 1 line has text beyond character 254, further than the viewer scrolls "
+                                          "(line 2); --wrap breaks long lines"}));
+  PackText("a — b\n", {}, &notes);
+  EXPECT_EQ(notes, (std::vector<std::string>{PathOf("in.txt") +
+                                             ": 1 character without a code page 437 glyph: 1 stored as near forms, "
+                                             "0 as \"?\" (1:3 U+2014)"}));
+  PackText("plain\n" + std::string(300, 'x') + "\n", {.layout = {.wrapWidth = 80}}, &notes);
+  EXPECT_EQ(notes, std::vector<std::string>{});
+}
 
-TEST_F(PackTest, RefusesWhatTheViewerCannotShowNamingLineAndColumn) {
-  const TextOptions cp437{InputEncoding::Cp437, 8, false};
-  const std::string replaceHint = " (--replace stores \"?\" instead)";
+TEST_F(PackTest, RefusesWhatCannotBePackedNamingWhere) {
   const std::string manyLines = [] {
     std::string text;
     for (int i = 0; i < 16383; ++i) text += "x\n";
     return text;
   }();
-  const Refusal cases[] = {
-      {"ab\n\0"s, {}, "in.txt:2:1: NUL character" + replaceHint},
-      {"\x01\0"s, cp437, "in.txt:1:2: NUL character" + replaceHint},
-      {"ok\nx\x1B[0m\n", {}, "in.txt:2:2: control character U+001B" + replaceHint},
-      {"\x7F", {}, "in.txt:1:1: control character U+007F" + replaceHint},
-      {"a\u0085b\n", {}, "in.txt:1:2: control character U+0085" + replaceHint},
-      {"a\rb\n", {}, "in.txt:1:2: carriage return without a line feed" + replaceHint},
-      {"café €\n", {}, "in.txt:1:6: U+20AC '€' has no code page 437 glyph" + replaceHint},
-      {"\t\u4E2D\n", {}, "in.txt:1:2: U+4E2D '\u4E2D' has no code page 437 glyph" + replaceHint},
-      {"caf\xE9\n",
-       {},
-       "in.txt:1:4: malformed UTF-8 at byte 0xE9; for code page 437 text give --encoding cp437"},
-      {"\xC0\xAF",
-       {},
-       "in.txt:1:1: malformed UTF-8 at byte 0xC0; for code page 437 text give --encoding cp437"},
-      {"\xED\xA0\x80",
-       {},
-       "in.txt:1:1: malformed UTF-8 at byte 0xED; for code page 437 text give --encoding cp437"},
-      {"ab\xE2\x94",
-       {},
-       "in.txt:1:3: malformed UTF-8 at byte 0xE2; for code page 437 text give --encoding cp437"},
-      {std::string(65535, 'x'), {}, "in.txt:1:65535: line longer than 65,534 characters"},
-      {"\n" + std::string(65530, 'x') + "\t", {}, "in.txt:2:65531: line longer than 65,534 characters"},
-      {manyLines, {}, "in.txt:16383:1: more than 16,382 lines"},
+  const std::string strictList = [] {
+    std::string text;
+    for (int i = 0; i < 24; ++i) text += i % 2 ? "\u2014\n" : "\U0001F600\n";
+    return text;
+  }();
+  const TextOptions strict{.glyphs = GlyphMode::Strict};
+  const std::pair<std::string, TextOptions> cases[] = {
+      {"ab\n\0"s, {}},
+      {"caf\xE9\n", {}},
+      {std::string(65535, 'x'), {}},
+      {manyLines, {}},
+      {"one — two\n", strict},
+      {strictList, strict},
   };
-  for (const Refusal& c : cases) {
-    EXPECT_EQ(ThrownMessage([&] { ConvertText(c.input, c.options, "in.txt"); }), c.message);
+  const std::string in = PathOf("in.txt");
+  const std::string refusals[] = {
+      in + ": a binary file, not text (a NUL at 2:1)",
+      in + ":1:4: malformed UTF-8 at byte 0xE9; for text in another encoding give it, such as --encoding latin1 or "
+           "--encoding cp1252",
+      in + ":1:65535: line longer than 65,534 characters; --wrap breaks long lines",
+      in + ":16383:1: more than 16,382 stored lines (counted after wrapping and page breaks), the most a document "
+           "holds; split the text, or keep its end (tail)",
+      in + ": 1 character without a code page 437 glyph: 1:5 U+2014; without --strict they are stored as near forms "
+           "or \"?\"",
+      in + ": 24 characters without a code page 437 glyph: 1:1 U+1F600, 2:1 U+2014, 3:1 U+1F600, 4:1 U+2014, "
+           "5:1 U+1F600, 6:1 U+2014, 7:1 U+1F600, 8:1 U+2014, 9:1 U+1F600, 10:1 U+2014, 11:1 U+1F600, 12:1 U+2014, "
+           "13:1 U+1F600, 14:1 U+2014, 15:1 U+1F600, 16:1 U+2014, 17:1 U+1F600, 18:1 U+2014, 19:1 U+1F600, "
+           "20:1 U+2014 and 4 more; without --strict they are stored as near forms or \"?\"",
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(ThrownMessage([&] { PackText(cases[i].first, cases[i].second); }), refusals[i]);
+    EXPECT_FALSE(std::filesystem::exists(PathOf("out"))) << refusals[i];
   }
-}
-
-TEST_F(PackTest, TakesLinesAndLineCountsUpToTheLimits) {
-  EXPECT_EQ(ConvertText(std::string(65534, 'x'), {}, "in.txt").at(0).size(), 65534u);
-  EXPECT_EQ(ConvertText(std::string(65526, 'x') + "\t", {}, "in.txt").at(0).size(), 65528u);
-  std::string lines;
-  for (int i = 0; i < 16382; ++i) lines += "\n";
-  EXPECT_EQ(ConvertText(lines, {}, "in.txt").size(), 16382u);
 }
 
 TEST_F(PackTest, ReadsTheInputInPiecesWithoutSplittingACharacter) {
   // Lines of three-byte characters that run across the packer's reads of the input.
   const std::string box = "\u2500";
   std::string text;
-  for (int i = 0; i < 3; ++i) text += [&] {
+  for (int i = 0; i < 4; ++i) text += [&] {
     std::string line;
     for (int k = 0; k < 30000; ++k) line += box;
     return line + "\n";
   }();
   const PackedDocument document = Inspect(PackText(text));
-  EXPECT_EQ(document.header.LineCount, 3);
+  EXPECT_EQ(document.header.LineCount, 4);
   EXPECT_EQ(document.longestLine, 30000u);
 
   std::string longest;
   for (int k = 0; k < 65535; ++k) longest += box;
   EXPECT_EQ(ThrownMessage([&] { PackText(longest); }),
-            PathOf("in.txt") + ":1:65535: line longer than 65,534 characters");
+            PathOf("in.txt") + ":1:65535: line longer than 65,534 characters; --wrap breaks long lines");
 }
 
 TEST_F(PackTest, ReplacesAFileOfTheLongestNameAndLeavesNothingElse) {
@@ -260,8 +271,7 @@ TEST(EscapeControls, ShowsControlsAndStrayBytesAsEscapes) {
 
 TEST_F(PackTest, AFailedPackLeavesTheOutputAsItWas) {
   Write("out", "old");
-  EXPECT_EQ(ThrownMessage([&] { PackText("bad \x1B\n"); }),
-            PathOf("in.txt") + ":1:5: control character U+001B (--replace stores \"?\" instead)");
+  EXPECT_EQ(ThrownMessage([&] { PackText("bad \0\n"s); }), PathOf("in.txt") + ": a binary file, not text (a NUL at 1:5)");
   EXPECT_EQ(ReadWholeFile(PathOf("out")), "old");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 3);  // stub, in.txt, out
 }

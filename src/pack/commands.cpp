@@ -1,5 +1,6 @@
 #include "pack/commands.hpp"
 
+#include "pack/document_writer.hpp"
 #include "pack/files.hpp"
 #include "pack/pack_error.hpp"
 #include "pack/packed_file.hpp"
@@ -32,21 +33,19 @@ std::string StubImage(const std::string& path) {
   }
 }
 
-DocLines ReadText(const std::string& path, const TextOptions& options) {
-  InputFile input(path, 0);  // read forward only
-  TextConverter converter(options, input.Name());
-  ReadInLines(input, LongestLinePiece, [&converter](std::string_view piece) { converter.Take(piece); });
-  return converter.Finish();
-}
-
 }  // namespace
 
-void Pack(const PackRequest& request) {
+std::vector<std::string> Pack(const PackRequest& request) {
   RefuseToOverwrite(request.output, request.input, "input");
   RefuseToOverwrite(request.output, request.stub, "viewer stub");
-  std::string packed = StubImage(request.stub);
-  packed += EncodeDocument(ReadText(request.input, request.text), request.bodyAttr, request.barAttr);
-  WriteOutput(request.output, packed, ExecutableMode);
+  const std::string image = StubImage(request.stub);
+  InputFile input(request.input, 0);  // read forward only
+  OutputFile output(request.output, ExecutableMode);
+  DocumentWriter writer(output, image, request.bodyAttr, request.barAttr);
+  std::vector<std::string> notes = ReadText(input, request.text, writer);
+  writer.Finish();
+  output.Commit();
+  return notes;
 }
 
 bool Info(const std::string& file) {

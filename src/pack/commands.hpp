@@ -3,8 +3,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
-#include "pack/text_input.hpp"
+#include "pack/text_pipeline.hpp"
 
 namespace selfdoc {
 
@@ -22,7 +23,8 @@ struct PackRequest {
 };
 
 // Makes `output`: the stub's program image, DocHeader and the lines of `input`; executable.
-void Pack(const PackRequest& request);
+// Returns what to tell on standard error (ReadText).
+std::vector<std::string> Pack(const PackRequest& request);
 
 // Writes the report on the packed `file` ("-": standard input) to standard output; true when its
 // data matches its header.

@@ -8,7 +8,9 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -19,6 +21,7 @@ namespace selfdoc {
 namespace {
 
 constexpr std::size_t ReadChunk = 65536;
+constexpr std::size_t CopyChunk = std::size_t{1} << 20;
 
 [[noreturn]] void Fail(const std::string& path, int error) {
   throw PackError(path + ": " + std::strerror(error));
@@ -48,6 +51,8 @@ extern "C" void RemoveTemporaryAndStop(int signal) {
   ::signal(signal, SIG_DFL);
   ::raise(signal);  // delivered as the handler returns: the packer ends as that signal would
 }
+
+}  // namespace
 
 // While it lives, a stop by one of StoppingSignals removes the temporary file that Create made
 // first. Signals that were ignored stay ignored.
@@ -93,6 +98,8 @@ class RemovedOnStop {
  private:
   std::array<struct sigaction, StoppingSignals.size()> previous_;
 };
+
+namespace {
 
 // ---- Replacing a file ----
 
@@ -142,43 +149,30 @@ bool LinkIntoPlace(int fd, const std::string& path) {
   }
 }
 
-// Writes `path` through an unnamed file in its directory; false, with nothing written, where
-// the file system or the system has no unnamed files.
-bool ReplaceThroughUnnamedFile(const std::string& path, std::string_view bytes, mode_t mode) {
-  const int fd = ::open(DirectoryOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-  if (fd < 0) {
-    if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return false;
-    Fail(path, errno);
+// Copies the whole of the file `from` (read from its start) to the end of `to`.
+void CopyContents(int from, const std::string& fromName, int to, const std::string& toName) {
+  std::vector<char> buffer(CopyChunk);
+  for (off_t offset = 0;;) {
+    const ssize_t got = ::pread(from, buffer.data(), buffer.size(), offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) Fail(fromName, errno);
+    if (got == 0) return;
+    if (!WriteAll(to, buffer.data(), static_cast<std::size_t>(got))) Fail(toName, errno);
+    offset += got;
   }
-  int error = WriteAll(fd, bytes.data(), bytes.size()) ? 0 : errno;
-  bool linked = false;
-  try {
-    if (error == 0) linked = LinkIntoPlace(fd, path);
-  } catch (...) {
-    ::close(fd);
-    throw;
-  }
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error != 0) Fail(path, error);
-  return linked;
 }
 
-// Writes `path` through a named temporary file, removed on failure and on a stop by signal.
-void ReplaceThroughNamedFile(const std::string& path, std::string_view bytes, mode_t mode) {
-  std::string temporary = DirectoryOf(path) + "/.selfdoc-XXXXXX";
-  RemovedOnStop cleanup;
-  int fd = -1;
-  if (!cleanup.Create([&] { return (fd = ::mkostemp(temporary.data(), O_CLOEXEC)) >= 0; }, temporary)) {
-    Fail(path, errno);
-  }
-  int error = 0;
-  if (!WriteAll(fd, bytes.data(), bytes.size()) || ::fchmod(fd, mode) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error != 0) {
-    ::unlink(temporary.c_str());
-    Fail(path, error);
-  }
-  RenameIntoPlace(temporary, path, cleanup);
+// An unnamed file in `directory`, or -1 with errno set; -1 with errno 0 where the file system
+// has none.
+int OpenUnnamedFile(const std::string& directory, mode_t mode) {
+  const int fd = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) errno = 0;
+  return fd;
+}
+
+std::string SpoolDirectory() {
+  const char* directory = std::getenv("TMPDIR");
+  return directory && *directory ? directory : "/tmp";
 }
 
 }  // namespace
@@ -264,32 +258,117 @@ std::string InputFile::ReadAt(uint64_t offset, std::size_t count) {
   return bytes;
 }
 
-void ReadInLines(InputFile& file, std::size_t longestPiece, const std::function<void(std::string_view)>& take) {
-  std::string pending;
-  for (;;) {
-    const std::string chunk = file.Read(ReadChunk);
-    if (chunk.empty()) break;
-    pending += chunk;
-    const std::size_t lastLineFeed = pending.rfind('\n');
-    std::size_t handed = lastLineFeed == std::string::npos ? 0 : lastLineFeed + 1;
-    if (pending.size() - handed >= longestPiece) handed = pending.size();
-    if (handed == 0) continue;
-    take(std::string_view(pending).substr(0, handed));
-    pending.erase(0, handed);
-  }
-  if (!pending.empty()) take(pending);
-}
-
 // ---- Output ----
 
-void ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode) {
+OutputFile::OutputFile(const std::string& output, mode_t mode) {
+  if (output == StandardStream) {
+    name_ = "standard output";
+    OpenSpool();
+    return;
+  }
+  path_ = name_ = output;
   // A device, pipe or directory is never replaced by a file of the same name.
   struct stat existing;
-  if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
-    throw PackError(path + ": not a regular file; give the name of a file to write");
+  if (::stat(path_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+    throw PackError(path_ + ": not a regular file; give the name of a file to write");
   }
-  const mode_t permitted = mode & ~CurrentUmask();
-  if (!ReplaceThroughUnnamedFile(path, bytes, permitted)) ReplaceThroughNamedFile(path, bytes, permitted);
+  mode_ = mode & ~CurrentUmask();
+  OpenReplacement();
+}
+
+OutputFile::~OutputFile() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+void OutputFile::Write(std::string_view bytes) {
+  if (!WriteAll(fd_, bytes.data(), bytes.size())) Fail(writtenName_, errno);
+}
+
+void OutputFile::WriteAt(uint64_t offset, std::string_view bytes) {
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t put = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) Fail(writtenName_, errno);
+    done += static_cast<std::size_t>(put);
+  }
+}
+
+void OutputFile::Commit() {
+  if (path_.empty()) {
+    CopyContents(fd_, writtenName_, STDOUT_FILENO, name_);
+    CloseWritten();
+    return;
+  }
+  if (unnamed_ && LinkIntoPlace(fd_, path_)) {
+    CloseWritten();
+    return;
+  }
+  if (unnamed_) {
+    // The system cannot name the unnamed file here: its bytes go to a named one.
+    const int unnamed = fd_;
+    fd_ = -1;
+    unnamed_ = false;
+    try {
+      OpenNamedTemporary();
+      CopyContents(unnamed, path_, fd_, path_);
+    } catch (...) {
+      ::close(unnamed);
+      throw;
+    }
+    ::close(unnamed);
+  }
+  if (::fchmod(fd_, mode_) != 0) Fail(path_, errno);
+  CloseWritten();
+  const std::string temporary = std::move(temporary_);
+  temporary_.clear();
+  RenameIntoPlace(temporary, path_, *cleanup_);
+}
+
+void OutputFile::OpenSpool() {
+  const std::string directory = SpoolDirectory();
+  writtenName_ = "a temporary file in " + directory;
+  fd_ = OpenUnnamedFile(directory, 0600);
+  if (fd_ >= 0) return;
+  if (errno != 0) Fail(writtenName_, errno);
+  // No unnamed files there: a named one, its name removed at once.
+  std::string temporary = directory + "/selfdoc-XXXXXX";
+  fd_ = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd_ < 0) Fail(writtenName_, errno);
+  ::unlink(temporary.c_str());
+}
+
+void OutputFile::OpenReplacement() {
+  writtenName_ = path_;
+  fd_ = OpenUnnamedFile(DirectoryOf(path_), mode_);
+  unnamed_ = fd_ >= 0;
+  if (unnamed_) return;
+  if (errno != 0) Fail(path_, errno);
+  OpenNamedTemporary();
+}
+
+// A named temporary file beside path_, removed on failure and on a stop by signal.
+void OutputFile::OpenNamedTemporary() {
+  std::string temporary = DirectoryOf(path_) + "/.selfdoc-XXXXXX";
+  cleanup_ = std::make_unique<RemovedOnStop>();
+  int fd = -1;
+  if (!cleanup_->Create([&] { return (fd = ::mkostemp(temporary.data(), O_CLOEXEC)) >= 0; }, temporary)) {
+    Fail(path_, errno);
+  }
+  fd_ = fd;
+  temporary_ = temporary;
+}
+
+void OutputFile::CloseWritten() {
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) Fail(writtenName_, errno);
+}
+
+void ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode) {
+  OutputFile file(path, mode);
+  file.Write(bytes);
+  file.Commit();
 }
 
 void WriteOutput(const std::string& output, std::string_view bytes, mode_t mode) {
@@ -309,6 +388,8 @@ bool IsSameFile(const std::string& first, const std::string& second) {
   return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
          a.st_ino == b.st_ino;
 }
+
+bool StandardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
 
 bool FileExists(const std::string& path) {
   struct stat info;

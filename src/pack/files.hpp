@@ -5,10 +5,12 @@
 #include <sys/types.h>
 
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "pack/document_writer.hpp"
 
 namespace selfdoc {
 
@@ -51,15 +53,44 @@ class InputFile {
   bool streamEnded_ = false;
 };
 
-// Hands `take` the bytes of `file` in pieces that each end with a line feed, but for the last
-// piece and any piece that reaches `longestPiece` bytes without one.
-void ReadInLines(InputFile& file, std::size_t longestPiece, const std::function<void(std::string_view)>& take);
+class RemovedOnStop;
 
-// Makes `path` hold `bytes`, with `mode` less the umask, so that `path` is never left
-// half-written and nothing is left behind if the packer is stopped: written to an unnamed file
-// in the same directory and linked into place at the end; where the file system has no unnamed
-// files, to a short-named hidden file that a stop by SIGINT, SIGTERM, SIGHUP or SIGXFSZ
-// removes. A `path` that names something other than a regular file is refused.
+// The file a command makes, written as it is made and put in place only by Commit, so that a
+// failed or stopped command leaves nothing behind. For a path: an unnamed file in its directory,
+// linked into place by Commit; where the file system has no unnamed files, a short-named hidden
+// file that a stop by SIGINT, SIGTERM, SIGHUP or SIGXFSZ removes, renamed into place. For
+// standard output ("-"), which may be a pipe: an unnamed temporary file ($TMPDIR, or /tmp),
+// copied out by Commit. A path that names something other than a regular file is refused.
+class OutputFile : public DocumentOutput {
+ public:
+  // `mode` less the umask is the mode of the file made for a path.
+  OutputFile(const std::string& output, mode_t mode);
+  ~OutputFile() override;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  void Write(std::string_view bytes) override;
+  void WriteAt(uint64_t offset, std::string_view bytes) override;
+  // The file is complete: into place, or out to standard output.
+  void Commit();
+
+ private:
+  void OpenSpool();
+  void OpenReplacement();
+  void OpenNamedTemporary();
+  void CloseWritten();
+
+  std::string path_;         // empty for standard output
+  std::string name_;         // the path, or "standard output"
+  std::string writtenName_;  // the file written, for messages
+  int fd_ = -1;
+  bool unnamed_ = false;
+  std::string temporary_;  // the named temporary file, until it is renamed into place
+  mode_t mode_ = 0;        // of the file made for a path
+  std::unique_ptr<RemovedOnStop> cleanup_;
+};
+
+// Makes `path` hold `bytes`, with `mode` less the umask, as OutputFile does.
 void ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode);
 
 // Writes `bytes` to `output`, or to standard output when `output` is "-".
@@ -69,6 +100,9 @@ void WriteStandardOutput(std::string_view bytes);
 
 // True when both names lead to one existing file (the same device and inode).
 bool IsSameFile(const std::string& first, const std::string& second);
+
+// True when standard output is a terminal.
+bool StandardOutputIsTerminal();
 
 // True when a file of that name exists (of any kind).
 bool FileExists(const std::string& path);

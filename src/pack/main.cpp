@@ -2,8 +2,8 @@
 // back out (extract). This file is the command line only.
 #include <getopt.h>
 
-#include <cctype>
 #include <charconv>
+#include <optional>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -15,7 +15,8 @@
 #include "pack/files.hpp"
 #include "pack/pack_error.hpp"
 #include "pack/targets.hpp"
-#include "pack/text_input.hpp"
+#include "pack/decode.hpp"
+#include "pack/messages.hpp"
 
 namespace {
 
@@ -47,8 +48,9 @@ constexpr const char* PackHelp = R"(Usage: selfdoc pack INPUT -o OUTPUT [OPTION]
 Make OUTPUT, a self-displaying document: a copy of the viewer with the text of
 INPUT behind its program image. OUTPUT is made executable; run it to read the
 text full-screen (arrows, PgUp, PgDn, Home, End; F to find; P to print; Esc).
-INPUT "-" is standard input; with -o - the document goes to standard output,
-and you make the file you keep executable yourself (chmod +x FILE).
+INPUT "-" is standard input; with -o - the document goes to standard output
+(never to a terminal), and you make the file you keep executable yourself
+(chmod +x FILE).
 
   -o, --output=OUTPUT  the file to make; it is replaced only once it is complete
       --target=NAME    the machine the document is to run on: linux-x86_64,
@@ -56,12 +58,18 @@ and you make the file you keep executable yourself (chmod +x FILE).
       --body=ATTR      colours of the text (default 0x1E, yellow on blue)
       --bar=ATTR       colours of the status line and the prompts
                        (default 0x70, black on light grey)
+      --encoding=ENC   the encoding of INPUT: any that iconv knows (latin1,
+                       cp1252, cp850, utf-16le, ...: iconv --list); cp437 takes
+                       every byte but the line ends as its glyph. Without it:
+                       UTF-8, or UTF-16 or UTF-32 after a byte order mark
       --tab=N          expand tabs to the next multiple of N columns (default 8);
                        0 keeps each tab as a character, shown as its glyph
-      --encoding=ENC   INPUT is utf-8 (the default) or cp437 (code page 437
-                       bytes, taken as they are)
-      --replace        store "?" for each character that a document cannot
-                       hold, instead of refusing the input
+      --wrap           break lines longer than the width at blanks, the
+                       continuation lines indented as the first
+      --width=N        the width for --wrap (default 80)
+      --replace        store "?" for each character without a glyph, instead
+                       of its near form
+      --strict         refuse INPUT if any character has no glyph, naming where
       --stub=PATH      the viewer to copy, whatever the target; a document it
                        already carries is left behind. Without it the viewer
                        for the target is looked for beside this program
@@ -70,13 +78,25 @@ and you make the file you keep executable yourself (chmod +x FILE).
                        the Windows viewer's name ends in .exe
   -h, --help           show this help and exit
 
-INPUT's lines end with LF or CR LF; a last line without a line end still counts,
-and a UTF-8 byte order mark at the start is dropped. Every character must have a
-code page 437 glyph: ASCII, accented Latin letters, box drawing, blocks, some
-Greek letters and mathematical signs. A control character, a NUL, or a character
-without such a glyph is refused with its line and column, unless --replace is
-given. A document holds at most 16,382 lines of at most 65,534 characters each,
-counted after tabs are expanded.
+INPUT's lines end with LF or CR LF, or with CR alone where the first line end
+is a CR; a last line without a line end still counts. A form feed is a page
+break: it ends its line, and a line of form feeds alone is one empty line. ANSI
+escape sequences (colours, titles) are removed, and backspace overstrikes (the
+bold and underlined letters of manual pages) become their letters.
+
+Each character is stored as its code page 437 glyph (ASCII, accented Latin
+letters, box drawing, blocks, some Greek letters and mathematical signs), after
+combining accents are composed (e and U+0301 is é); zero-width characters are
+dropped. A character without a glyph is stored as its near form (— as --, “” as
+", … as ..., ő as o, € as EUR); one without a near form, and any other control
+character, as "?". Then one line on standard error counts the characters stored
+so and names where the first of them are. A document holds at most 16,382
+lines of at most 65,534 characters, as stored: after page breaks, tab expansion
+and --wrap. The viewer scrolls as far as character 254 of a line; a warning
+names the lines with text beyond it.
+
+A binary file (a NUL in it, or the signature of an executable or of compressed
+data at its start) is refused, as is text that is not UTF-8 without --encoding.
 
 ATTR is an attribute byte in hexadecimal (0x1E or 1E), or colours by name:
 "FG on BG", or "FG" alone for a black background, optionally preceded by
@@ -86,10 +106,11 @@ light magenta, yellow and white.
 
 Exit status: 0 on success, 1 when INPUT cannot be packed, the viewer for the
 target is not there or a file cannot be read or written, 2 for a wrong command
-line (an unknown target among them).
+line (an unknown target or encoding among them, and -o - to a terminal).
 
 Example:
   selfdoc pack README.txt -o readme --body "white on blue" --bar 0x3F
+  man -P cat ls | selfdoc pack - -o ls-manual --wrap
 )";
 
 constexpr const char* InfoHelp = R"(Usage: selfdoc info FILE
@@ -97,8 +118,9 @@ Show the target of the packed FILE (the machine its viewer runs on), the version
 of its viewer where the viewer records it, where its program image ends and the
 DocHeader behind it (BodyAttr, BarAttr, LineCount, DataSize), how many bytes
 follow the line data, the longest line, and whether the line data matches the
-header: if it does not, the first place where it differs. FILE "-" is standard
-input; only the headers and the line data are read.
+header: if it does not, the first place where it differs. LineCount counts the
+lines as stored: after page breaks and --wrap. FILE "-" is standard input; only
+the headers and the line data are read.
 
   -h, --help  show this help and exit
 
@@ -115,12 +137,16 @@ output.
   -o, --output=OUT  the file to write; it is replaced only once it is complete
   -h, --help        show this help and exit
 
-For UTF-8 text whose lines all end with LF and that holds no tabs, pack then
-extract gives back the input byte for byte. Otherwise a last line without a line
-end gets one, CR LF comes back as LF, tabs come back as the blanks they were
-expanded to, characters that --replace turned into "?" stay "?", and a character
-stored under a look-alike glyph (β as ß) comes back as that glyph. A text packed
-with --encoding cp437 comes back as UTF-8.
+The text comes back as it was stored. For UTF-8 text whose lines all end with
+LF, and that holds no tabs, no control characters and only characters with a
+code page 437 glyph, pack then extract gives back the input byte for byte.
+Otherwise a last line without a line end gets one, CR LF and CR come back as LF,
+tabs as the blanks they were expanded to, page breaks as the line ends they
+made, escape sequences and backspace overstrikes as the text they left, near
+forms as they were stored (— as --), "?" as "?", lines broken by --wrap as
+the lines they became, and a character stored under a look-alike glyph (β as ß)
+as that glyph. A text of another encoding, code page 437 among them, comes back
+as UTF-8.
 
 Exit status: 0 on success, 1 when the data does not match the header or a file
 cannot be read or written, 2 for a wrong command line.
@@ -147,7 +173,10 @@ enum LongOnlyOption {
   BarOption,
   TabOption,
   EncodingOption,
+  WrapOption,
+  WidthOption,
   ReplaceOption,
+  StrictOption,
   StubOption,
   TargetOption
 };
@@ -173,15 +202,17 @@ uint8_t AttrArgument(const char* option, const char* text) {
                    "pack"};
 }
 
-unsigned TabArgument(std::string_view text) {
-  unsigned width = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), width);
-  if (error != std::errc() || end != text.data() + text.size() || width > limits::MaxLineLength) {
-    throw UsageError{"--tab: '" + std::string(text) + "' is not a number of columns from 0 to " +
-                         std::to_string(limits::MaxLineLength),
+// A number of columns from `least` to the longest line.
+int ColumnsArgument(const char* option, std::string_view text, int least) {
+  int columns = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), columns);
+  if (error != std::errc() || end != text.data() + text.size() || columns < least ||
+      columns > limits::MaxLineLength) {
+    throw UsageError{std::string(option) + ": '" + std::string(text) + "' is not a number of columns from " +
+                         std::to_string(least) + " to " + std::to_string(limits::MaxLineLength),
                      "pack"};
   }
-  return width;
+  return columns;
 }
 
 std::string_view TargetArgument(std::string_view text) {
@@ -193,12 +224,17 @@ std::string_view TargetArgument(std::string_view text) {
   return text;
 }
 
-InputEncoding EncodingArgument(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (lower == "utf-8" || lower == "utf8") return InputEncoding::Utf8;
-  if (lower == "cp437") return InputEncoding::Cp437;
-  throw UsageError{"--encoding: '" + std::string(text) + "' is not utf-8 or cp437", "pack"};
+std::string EncodingArgument(std::string_view text) {
+  if (!text.empty() && (IsCp437(text) || IsKnownEncoding(text))) return std::string(text);
+  throw UsageError{"--encoding: '" + std::string(text) + "' is not an encoding that iconv knows (iconv --list names them)",
+                   "pack"};
+}
+
+GlyphMode GlyphModeArgument(GlyphMode current, GlyphMode wanted) {
+  if (current != GlyphMode::NearForms && current != wanted) {
+    throw UsageError{"--replace and --strict exclude each other", "pack"};
+  }
+  return wanted;
 }
 
 // The single FILE argument that remains after the options.
@@ -217,7 +253,10 @@ int RunPack(int argc, char** argv) {
       {"bar", required_argument, nullptr, BarOption},
       {"tab", required_argument, nullptr, TabOption},
       {"encoding", required_argument, nullptr, EncodingOption},
+      {"wrap", no_argument, nullptr, WrapOption},
+      {"width", required_argument, nullptr, WidthOption},
       {"replace", no_argument, nullptr, ReplaceOption},
+      {"strict", no_argument, nullptr, StrictOption},
       {"stub", required_argument, nullptr, StubOption},
       {"target", required_argument, nullptr, TargetOption},
       {"help", no_argument, nullptr, 'h'},
@@ -225,14 +264,20 @@ int RunPack(int argc, char** argv) {
   };
   PackRequest request;
   std::string_view target = HostTarget();
+  TextOptions& text = request.text;
+  bool wrap = false;
+  std::optional<int> width;
   for (int found; (found = NextOption(argc, argv, ":o:h", options, "pack")) != -1;) {
     switch (found) {
       case 'o': request.output = optarg; break;
       case BodyOption: request.bodyAttr = AttrArgument("--body", optarg); break;
       case BarOption: request.barAttr = AttrArgument("--bar", optarg); break;
-      case TabOption: request.text.tabWidth = TabArgument(optarg); break;
-      case EncodingOption: request.text.encoding = EncodingArgument(optarg); break;
-      case ReplaceOption: request.text.replace = true; break;
+      case TabOption: text.layout.tabWidth = ColumnsArgument("--tab", optarg, 0); break;
+      case EncodingOption: text.encoding = EncodingArgument(optarg); break;
+      case WrapOption: wrap = true; break;
+      case WidthOption: width = ColumnsArgument("--width", optarg, 1); break;
+      case ReplaceOption: text.glyphs = GlyphModeArgument(text.glyphs, GlyphMode::Replace); break;
+      case StrictOption: text.glyphs = GlyphModeArgument(text.glyphs, GlyphMode::Strict); break;
       case StubOption: request.stub = optarg; break;
       case TargetOption: target = TargetArgument(optarg); break;
       case 'h': return PrintHelp(PackHelp);
@@ -240,11 +285,16 @@ int RunPack(int argc, char** argv) {
   }
   request.input = OneOperand(argc, argv, "INPUT", "pack");
   if (request.output.empty()) throw UsageError{"missing -o OUTPUT", "pack"};
+  if (width && !wrap) throw UsageError{"--width is the width for --wrap: give both", "pack"};
+  if (wrap) text.layout.wrapWidth = width.value_or(DefaultWrapWidth);
+  if (request.output == StandardStream && StandardOutputIsTerminal()) {
+    throw UsageError{"a document is not written to a terminal; give -o FILE", "pack"};
+  }
   if (request.stub.empty()) {
     if (target.empty()) throw UsageError{"give --target NAME: one of " + KnownTargetList(), "pack"};
     request.stub = FindStub(target, ProgramDirectory());
   }
-  Pack(request);
+  for (const std::string& note : Pack(request)) std::fprintf(stderr, "selfdoc: %s\n", EscapeControls(note).c_str());
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "pack/attributes.hpp"
+#include "pack/document_writer.hpp"
 #include "pack/pack_error.hpp"
 #include "pack/targets.hpp"
 #include "text/cp437.hpp"
@@ -158,19 +159,18 @@ std::string ReadProgramImage(InputFile& executable) {
 }
 
 std::string EncodeDocument(const DocLines& lines, uint8_t bodyAttr, uint8_t barAttr) {
-  std::string data;
-  for (const std::string& line : lines) {
-    data += line;
-    data.push_back('\0');
-  }
-  if (lines.empty()) data.push_back('\0');
-  DocHeader header;
-  header.BodyAttr = bodyAttr;
-  header.BarAttr = barAttr;
-  header.LineCount = static_cast<uint16_t>(lines.size());
-  header.DataSize = static_cast<int32_t>(data.size());
-  const auto encoded = EncodeDocHeader(header);
-  return std::string(encoded.begin(), encoded.end()) + data;
+  // The document in a string, written as DocumentWriter writes a file.
+  struct StringOutput : DocumentOutput {
+    void Write(std::string_view bytes) override { text += bytes; }
+    void WriteAt(uint64_t offset, std::string_view bytes) override {
+      text.replace(static_cast<std::size_t>(offset), bytes.size(), bytes);
+    }
+    std::string text;
+  } output;
+  DocumentWriter writer(output, "", bodyAttr, barAttr);
+  for (const std::string& line : lines) writer.Line(line);
+  writer.Finish();
+  return std::move(output.text);
 }
 
 PackedDocument InspectPackedFile(InputFile& file) {

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pack/files.hpp"
-#include "pack/text_input.hpp"
 #include "text/doc_format.hpp"
 #include "text/limits.hpp"
 
@@ -35,8 +35,10 @@ uint64_t ProgramImageEnd(InputFile& file);
 // file.
 std::string ReadProgramImage(InputFile& executable);
 
-// DocHeader and the line data for `lines`, which TextConverter has made. A document of no lines
-// gets a single NUL as its data, since a DataSize of 0 cannot be loaded.
+// A document's lines as code page 437 bytes, without their NULs.
+using DocLines = std::vector<std::string>;
+
+// DocHeader and the line data for `lines`, as DocumentWriter writes them behind an image.
 std::string EncodeDocument(const DocLines& lines, uint8_t bodyAttr, uint8_t barAttr);
 
 // What lies behind the program image of a packed file, and what its image tells of the viewer.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -58,20 +59,33 @@ TEST_F(PackE2eTest, TheViewerShowsWhatWasPacked) {
   struct Case {
     const char* label;
     std::string text;
+    std::string options;
     std::vector<std::string> rows;  // rows 1 to 24 as the viewer should show them
   };
   const Case cases[] = {
       {"accents, box drawing, pictures and a tab",
        "Grüße aus Köln, señor García\r\n╔════╗\n║ ñç ║\n╚════╝\n\n☺ ♪ ⌂ ←\na\tb",
+       "",
        {"Grüße aus Köln, señor García", "╔════╗", "║ ñç ║", "╚════╝", "", "☺ ♪ ⌂ ←", "a       b"}},
-      {"an empty file", "", {}},
+      {"an empty file", "", "", {}},
+      // Notepad's "Unicode": UTF-16 LE after its byte order mark, CR LF line ends.
+      {"a Notepad file",
+       std::string("\xFF\xFE" "G\0r\0\xFC\0\xDF\0" "e\0\r\0\n\0\x1C\x20" "q\0\x1D\x20 \0\x14\x20 \0" "x\0\r\0\n\0", 34),
+       "",
+       {"Grüße", "\"q\" -- x"}},
+      {"Latin-1", "caf\xE9 cr\xE8me br\xFBl\xE9" "e\n", "--encoding latin1", {"café crème brûlée"}},
+      {"a manual page with overstrikes and a page break",
+       "N\bNA\bAM\bME\bE\n       ls \xE2\x80\x90 list, _\bu_\bs_\be_\br\f\nnext page\n",
+       "",
+       {"NAME", "       ls - list, user", "next page"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     const std::string program = dir_ + "/doc";
     // No --stub: the viewer is found beside the tool.
-    ASSERT_EQ(Selfdoc("pack " + ShellQuote(WriteFile("doc.txt", c.text)) + " -o " + ShellQuote(program)),
-              "exit 0\n");
+    const std::string packed =
+        Selfdoc("pack " + ShellQuote(WriteFile("doc.txt", c.text)) + " -o " + ShellQuote(program) + " " + c.options);
+    ASSERT_TRUE(packed.ends_with("exit 0\n")) << packed;
 
     TmuxSession viewer(program, 80, 25);
     ASSERT_TRUE(viewer.WaitFor("ESC to exit"));
@@ -92,14 +106,26 @@ TEST_F(PackE2eTest, TheViewerShowsWhatWasPacked) {
 
 TEST_F(PackE2eTest, CommandLineAnswersWithMessagesAndExitCodes) {
   const std::string input = ShellQuote(WriteFile("in.txt", "one\ntwo\n"));
-  const std::string bad = WriteFile("bad.txt", "fine\nno \x1B here\n");
+  const std::string bad = WriteFile("bad.txt", "fine\ncaf\xE9\n");
   const std::string packed = ShellQuote(dir_ + "/packed");
   ASSERT_EQ(Selfdoc("pack " + input + " -o " + packed + " --body 'white on red' --bar 3F"), "exit 0\n");
 
   const std::pair<std::string, std::string> cases[] = {
       {"extract " + packed, "one\ntwo\nexit 0\n"},
       {"pack " + ShellQuote(bad) + " -o " + packed,
-       "selfdoc: " + bad + ":2:4: control character U+001B (--replace stores \"?\" instead)\nexit 1\n"},
+       "selfdoc: " + bad + ":2:4: malformed UTF-8 at byte 0xE9; for text in another encoding give it, such as "
+       "--encoding latin1 or --encoding cp1252\nexit 1\n"},
+      {"pack /bin/ls -o " + packed, "selfdoc: /bin/ls: a binary file, not text (an ELF executable)\nexit 1\n"},
+      {"pack " + input + " -o " + packed + " --width 60",
+       "selfdoc: --width is the width for --wrap: give both\nTry 'selfdoc pack --help' for more information.\nexit 2\n"},
+      {"pack " + input + " -o " + packed + " --wrap --width 0",
+       "selfdoc: --width: '0' is not a number of columns from 1 to 65534\n"
+       "Try 'selfdoc pack --help' for more information.\nexit 2\n"},
+      {"pack " + input + " -o " + packed + " --encoding klingon",
+       "selfdoc: --encoding: 'klingon' is not an encoding that iconv knows (iconv --list names them)\n"
+       "Try 'selfdoc pack --help' for more information.\nexit 2\n"},
+      {"pack " + input + " -o " + packed + " --strict --replace",
+       "selfdoc: --replace and --strict exclude each other\nTry 'selfdoc pack --help' for more information.\nexit 2\n"},
       {"pack " + input + " -o " + packed + " --stub " + ShellQuote(dir_ + "/none"),
        "selfdoc: viewer stub " + dir_ +
            "/none: No such file or directory; give its path with --stub PATH\nexit 1\n"},
@@ -149,12 +175,15 @@ TEST_F(PackE2eTest, ReadsNoFurtherThanADocumentCanNeed) {
   const std::string image = "head -c \"$(" + Packer() + " info " + packed + " | sed -n 's/^image end: *\\([0-9]*\\).*/\\1/p')\" " + packed;
 
   const std::pair<std::string, std::string> cases[] = {
-      {Packer() + " pack /dev/zero -o " + packed,
-       "selfdoc: /dev/zero:1:1: NUL character (--replace stores \"?\" instead)\nexit 1\n"},
-      {Packer() + " pack --replace /dev/zero -o " + packed,
-       "selfdoc: /dev/zero:1:65535: line longer than 65,534 characters\nexit 1\n"},
+      {Packer() + " pack /dev/zero -o " + packed, "selfdoc: /dev/zero: a binary file, not text (a NUL at 1:1)\nexit 1\n"},
+      {"tr '\\0' x < /dev/zero | " + Packer() + " pack - -o " + packed,
+       "selfdoc: standard input:1:65535: line longer than 65,534 characters; --wrap breaks long lines\nexit 1\n"},
+      {"tr '\\0' x < /dev/zero | " + Packer() + " pack --wrap - -o " + packed,
+       "selfdoc: standard input:1:1: more than 16,382 stored lines (counted after wrapping and page breaks), the "
+       "most a document holds; split the text, or keep its end (tail)\nexit 1\n"},
       {"yes | " + Packer() + " pack - -o " + packed,
-       "selfdoc: standard input:16383:1: more than 16,382 lines\nexit 1\n"},
+       "selfdoc: standard input:16383:1: more than 16,382 stored lines (counted after wrapping and page breaks), the "
+       "most a document holds; split the text, or keep its end (tail)\nexit 1\n"},
       {Packer() + " info /dev/zero",
        "selfdoc: /dev/zero: not a program: it starts with neither the ELF signature nor \"MZ\"\nexit 1\n"},
       {Packer() + " extract - < /dev/zero",
@@ -189,13 +218,13 @@ TEST_F(PackE2eTest, AFailedWriteOfStandardOutputIsAnError) {
 }
 
 TEST_F(PackE2eTest, MessagesShowControlCharactersEscaped) {
-  const std::string escaped = WriteFile("doc\x1B]0;owned\x07.txt", "x\n\x1B[2J\n");
-  const std::string c1 = WriteFile("c1.txt", "text \u009B2J\n");
+  const std::string escaped = WriteFile("doc\x1B]0;owned\x07.txt", std::string("x\n\x1B[2J\0", 7));
+  const std::string c1 = WriteFile("c1\u009B.txt", "text \u009B2J\n");
   EXPECT_EQ(Selfdoc("pack " + ShellQuote(escaped) + " -o " + ShellQuote(dir_ + "/out")),
-            "selfdoc: " + dir_ + "/doc\\x1B]0;owned\\x07.txt:2:1: control character U+001B (--replace stores \"?\" "
-            "instead)\nexit 1\n");
+            "selfdoc: " + dir_ + "/doc\\x1B]0;owned\\x07.txt: a binary file, not text (a NUL at 2:5)\nexit 1\n");
   EXPECT_EQ(Selfdoc("pack " + ShellQuote(c1) + " -o " + ShellQuote(dir_ + "/out")),
-            "selfdoc: " + c1 + ":1:6: control character U+009B (--replace stores \"?\" instead)\nexit 1\n");
+            "selfdoc: " + dir_ + "/c1\\u009B.txt: 1 character without a code page 437 glyph: 0 stored as near forms, 1 "
+            "as \"?\" (1:6 U+009B)\nexit 0\n");
 }
 
 TEST_F(PackE2eTest, StandardInputAndOutputStandForFiles) {
@@ -213,6 +242,88 @@ TEST_F(PackE2eTest, StandardInputAndOutputStandForFiles) {
        "after data:   not counted (read as a stream)\ndata:         matches the header\nexit 0\n"},
   };
   for (const auto& [command, expected] : cases) EXPECT_EQ(Shell(command), expected) << command;
+}
+
+TEST_F(PackE2eTest, NoDocumentGoesToATerminalAndNoPartOfOneIntoAPipe) {
+  const std::string input = ShellQuote(WriteFile("in.txt", "one\n"));
+  TmuxSession terminal(Packer() + " pack " + input + " -o -; echo \"exit $?\"; sleep 60");
+  ASSERT_TRUE(terminal.WaitFor("exit 2"));
+  const std::vector<std::string> screen = terminal.Capture();
+  EXPECT_EQ(Trimmed(screen[0]), "selfdoc: a document is not written to a terminal; give -o FILE");
+  EXPECT_EQ(Trimmed(screen[1]), "Try 'selfdoc pack --help' for more information.");
+  EXPECT_EQ(Trimmed(screen[2]), "exit 2");
+
+  // A refusal once the document has been begun: nothing reaches the pipe.
+  std::string text(300000, 'x');
+  text += "\n\u2014\n";
+  const std::string strict = ShellQuote(WriteFile("strict.txt", text));
+  const std::string status = ShellQuote(dir_ + "/status");
+  EXPECT_EQ(Shell("{ " + Packer() + " pack " + strict + " -o - --strict 2>/dev/null; echo $? > " + status +
+                  "; } | wc -c; cat " + status),
+            "0\n1\nexit 0\n");
+}
+
+TEST_F(PackE2eTest, TakesTheLicencesOfThisMachineAndItsManualPages) {
+  const std::string out = ShellQuote(dir_ + "/out");
+  const std::string expected = ShellQuote(dir_ + "/expected");
+  // Some licences have form feeds: each comes back without them, its tabs expanded.
+  int licences = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/usr/share/common-licenses")) {
+    if (!entry.is_regular_file() || entry.is_symlink()) continue;
+    ++licences;
+    const std::string licence = ShellQuote(entry.path());
+    EXPECT_EQ(Selfdoc("pack " + licence + " -o " + out), "exit 0\n") << licence;
+    EXPECT_EQ(Shell("tr -d '\\f' < " + licence + " | expand > " + expected + " && " + Packer() + " extract " + out +
+                    " | cmp - " + expected),
+              "exit 0\n")
+        << licence;
+  }
+  EXPECT_GT(licences, 0) << "no licences in /usr/share/common-licenses";
+
+  // A manual page rendered with its overstrikes comes out as col -b makes it.
+  if (Shell("man -w ls >/dev/null && command -v col >/dev/null") != "exit 0\n") {
+    GTEST_SKIP() << "no manual page of ls, or no col";
+  }
+  const std::string page = ShellQuote(dir_ + "/ls.1");
+  ASSERT_EQ(Shell("MAN_KEEP_FORMATTING=1 MANWIDTH=80 man -P cat ls > " + page + " 2>/dev/null && grep -q \"$(printf '\\b')\" " + page),
+            "exit 0\n");
+  ASSERT_EQ(Shell(Packer() + " pack " + page + " -o " + out + " 2>/dev/null && " + Packer() + " extract " + out +
+                  " > " + ShellQuote(dir_ + "/ls.back")),
+            "exit 0\n");
+  ASSERT_EQ(Shell("col -b < " + page + " > " + expected + " && " + Packer() + " pack " + expected + " -o " + out +
+                  " 2>/dev/null && " + Packer() + " extract " + out + " | cmp - " + ShellQuote(dir_ + "/ls.back")),
+            "exit 0\n");
+}
+
+TEST_F(PackE2eTest, TakesThisProjectsReadmeWithNearForms) {
+  const std::string readme = SELFDOC_SOURCE_DIR "/README.md";
+  const std::string out = ShellQuote(dir_ + "/out");
+  const std::string packed = Selfdoc("pack " + ShellQuote(readme) + " -o " + out);
+  EXPECT_TRUE(packed.starts_with("selfdoc: " + readme + ": ")) << packed;
+  EXPECT_NE(packed.find(" characters without a code page 437 glyph: "), std::string::npos) << packed;
+  EXPECT_TRUE(packed.ends_with("exit 0\n")) << packed;
+
+  // Line for line: the ASCII lines as they are, "—" as "--".
+  const auto lines = [](std::istream&& in) {
+    std::vector<std::string> all;
+    for (std::string line; std::getline(in, line);) all.push_back(line);
+    return all;
+  };
+  const std::vector<std::string> original = lines(std::ifstream(readme));
+  const std::vector<std::string> back = lines(std::istringstream(RunCommand(Packer() + " extract " + out)));
+  ASSERT_EQ(back.size(), original.size());
+  int dashes = 0;
+  for (std::size_t i = 0; i < original.size(); ++i) {
+    std::string expected = original[i];
+    if (std::all_of(expected.begin(), expected.end(), [](char c) { return (c & 0x80) == 0; })) {
+      EXPECT_EQ(Trimmed(back[i]), Trimmed(expected)) << "line " << i + 1;
+    }
+    for (std::size_t dash; (dash = expected.find("\u2014")) != std::string::npos; ++dashes) expected.replace(dash, 3, "--");
+    if (std::all_of(expected.begin(), expected.end(), [](char c) { return (c & 0x80) == 0; })) {
+      EXPECT_EQ(back[i], expected) << "line " << i + 1;
+    }
+  }
+  EXPECT_GT(dashes, 0);
 }
 
 TEST_F(PackE2eTest, TellsItsVersionAndTheVersionAndTargetOfADocument) {

@@ -70,9 +70,10 @@ TEST_F(InstalledTreeTest, AMovedInstallPacksAndOpensADocument) {
 }
 
 TEST_F(InstalledTreeTest, TheUnpackedDebianPackagePacksAndOpensADocument) {
-  // Depends comes from the libraries the packer links, the C library among them.
+  // Depends comes from the libraries the packer links, the C library and utf8proc among them.
   const std::string depends = Run("dpkg-deb -f " + ShellQuote(SELFDOC_DEB_FILE) + " Depends");
   EXPECT_NE(depends.find("libc6 (>= "), std::string::npos) << depends;
+  EXPECT_NE(depends.find("libutf8proc2 (>= "), std::string::npos) << depends;
 
   const std::string root = dir_ + "/root";
   ASSERT_EQ(Run("dpkg-deb -x " + ShellQuote(SELFDOC_DEB_FILE) + " " + ShellQuote(root)),

@@ -1,0 +1,75 @@
+// The controls of real files, between decoding and glyphs: line ends (LF, CR LF, or CR alone in a
+// file whose first line end is a CR), form feeds as page breaks, ANSI escape sequences removed,
+// backspace overstrikes resolved as col -b and less do. Every other control character goes on as
+// text (the glyph stage counts it). A NUL shows a binary file. For code page 437 input, whose
+// every byte is a glyph, Cp437Lines finds only the line ends and the tabs.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "pack/stages.hpp"
+
+namespace selfdoc {
+
+class Controls : public DecodedSink {
+ public:
+  Controls(TextSink& out, std::string_view name);
+
+  void Take(std::string_view utf8) override;
+  void Finish() override;
+  InputPosition NextPosition() const override;
+
+ private:
+  // Where an escape sequence is: after its ESC, in its parameters, in a string (OSC and its kind)
+  // or at an ESC inside that string.
+  enum class Sequence { None, Escape, Intermediate, Csi, String, StringEscape };
+
+  std::size_t TakeText(std::string_view text, std::size_t at);
+  void TakeControl(std::string_view text, std::size_t at);
+  std::size_t StepSequence(std::string_view text, std::size_t at);
+  std::size_t Overstrike(std::string_view text, std::size_t at);
+  void SettleCarriageReturn(bool lineFeedFollows);
+  void EndInputLine(InputPosition at);
+  void BreakPage();
+  void HandOn(std::string_view text, InputPosition at);
+  void Hold(std::string_view character, InputPosition at);
+  void ReleaseHeld();
+  void Advance(unsigned char byte);
+
+  TextSink& out_;
+  std::string_view name_;
+  InputPosition at_;  // where the next character stands (a pending CR's own place)
+  std::string_view run_;  // text of the current piece not yet handed on
+  InputPosition runAt_;
+  std::string held_;  // the line's last character, kept back for a backspace that may follow
+  InputPosition heldAt_;
+  bool overstriking_ = false;  // a backspace followed held_: the next character overstrikes it
+  InputPosition backspaceAt_;
+  bool carriageReturnPending_ = false;    // the last character was a CR: LF may follow
+  std::optional<bool> carriageReturnEndsLines_;  // settled by the first line end
+  Sequence sequence_ = Sequence::None;
+  InputPosition escapeAt_;
+  bool lineHasText_ = false;  // text has gone on since the line began
+  bool brokeByPage_ = false;  // the line began at a form feed that ended a line of text
+};
+
+class Cp437Lines : public DecodedSink {
+ public:
+  Cp437Lines(StoredSink& out, std::string_view name);
+
+  void Take(std::string_view bytes) override;
+  void Finish() override;
+  InputPosition NextPosition() const override;
+
+ private:
+  void EndLine();
+
+  StoredSink& out_;
+  std::string_view name_;
+  InputPosition at_;
+  bool carriageReturnPending_ = false;  // the last byte was a CR: LF may follow
+};
+
+}  // namespace selfdoc

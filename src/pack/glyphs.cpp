@@ -1,0 +1,356 @@
+#include "pack/glyphs.hpp"
+
+#include <utf8proc.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <langinfo.h>
+
+#include "pack/lines.hpp"
+#include "pack/messages.hpp"
+#include "text/strings.hpp"
+#include "text/cp437.hpp"
+#include "text/utf8.hpp"
+
+namespace selfdoc {
+namespace {
+
+const iconv_t NoIconv = reinterpret_cast<iconv_t>(-1);
+
+// The most code points one cluster gathers: a longer run of combining marks goes on as several.
+constexpr int LongestCluster = 32;
+
+// Characters that take no room, dropped: zero width space, non-joiner and joiner, word joiner,
+// the variation selectors of text and emoji style, and a byte order mark inside the text.
+constexpr char32_t ZeroWidth[] = {0x200B, 0x200C, 0x200D, 0x2060, 0xFE0E, 0xFE0F, 0xFEFF};
+
+// Characters that look like one glyph of code page 437: the hyphens, the figure and en dashes and
+// the minus sign, as '-'.
+constexpr std::pair<char32_t, char> LookAlikes[] = {
+    {0x2010, '-'}, {0x2011, '-'}, {0x2012, '-'}, {0x2013, '-'}, {0x2212, '-'},
+};
+
+bool IsZeroWidth(char32_t codePoint) {
+  for (const char32_t zeroWidth : ZeroWidth) {
+    if (codePoint == zeroWidth) return true;
+  }
+  return false;
+}
+
+bool IsControl(char32_t codePoint) { return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F); }
+
+// Cp437FromCodePoint at once for the code points up to the last glyph's, the ones that text
+// mostly holds: the stage asks it for every character.
+class GlyphLookup {
+ public:
+  GlyphLookup() {
+    for (char32_t codePoint = 0; codePoint < Covered; ++codePoint) {
+      const std::optional<uint8_t> glyph = Cp437FromCodePoint(codePoint);
+      bytes_[codePoint] = glyph ? static_cast<int16_t>(*glyph) : NoGlyph;
+    }
+  }
+  std::optional<uint8_t> operator()(char32_t codePoint) const {
+    if (codePoint >= Covered) return Cp437FromCodePoint(codePoint);
+    if (bytes_[codePoint] == NoGlyph) return std::nullopt;
+    return static_cast<uint8_t>(bytes_[codePoint]);
+  }
+
+ private:
+  static constexpr char32_t Covered = 0x2670;  // past U+266B, the last glyph's code point
+  static constexpr int16_t NoGlyph = -1;
+  std::array<int16_t, Covered> bytes_;
+};
+
+std::optional<uint8_t> GlyphOf(char32_t codePoint) {
+  static const GlyphLookup lookup;
+  return lookup(codePoint);
+}
+
+// Whether a grapheme cluster ends between the two code points. Below U+0300 no character joins
+// the one before it, nor the one after it (but CR to LF, which never meet here), so utf8proc is
+// asked only above.
+bool ClusterBreaks(char32_t before, char32_t after, int32_t& state) {
+  constexpr char32_t FirstCombiningMark = 0x300;
+  if (before < FirstCombiningMark && after < FirstCombiningMark) {
+    state = 0;
+    return true;
+  }
+  return utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(before), static_cast<utf8proc_int32_t>(after),
+                                          &state);
+}
+
+bool IsPrintableAscii(unsigned char byte) { return byte >= 0x20 && byte < 0x7F; }
+
+// How many bytes from `at` on are printable ASCII, eight at a time where it can.
+std::size_t PrintableAsciiRun(std::string_view text, std::size_t at) {
+  const std::size_t start = at;
+  for (; at + 8 <= text.size(); at += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    // Some byte is below 0x20 or above 0x7E (0x7F is DEL, a control).
+    if ((((word - 0x2020202020202020u) | word | (word + 0x0101010101010101u)) & 0x8080808080808080u) != 0) break;
+  }
+  while (at < text.size() && IsPrintableAscii(static_cast<unsigned char>(text[at]))) ++at;
+  return at - start;
+}
+
+// The cluster in Normalization Form C: its combining marks composed with their base.
+std::string Composed(std::string_view cluster) {
+  utf8proc_uint8_t* composed = nullptr;
+  const utf8proc_ssize_t length =
+      utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(cluster.data()), static_cast<utf8proc_ssize_t>(cluster.size()),
+                   &composed, static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+  if (length < 0) return std::string(cluster);
+  std::string text(reinterpret_cast<const char*>(composed), static_cast<std::size_t>(length));
+  std::free(composed);
+  return text;
+}
+
+// A UTF-8 locale for the transliteration, whose tables follow LC_CTYPE: C.UTF-8, or else the
+// user's own where it is UTF-8; null where there is none.
+locale_t Utf8Locale() {
+  if (const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr)) return utf8;
+  const locale_t own = newlocale(LC_CTYPE_MASK, "", nullptr);
+  if (own && std::strcmp(nl_langinfo_l(CODESET, own), "UTF-8") == 0) return own;
+  if (own) freelocale(own);
+  return nullptr;
+}
+
+// The thread's locale set to `locale` for as long as the object lives (none: left as it is).
+class LocaleInUse {
+ public:
+  explicit LocaleInUse(locale_t locale) : previous_(locale ? uselocale(locale) : nullptr) {}
+  ~LocaleInUse() {
+    if (previous_) uselocale(previous_);
+  }
+  LocaleInUse(const LocaleInUse&) = delete;
+  LocaleInUse& operator=(const LocaleInUse&) = delete;
+
+ private:
+  locale_t previous_;
+};
+
+// "LINE:COLUMN U+XXXX" of the first `most` changed characters.
+std::vector<std::string> Places(const GlyphReport& report, int most) {
+  std::vector<std::string> places;
+  for (const ChangedCharacter& changed : report.first) {
+    if (static_cast<int>(places.size()) == most) break;
+    places.push_back(PositionText(changed.at) + " " + CodePointText(changed.codePoint));
+  }
+  return places;
+}
+
+std::string WithoutGlyph(const GlyphReport& report, std::string_view name) {
+  return std::string(name) + ": " + Counted(report.Changed(), "character") + " without a code page 437 glyph: ";
+}
+
+// A text of one line as a StoredSink receives it, its tabs expanded.
+struct StoredText : StoredSink {
+  void AppendText(std::string_view stored, InputPosition) override { text += stored; }
+  void AppendForm(std::string_view stored, InputPosition) override { text += stored; }
+  void AppendTab(InputPosition) override { text.append(DefaultTabWidth - text.size() % DefaultTabWidth, ' '); }
+  void EndLine(InputPosition) override {}
+  std::string text;
+};
+
+}  // namespace
+
+std::string GlyphSummary(const GlyphReport& report, std::string_view name) {
+  if (report.Changed() == 0) return "";
+  std::string places;
+  for (const std::string& place : Places(report, SummarisedChanges)) places += (places.empty() ? "" : ", ") + place;
+  if (report.Changed() > SummarisedChanges) places += ", ...";
+  return WithoutGlyph(report, name) + GroupedNumber(report.nearForms) + " stored as near forms, " +
+         GroupedNumber(report.unknown) + " as \"?\" (" + places + ")";
+}
+
+std::string StrictRefusal(const GlyphReport& report, std::string_view name) {
+  return WithoutGlyph(report, name) + ListWithMore(Places(report, ListedChanges), report.Changed()) +
+         "; without --strict they are stored as near forms or \"?\"";
+}
+
+// ---- GlyphConverter ----
+
+GlyphConverter::GlyphConverter(GlyphMode mode) : mode_(mode) {}
+
+GlyphConverter::~GlyphConverter() {
+  if (iconv_ != NoIconv) iconv_close(iconv_);
+  if (locale_) freelocale(locale_);
+}
+
+std::string GlyphConverter::Convert(std::string_view text, InputPosition at) {
+  StoredText stored;
+  Glyphs glyphs(*this, stored);
+  glyphs.Text(text, at);
+  glyphs.Flush();
+  return std::move(stored.text);
+}
+
+void GlyphConverter::ConvertCluster(std::string_view cluster, InputPosition at, std::string& out) {
+  const Converted& converted = ConvertedCluster(cluster);
+  out += converted.form;
+  if (converted.changed) Record(converted.unknown, *converted.changed, at);
+}
+
+// A cluster of one character converts as every other of that character: kept once converted.
+const GlyphConverter::Converted& GlyphConverter::ConvertedCluster(std::string_view cluster) {
+  const Utf8Char first = DecodeUtf8(cluster);
+  if (first.length != cluster.size()) return multiple_ = ConvertComposed(Composed(cluster));
+  const auto [single, isNew] = singles_.try_emplace(first.codePoint);
+  if (isNew) single->second = ConvertComposed(Composed(cluster));
+  return single->second;
+}
+
+// A cluster whose characters all have glyphs (zero-width ones aside) is stored as they are.
+// Otherwise: under --replace and --strict it is "?"; with near forms, a first character without
+// one makes the cluster "?", and the later ones (marks) are stored as their near forms or dropped.
+GlyphConverter::Converted GlyphConverter::ConvertComposed(const std::string& composed) {
+  Converted converted;
+  for (std::string_view rest = composed; !rest.empty();) {
+    const Utf8Char character = DecodeUtf8(rest);
+    const std::string_view utf8 = rest.substr(0, character.length);
+    const bool first = rest.size() == composed.size();
+    rest.remove_prefix(character.length);
+    const char32_t codePoint = character.codePoint;
+    if (const std::optional<uint8_t> glyph = GlyphOf(codePoint)) {
+      converted.form.push_back(static_cast<char>(*glyph));
+      continue;
+    }
+    if (IsZeroWidth(codePoint)) continue;
+    if (!converted.changed) converted.changed = codePoint;
+    const std::optional<std::string> form = NearForm(codePoint, utf8);
+    if (form) {
+      converted.form += *form;
+    } else if (first) {
+      converted.unknown = true;
+      break;
+    }
+  }
+  if (converted.changed && (converted.unknown || mode_ != GlyphMode::NearForms)) {
+    converted.form = "?";
+    converted.unknown = true;
+  }
+  return converted;
+}
+
+std::optional<std::string> GlyphConverter::NearForm(char32_t codePoint, std::string_view utf8) {
+  if (mode_ != GlyphMode::NearForms || IsControl(codePoint)) return std::nullopt;
+  for (const auto& [lookAlike, glyph] : LookAlikes) {
+    if (codePoint == lookAlike) return std::string(1, glyph);
+  }
+  return Transliterated(utf8);
+}
+
+// iconv's transliteration of one character to code page 437: what it gives, unless that is "?",
+// which stands for no near form, or holds a control.
+std::optional<std::string> GlyphConverter::Transliterated(std::string_view utf8) {
+  if (iconv_ == NoIconv) {
+    locale_ = Utf8Locale();
+    report_.withoutUtf8Locale = locale_ == nullptr;
+    iconv_ = iconv_open("CP437//TRANSLIT", "UTF-8");
+    if (iconv_ == NoIconv) return std::nullopt;
+  }
+  const LocaleInUse inUse(locale_);
+  std::string in(utf8);
+  char out[64];
+  char* inAt = in.data();
+  char* outAt = out;
+  std::size_t inLeft = in.size(), outLeft = sizeof out;
+  const bool converted = iconv(iconv_, &inAt, &inLeft, &outAt, &outLeft) != static_cast<std::size_t>(-1);
+  iconv(iconv_, nullptr, nullptr, nullptr, nullptr);  // the next character starts afresh
+  const std::string form(out, static_cast<std::size_t>(outAt - out));
+  if (!converted || form == "?") return std::nullopt;
+  for (const char byte : form) {
+    if (IsControl(static_cast<unsigned char>(byte))) return std::nullopt;
+  }
+  return form;
+}
+
+void GlyphConverter::Record(bool unknown, char32_t codePoint, InputPosition at) {
+  ++(unknown ? report_.unknown : report_.nearForms);
+  if (static_cast<int>(report_.first.size()) < ListedChanges) report_.first.push_back({at, codePoint});
+}
+
+// ---- Glyphs ----
+
+Glyphs::Glyphs(GlyphConverter& converter, StoredSink& out) : converter_(converter), out_(out) {}
+
+void Glyphs::Text(std::string_view utf8, InputPosition at) {
+  std::size_t offset = 0;
+  while (offset < utf8.size()) {
+    // Printable ASCII goes on as it is: no two of its characters make one cluster. The last
+    // of a run starts a cluster, as a combining mark may follow it.
+    const bool clusterIsAscii =
+        cluster_.empty() || (cluster_.size() == 1 && IsPrintableAscii(static_cast<unsigned char>(cluster_[0])));
+    if (clusterIsAscii) {
+      const std::size_t run = PrintableAsciiRun(utf8, offset);
+      if (run > 1) {
+        FlushCluster();
+        FlushGlyphs();
+        out_.AppendText(utf8.substr(offset, run - 1), at);
+        offset += run - 1;
+        at.column += static_cast<int>(run - 1);
+        breakState_ = 0;
+      }
+    }
+    const Utf8Char character = DecodeUtf8(utf8.substr(offset));
+    TakeCharacter(utf8.substr(offset, character.length), character.codePoint, at);
+    offset += character.length;
+    ++at.column;
+  }
+}
+
+void Glyphs::EndLine(InputPosition at) {
+  Flush();
+  out_.EndLine(at);
+  breakState_ = 0;
+}
+
+void Glyphs::Flush() {
+  FlushCluster();
+  FlushGlyphs();
+}
+
+void Glyphs::TakeCharacter(std::string_view utf8, char32_t codePoint, InputPosition at) {
+  if (!cluster_.empty() && (clusterLength_ == LongestCluster || ClusterBreaks(lastCodePoint_, codePoint, breakState_))) {
+    FlushCluster();
+  }
+  if (cluster_.empty()) clusterAt_ = at;
+  cluster_ += utf8;
+  ++clusterLength_;
+  lastCodePoint_ = codePoint;
+}
+
+void Glyphs::FlushCluster() {
+  if (cluster_.empty()) return;
+  const std::optional<uint8_t> glyph = clusterLength_ == 1 ? GlyphOf(lastCodePoint_) : std::nullopt;
+  if (lastCodePoint_ == '\t') {  // always a cluster of its own
+    FlushGlyphs();
+    out_.AppendTab(clusterAt_);
+  } else if (glyph) {
+    AppendGlyph(static_cast<char>(*glyph), clusterAt_);
+  } else {
+    form_.clear();
+    converter_.ConvertCluster(cluster_, clusterAt_, form_);
+    FlushGlyphs();
+    out_.AppendForm(form_, clusterAt_);
+  }
+  cluster_.clear();
+  clusterLength_ = 0;
+}
+
+void Glyphs::AppendGlyph(char byte, InputPosition at) {
+  const bool follows = at.line == glyphsAt_.line && at.column == glyphsAt_.column + static_cast<int>(glyphs_.size());
+  if (!follows) FlushGlyphs();
+  if (glyphs_.empty()) glyphsAt_ = at;
+  glyphs_.push_back(byte);
+}
+
+void Glyphs::FlushGlyphs() {
+  if (glyphs_.empty()) return;
+  out_.AppendText(glyphs_, glyphsAt_);
+  glyphs_.clear();
+}
+
+}  // namespace selfdoc

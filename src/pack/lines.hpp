@@ -1,0 +1,66 @@
+// Lines and limits: the stored text laid out in the document's lines. Tabs are expanded; with
+// --wrap long lines are broken (LineWrapper), without it a line is refused past the longest a
+// document holds, and the lines with text beyond what the viewer can scroll to are noted. Past
+// the most lines a document holds, the text is refused.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pack/stages.hpp"
+#include "pack/wrap.hpp"
+
+namespace selfdoc {
+
+constexpr int DefaultTabWidth = 8;
+constexpr int DefaultWrapWidth = 80;
+
+struct LayoutOptions {
+  int tabWidth = DefaultTabWidth;  // tabs go to the next multiple of this column; 0 keeps them
+  std::optional<int> wrapWidth;    // --wrap at this width
+};
+
+// How many lines the viewer cannot show to their end, having text beyond LastViewableChar.
+struct ReachReport {
+  int lines = 0;
+  std::vector<int> first;  // the input line numbers of the first SummarisedLines of them
+};
+
+// How many line numbers the reach warning names.
+constexpr int SummarisedLines = 5;
+
+// The warning after a pack whose lines reach further than the viewer scrolls; empty for none.
+std::string ReachWarning(const ReachReport& reach, std::string_view name);
+
+class Lines : public StoredSink, private LineSink {
+ public:
+  Lines(const LayoutOptions& options, LineSink& out, std::string_view name);
+
+  void AppendText(std::string_view stored, InputPosition at) override;
+  void AppendForm(std::string_view stored, InputPosition at) override;
+  void AppendTab(InputPosition at) override;
+  void EndLine(InputPosition at) override;
+
+  const ReachReport& Reach() const { return reach_; }
+
+ private:
+  void Start(InputPosition at);
+  void Add(std::string_view stored, InputPosition at, bool onePerCharacter);
+  void NoteReach();
+  void Line(std::string_view stored) override;
+
+  const LayoutOptions options_;
+  LineSink& out_;
+  std::string_view name_;
+  std::optional<LineWrapper> wrapper_;
+  std::string line_;  // the line so far, without --wrap
+  int column_ = 0;    // stored characters so far in the line (before it is wrapped)
+  bool lineStarted_ = false;
+  InputPosition lineAt_;  // where the line's first character stands
+  int lineCount_ = 0;
+  ReachReport reach_;
+};
+
+}  // namespace selfdoc

@@ -1,0 +1,143 @@
+// Lines and limits: --wrap, tabs, the longest line and the most lines a document holds, and the
+// lines that reach further than the viewer scrolls.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pack/lines.hpp"
+#include "pack/pack_error.hpp"
+#include "pack/wrap.hpp"
+#include "pack_sinks.hpp"
+
+namespace selfdoc {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+struct WrapCase {
+  std::string line;
+  int width;
+  Texts wrapped;
+};
+
+TEST(WrapLine, BreaksAtBlanksKeepingTheIndentationAndCutsLongWords) {
+  const std::string blanks12(12, ' ');
+  const WrapCase cases[] = {
+      {"short", 10, {"short"}},
+      {"", 10, {""}},
+      {"the quick brown fox", 10, {"the quick", "brown fox"}},
+      {"abcde fgh", 5, {"abcde", "fgh"}},
+      {"abc    def  ", 5, {"abc", "def  "}},
+      {"abc          ", 5, {"abc"}},
+      {"    alpha beta gamma delta", 16, {"    alpha beta", "    gamma delta"}},
+      {"        alpha beta gamma", 16, {"        alpha", "beta gamma"}},
+      {"abcdefghijklmnop", 5, {"abcde", "fghij", "klmno", "p"}},
+      {"  abcdefghij", 6, {"  abcd", "  efgh", "  ij"}},
+      {blanks12 + "word", 8, {"        ", "word"}},
+      {"a b", 1, {"a", "b"}},
+  };
+  for (const WrapCase& c : cases) {
+    EXPECT_EQ(WrapLine(c.line, c.width), c.wrapped) << "'" << c.line << "' at " << c.width;
+    // Handed over a character at a time, the line breaks the same.
+    testing::RecordedLines out;
+    LineWrapper wrapper(c.width, out);
+    for (const char character : c.line) wrapper.Append(std::string_view(&character, 1));
+    wrapper.EndLine();
+    EXPECT_EQ(out.lines, c.wrapped) << "'" << c.line << "' at " << c.width << ", a character at a time";
+  }
+}
+
+// The refusal of handing `take` the Lines stage, or "" when it takes it.
+std::string Refusal(const LayoutOptions& options, const std::function<void(Lines&)>& take) {
+  testing::RecordedLines out;
+  Lines lines(options, out, "in.txt");
+  try {
+    take(lines);
+  } catch (const PackError& error) {
+    return error.what();
+  }
+  return "";
+}
+
+TEST(Lines, ExpandsTabsToTheStopsOfTheStoredLine) {
+  struct Case {
+    int tabWidth;
+    Texts lines;
+  };
+  for (const Case& c : {Case{8, {"a       b", "--      x", "        "}}, Case{4, {"a   b", "--  x", "    "}},
+                        Case{0, {"a\tb", "--\tx", "\t"}}}) {
+    testing::RecordedLines out;
+    Lines lines({.tabWidth = c.tabWidth}, out, "in.txt");
+    lines.AppendText("a", {1, 1});
+    lines.AppendTab({1, 2});
+    lines.AppendText("b", {1, 3});
+    lines.EndLine({1, 4});
+    lines.AppendForm("--", {2, 1});
+    lines.AppendTab({2, 2});
+    lines.AppendText("x", {2, 3});
+    lines.EndLine({2, 4});
+    lines.AppendTab({3, 1});
+    lines.EndLine({3, 2});
+    EXPECT_EQ(out.lines, c.lines) << "tabs of " << c.tabWidth;
+  }
+}
+
+TEST(Lines, RefusesPastTheLongestLineAndTheMostLines) {
+  const std::string tooLong = "line longer than 65,534 characters; --wrap breaks long lines";
+  const std::string tooMany =
+      "more than 16,382 stored lines (counted after wrapping and page breaks), the most a document holds; split "
+      "the text, or keep its end (tail)";
+  const std::string x65533(65533, 'x');
+  EXPECT_EQ(Refusal({}, [&](Lines& lines) { lines.AppendText(x65533 + "x", {1, 1}); }), "");
+  EXPECT_EQ(Refusal({}, [&](Lines& lines) { lines.AppendText(x65533 + "xx", {1, 1}); }), "in.txt:1:65535: " + tooLong);
+  EXPECT_EQ(Refusal({}, [&](Lines& lines) {
+              lines.AppendText(x65533, {2, 1});
+              lines.AppendForm("--", {2, 65534});
+            }),
+            "in.txt:2:65534: " + tooLong);
+  EXPECT_EQ(Refusal({}, [&](Lines& lines) {
+              lines.AppendText(std::string(65531, 'x'), {1, 1});
+              lines.AppendTab({1, 65532});
+            }),
+            "in.txt:1:65532: " + tooLong);
+  // With --wrap no line is too long.
+  EXPECT_EQ(Refusal({.wrapWidth = 80}, [&](Lines& lines) { lines.AppendText(x65533 + " " + x65533, {1, 1}); }), "");
+
+  const auto manyLines = [](int count, std::string_view text) {
+    return [count, text](Lines& lines) {
+      for (int line = 1; line <= count; ++line) {
+        lines.AppendText(text, {line, 1});
+        lines.EndLine({line, 1 + static_cast<int>(text.size())});
+      }
+    };
+  };
+  EXPECT_EQ(Refusal({}, manyLines(16382, "")), "");
+  EXPECT_EQ(Refusal({}, manyLines(16383, "")), "in.txt:16383:1: " + tooMany);
+  // Counted as stored: two lines from each wrapped one.
+  EXPECT_EQ(Refusal({.wrapWidth = 5}, manyLines(8191, "abcde fghij")), "");
+  EXPECT_EQ(Refusal({.wrapWidth = 5}, manyLines(8192, "abcde fghij")), "in.txt:8192:1: " + tooMany);
+}
+
+TEST(Lines, NotesTheLinesWithTextBeyondWhatTheViewerScrollsTo) {
+  testing::RecordedLines out;
+  Lines lines({}, out, "in.txt");
+  const std::string last(254, 'x');
+  const std::vector<std::string> texts = {last, last + "y", last + "   ", "short", last + " y", last + "y",
+                                          last + "y", last + "y", last + "y"};
+  for (int line = 1; line <= static_cast<int>(texts.size()); ++line) {
+    lines.AppendText(texts[static_cast<std::size_t>(line - 1)], {line, 1});
+    lines.EndLine({line, 300});
+  }
+  EXPECT_EQ(lines.Reach().lines, 6);
+  EXPECT_EQ(ReachWarning(lines.Reach(), "in.txt"),
+            "in.txt: 6 lines have text beyond character 254, further than the viewer scrolls (lines 2, 5, 6, 7, 8 and "
+            "1 more); --wrap breaks long lines");
+  EXPECT_EQ(ReachWarning({1, {3}}, "in.txt"),
+            "in.txt: 1 line has text beyond character 254, further than the viewer scrolls (line 3); --wrap breaks "
+            "long lines");
+  EXPECT_EQ(ReachWarning({}, "in.txt"), "");
+}
+
+}  // namespace
+}  // namespace selfdoc
