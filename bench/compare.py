@@ -49,6 +49,8 @@ APPLICATION_DOWN_KEY = b"\x1bOB"
 LESS = shutil.which("less")
 GREP = shutil.which("grep")
 ICONV = shutil.which("iconv")
+CAT = shutil.which("cat")
+CP = shutil.which("cp")
 PACK_MEMORY_MIB = 64  # the most the packer may hold, whatever the size of its text
 
 
@@ -254,26 +256,44 @@ def cpu_of(argv):
     return usage.ru_utime + usage.ru_stime
 
 
-def peak_of(argv):
-    """A command's peak memory (VmHWM) in KiB. Its output goes into a pipe that is read a piece at
+def usage_of(argv, piped_input=None):
+    """A command's CPU seconds and peak memory (VmHWM) in KiB; `piped_input`, a file, comes to its
+    standard input through a pipe (from cat). Its output goes into a pipe that is read a piece at
     a time, VmHWM (which only grows) taken before each piece, so that the last look comes while the
     command waits to write its end. (ru_maxrss would count the memory of this process, which the
     child shares until its exec.)"""
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin")}
     read_end, write_end = os.pipe()
     actions = [(os.POSIX_SPAWN_DUP2, write_end, 1), (os.POSIX_SPAWN_OPEN, 2, os.devnull, os.O_WRONLY, 0),
                (os.POSIX_SPAWN_CLOSE, read_end)]
-    pid = os.posix_spawn(argv[0], argv, {"PATH": os.environ.get("PATH", "/usr/bin:/bin")}, file_actions=actions)
+    feeder = None
+    if piped_input:
+        input_read, input_write = os.pipe()
+        feeder = os.posix_spawn(CAT, [CAT, piped_input], env, file_actions=[
+            (os.POSIX_SPAWN_DUP2, input_write, 1), (os.POSIX_SPAWN_CLOSE, input_read)])
+        os.close(input_write)
+        actions += [(os.POSIX_SPAWN_DUP2, input_read, 0)]
+    pid = os.posix_spawn(argv[0], argv, env, file_actions=actions)
     os.close(write_end)
+    if feeder:
+        os.close(input_read)
     peak = 0
     while True:
         peak = max(peak, peak_memory_kib(pid) or 0)
         if not os.read(read_end, 1 << 16):
             break
     os.close(read_end)
-    _, status = os.waitpid(pid, 0)
+    _, status, usage = os.wait4(pid, 0)
+    if feeder:
+        os.waitpid(feeder, 0)
     if os.waitstatus_to_exitcode(status) != 0:
         raise SystemExit("%s ended with status %d" % (" ".join(argv), os.waitstatus_to_exitcode(status)))
-    return peak
+    return usage.ru_utime + usage.ru_stime, peak
+
+
+def peak_of(argv):
+    """A command's peak memory (VmHWM) in KiB, as usage_of takes it."""
+    return usage_of(argv)[1]
 
 
 def best_of(runs, scenario, path):
@@ -343,9 +363,9 @@ def near_forms_text(text, work):
 
 
 def measure_pack(build, documents, work):
-    """The packer and iconv on the same texts: (CPU seconds, peak KiB) pairs by text."""
+    """The packer, iconv and cp on the same texts: (CPU seconds, peak KiB) pairs by text."""
     packer = os.path.join(build, "selfdoc")
-    doc = os.path.join(work, "packed")
+    doc, copy = os.path.join(work, "packed"), os.path.join(work, "copy")
     texts = {width: documents[width][0] for width in WIDTHS}
     texts["near"] = near_forms_text(texts[1000], work)
     figures = {}
@@ -353,7 +373,9 @@ def measure_pack(build, documents, work):
         iconv = [ICONV, "-f", "UTF-8", "-t", "CP437//TRANSLIT" if key == "near" else "CP437", text]
         figures[key] = ((min(cpu_of([packer, "pack", text, "-o", doc]) for _ in range(RUNS)),
                          peak_of([packer, "pack", text, "-o", "-"])),
-                        (min(cpu_of(iconv) for _ in range(RUNS)), peak_of(iconv)))
+                        (min(cpu_of(iconv) for _ in range(RUNS)), peak_of(iconv)),
+                        (min(cpu_of([CP, text, copy]) for _ in range(RUNS)), peak_of([CP, text, "/dev/stdout"])))
+    os.remove(copy)
     print("  packer done", flush=True)
     return figures
 
@@ -424,21 +446,35 @@ def measure(documents, work):
 
 
 def measure_largest(build, work):
-    """The largest document, made in the work folder, read in from the disk and removed after:
-    (CPU seconds, peak KiB) pairs for the start of selfdoc and of less, selfdoc's End and search,
-    and the size of its data."""
-    text, doc = make_document(build, work, LARGEST_WIDTH)
+    """The largest document, packed in the work folder, read in from the disk and removed after,
+    by what is measured on it: (CPU seconds, peak KiB) pairs, or pairs of them for selfdoc and the
+    program beside it; and the size of its data."""
+    packer = os.path.join(build, "selfdoc")
+    subprocess.run([os.path.join(build, "selfdoc_bench"), "--write-text", work, str(LARGEST_WIDTH)], check=True)
+    text = os.path.join(work, "lines%d.txt" % LARGEST_WIDTH)
+    doc, copy = os.path.join(work, "doc%d" % LARGEST_WIDTH), os.path.join(work, "copy%d" % LARGEST_WIDTH)
+    iconv = [ICONV, "-f", "UTF-8", "-t", "CP437", text]
     try:
-        read_from_disk(doc)
+        read_from_disk(text)
         figures = {
+            "pack": ((cpu_of([packer, "pack", text, "-o", doc]), peak_of([packer, "pack", text, "-o", "-"])),
+                     (cpu_of(iconv), peak_of(iconv))),
+            "cp": (cpu_of([CP, text, copy]), peak_of([CP, text, "/dev/stdout"])),
+        }
+        os.remove(copy)
+        read_from_disk(doc)
+        figures.update({
             "start": (best_of(RUNS, viewer_start, doc), best_of(RUNS, less_start, text)),
             "end": best_of(RUNS, viewer_end, doc),
             "search": best_of(RUNS, viewer_search, doc),
+            "info": usage_of([packer, "info", "-"], doc),
+            "extract": usage_of([packer, "extract", "-"], doc),
             "size": os.path.getsize(text),
-        }
+        })
     finally:
-        os.remove(text)
-        os.remove(doc)
+        for path in (text, doc, copy):
+            if os.path.exists(path):
+                os.remove(path)
     print("  the largest document done", flush=True)
     return figures
 
@@ -457,6 +493,16 @@ def largest_rows(largest):
     for key, what in (("end", "Go to the end and exit"), ("search", "Search without a match and exit")):
         rows.append(("%s, CPU (the data read per CPU second, the start run left out)" % what, name,
                      "%s (%s)" % (ms(largest[key][0]), rate(largest_rate(largest, key))), "", ""))
+    (pack, pack_peak), (iconv, iconv_peak) = largest["pack"]
+    cp, cp_peak = largest["cp"]
+    rows += [("selfdoc pack vs iconv -t CP437, CPU", name, ms(pack), ms(iconv), ratio(iconv, pack)),
+             ("selfdoc pack vs iconv -t CP437, peak memory", name, mib(pack_peak), mib(iconv_peak),
+              ratio(iconv_peak, pack_peak)),
+             ("selfdoc pack vs cp, CPU", name, ms(pack), ms(cp), ratio(cp, pack)),
+             ("selfdoc pack vs cp, peak memory", name, mib(pack_peak), mib(cp_peak), ratio(cp_peak, pack_peak))]
+    for key in ("info", "extract"):
+        cpu, peak = largest[key]
+        rows.append(("selfdoc %s - from a pipe: CPU, peak memory" % key, name, "%s, %s" % (ms(cpu), mib(peak)), "", ""))
     return rows
 
 
@@ -469,6 +515,14 @@ def largest_checks(largest):
         found = largest_rate(largest, key)
         checks.append(("%s, %s, the data in memory: at memory speed, at least 10 GB/s" % (what, LARGEST_LABEL),
                        rate(found), found >= 10e9))
+    (pack, pack_peak), (iconv, _) = largest["pack"]
+    pipe_peak = max(largest["info"][1], largest["extract"][1])
+    checks += [("Pack of the %s text: peak memory at most %d MiB" % (LARGEST_LABEL, PACK_MEMORY_MIB), mib(pack_peak),
+                pack_peak <= PACK_MEMORY_MIB * 1024),
+               ("Pack of the %s text: at most the CPU of iconv -f UTF-8 -t CP437" % LARGEST_LABEL,
+                "%s, %.2f× iconv's %s" % (ms(pack), pack / iconv, ms(iconv)), pack <= iconv),
+               ("info - and extract - of the %s document from a pipe: peak memory at most 64 MiB" % LARGEST_LABEL,
+                mib(pipe_peak), pipe_peak <= 64 * 1024)]
     return checks
 
 
@@ -488,16 +542,17 @@ def per_line_moved(figure, program):
 def pack_rows(pack):
     rows = []
     for key in (80, 1000, "near"):
-        (ours, our_peak), (theirs, their_peak) = pack[key]
+        (ours, our_peak), iconv, cp = pack[key]
         against = "iconv -t CP437//TRANSLIT" if key == "near" else "iconv -t CP437"
-        rows.append(("selfdoc pack vs %s, CPU" % against, LABEL[key], ms(ours), ms(theirs), ratio(theirs, ours)))
-        rows.append(("selfdoc pack vs %s, peak memory" % against, LABEL[key], mib(our_peak), mib(their_peak),
-                     ratio(their_peak, our_peak)))
+        for other, (theirs, their_peak) in [(against, iconv)] + ([("cp", cp)] if key == 1000 else []):
+            rows.append(("selfdoc pack vs %s, CPU" % other, LABEL[key], ms(ours), ms(theirs), ratio(theirs, ours)))
+            rows.append(("selfdoc pack vs %s, peak memory" % other, LABEL[key], mib(our_peak), mib(their_peak),
+                         ratio(their_peak, our_peak)))
     return rows
 
 
 def pack_checks(pack):
-    (ours, _), (theirs, _) = pack[1000]
+    (ours, _), (theirs, _), _ = pack[1000]
     peak = max(pack[key][0][1] for key in pack)
     return [
         ("Pack of the 16 MB text: at most the CPU of iconv -f UTF-8 -t CP437", "%s, %.2f× iconv's %s"
@@ -587,7 +642,7 @@ def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build-bench"))
     work = os.path.join(build, "bench-work")
-    for tool, name in ((LESS, "less"), (GREP, "grep"), (ICONV, "iconv")):
+    for tool, name in ((LESS, "less"), (GREP, "grep"), (ICONV, "iconv"), (CAT, "cat"), (CP, "cp")):
         if not tool:
             raise SystemExit("the comparison needs %s on the PATH" % name)
 

@@ -15,6 +15,7 @@
 #include "pack/targets.hpp"
 #include "pack/text_pipeline.hpp"
 #include "scratch_dir.hpp"
+#include "text/cp437.hpp"
 
 namespace selfdoc {
 namespace {
@@ -472,6 +473,23 @@ TEST_F(PackTest, InfoChecksDataOfManyPiecesAsIfWhole) {
     EXPECT_EQ(inspected.mismatch, c.mismatch) << c.name;
     EXPECT_EQ(inspected.longestLine, c.longestLine) << c.name;
     EXPECT_EQ(inspected.longestLineNumber, c.longestLineNumber) << c.name;
+  }
+}
+
+// Each byte as its glyph and each NUL as LF, at every place among printable ASCII (which is taken
+// eight bytes at a time).
+TEST(DataAsUtf8, EveryByteAsItsGlyphAtEveryPlace) {
+  const auto byByte = [](std::string_view bytes) {
+    std::string text;
+    for (const char byte : bytes) text += byte == '\0' ? "\n" : GlyphUtf8(static_cast<uint8_t>(byte));
+    return text;
+  };
+  for (int byte = 0; byte < 256; ++byte) {
+    for (std::size_t place = 0; place < 17; ++place) {
+      std::string piece = "The quick brown fox~";
+      piece[place] = static_cast<char>(byte);
+      ASSERT_EQ(DataAsUtf8(piece), byByte(piece)) << "byte " << byte << " at " << place;
+    }
   }
 }
 

@@ -126,6 +126,15 @@ class LineCheck {
   std::string mismatch_;  // the first line that breaks a rule
 };
 
+// Whether the eight bytes of `word` are all printable ASCII (0x20 to 0x7E), each its own glyph:
+// none has its top bit set, none becomes 0x80 or more by adding 1 (0x7F), and none borrows when
+// 0x20 is taken from it (below 0x20).
+bool AllPrintableAscii(uint64_t word) {
+  constexpr uint64_t Ones = 0x0101010101010101;
+  constexpr uint64_t TopBits = Ones * 0x80;
+  return ((word | (word + Ones) | ((word - Ones * 0x20) & ~word)) & TopBits) == 0;
+}
+
 // Why the header alone rules its data out, or empty.
 std::string CheckDataSize(const DocHeader& header) {
   if (header.DataSize <= 0) {
@@ -284,15 +293,34 @@ std::string FormatInfo(const PackedDocument& document) {
 }
 
 std::string DataAsUtf8(std::string_view piece) {
-  std::string text;
-  text.reserve(piece.size());
-  for (const char byte : piece) {
-    if (byte == '\0') {
-      text.push_back('\n');
-    } else {
-      text += GlyphUtf8(static_cast<uint8_t>(byte));
+  // Each byte's text in four bytes, its length in the last: the NUL that ends a line as LF.
+  static const std::array<std::array<char, 4>, 256> Texts = [] {
+    std::array<std::array<char, 4>, 256> texts{};
+    for (std::size_t byte = 0; byte < texts.size(); ++byte) {
+      const std::string_view glyph = byte == 0 ? "\n" : GlyphUtf8(static_cast<uint8_t>(byte));
+      std::copy(glyph.begin(), glyph.end(), texts[byte].begin());
+      texts[byte][3] = static_cast<char>(glyph.size());
     }
+    return texts;
+  }();
+  std::string text(piece.size() * 3 + 1, '\0');  // a glyph takes at most 3 bytes of UTF-8
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < piece.size();) {
+    uint64_t word;
+    if (i + sizeof word <= piece.size()) {
+      std::memcpy(&word, piece.data() + i, sizeof word);
+      if (AllPrintableAscii(word)) {
+        std::memcpy(text.data() + length, &word, sizeof word);
+        length += sizeof word;
+        i += sizeof word;
+        continue;
+      }
+    }
+    const std::array<char, 4>& glyph = Texts[static_cast<uint8_t>(piece[i++])];
+    std::memcpy(text.data() + length, glyph.data(), glyph.size());
+    length += static_cast<std::size_t>(glyph[3]);
   }
+  text.resize(length);
   return text;
 }
 
