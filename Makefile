@@ -67,10 +67,10 @@ bench:
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	python3 bench/compare.py $(BENCH_BUILD)
 
-# Packs the sample document behind the viewer and opens it.
+# Lays out the sample document (Markdown), packs it behind the viewer and opens it.
 demo: setup-build
 	$(MAKE) --no-print-directory all
-	$(BUILD)/selfdoc pack docs/sample.txt -o $(BUILD)/sample
+	$(BUILD)/selfdoc pack docs/sample.md -o $(BUILD)/sample
 	$(BUILD)/sample
 
 clean:

@@ -24,5 +24,5 @@ foreach(stub selfdoc-view-linux-x86_64 selfdoc-view-linux-aarch64 selfdoc-view-w
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/man/selfdoc.1 ${PROJECT_SOURCE_DIR}/man/selfdoc-view.1
         DESTINATION share/man/man1)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/sample.txt
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/sample.md
         DESTINATION share/doc/selfdoc)

@@ -44,7 +44,8 @@ if ((width % COLS != 0 || height % ROWS != 0)); then
 fi
 cell_height=$((height / ROWS))
 
-pictures=(screenshot-first-page.png screenshot-find-prompt.png screenshot-find-match.png)
+pictures=(screenshot-first-page.png screenshot-find-prompt.png screenshot-find-match.png
+  screenshot-readme.png screenshot-readme-table.png)
 
 # The colour most of the status line's pixels have.
 status_line_colour() {

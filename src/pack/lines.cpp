@@ -7,8 +7,13 @@
 namespace selfdoc {
 namespace {
 
-std::string LineTooLong() {
-  return "line longer than " + GroupedNumber(limits::MaxLineLength) + " characters; --wrap breaks long lines";
+// What makes lines shorter: --wrap, where the lines are not a laid-out page already.
+std::string LongLineHint(bool laidOut) {
+  return laidOut ? ": code or a table, which are not wrapped" : "; --wrap breaks long lines";
+}
+
+std::string LineTooLong(bool laidOut) {
+  return "line longer than " + GroupedNumber(limits::MaxLineLength) + " characters" + LongLineHint(laidOut);
 }
 
 std::string TooManyLines() {
@@ -19,14 +24,14 @@ std::string TooManyLines() {
 
 }  // namespace
 
-std::string ReachWarning(const ReachReport& reach, std::string_view name) {
+std::string ReachWarning(const ReachReport& reach, std::string_view name, bool laidOut) {
   if (reach.lines == 0) return "";
   std::vector<std::string> numbers;
   for (const int line : reach.first) numbers.push_back(std::to_string(line));
   return std::string(name) + ": " + Counted(reach.lines, "line") + (reach.lines == 1 ? " has" : " have") +
          " text beyond character " + std::to_string(limits::LastViewableChar) +
          ", further than the viewer scrolls (" + (reach.lines == 1 ? "line " : "lines ") +
-         ListWithMore(numbers, reach.lines) + "); --wrap breaks long lines";
+         ListWithMore(numbers, reach.lines) + ")" + LongLineHint(laidOut);
 }
 
 Lines::Lines(const LayoutOptions& options, LineSink& out, std::string_view name)
@@ -80,7 +85,7 @@ void Lines::Add(std::string_view stored, InputPosition at, bool onePerCharacter)
     const std::size_t room = static_cast<std::size_t>(limits::MaxLineLength) - line_.size();
     if (stored.size() > room) {
       if (onePerCharacter) at.column += static_cast<int>(room);
-      RefuseAt(name_, at, LineTooLong());
+      RefuseAt(name_, at, LineTooLong(options_.laidOut));
     }
     line_ += stored;
   }

@@ -20,6 +20,7 @@ constexpr int DefaultWrapWidth = 80;
 struct LayoutOptions {
   int tabWidth = DefaultTabWidth;  // tabs go to the next multiple of this column; 0 keeps them
   std::optional<int> wrapWidth;    // --wrap at this width
+  bool laidOut = false;  // the lines are a laid-out page (Markdown), whose long lines are code or tables
 };
 
 // How many lines the viewer cannot show to their end, having text beyond LastViewableChar.
@@ -32,7 +33,7 @@ struct ReachReport {
 constexpr int SummarisedLines = 5;
 
 // The warning after a pack whose lines reach further than the viewer scrolls; empty for none.
-std::string ReachWarning(const ReachReport& reach, std::string_view name);
+std::string ReachWarning(const ReachReport& reach, std::string_view name, bool laidOut = false);
 
 class Lines : public StoredSink, private LineSink {
  public:

@@ -2,6 +2,7 @@
 // back out (extract). This file is the command line only.
 #include <getopt.h>
 
+#include <cctype>
 #include <charconv>
 #include <optional>
 #include <cstdio>
@@ -66,7 +67,10 @@ INPUT "-" is standard input; with -o - the document goes to standard output
                        0 keeps each tab as a character, shown as its glyph
       --wrap           break lines longer than the width at blanks, the
                        continuation lines indented as the first
-      --width=N        the width for --wrap (default 80)
+      --width=N        the width for --wrap, or of a Markdown page (default 80)
+      --markdown       lay INPUT out as Markdown, as for a name that ends in .md
+                       or .markdown
+      --plain          take INPUT line for line, as it stands, whatever its name
       --replace        store "?" for each character without a glyph, instead
                        of its near form
       --strict         refuse INPUT if any character has no glyph, naming where
@@ -98,6 +102,13 @@ names the lines with text beyond it.
 A binary file (a NUL in it, or the signature of an executable or of compressed
 data at its start) is refused, as is text that is not UTF-8 without --encoding.
 
+Markdown (GitHub's, with tables, task lists, autolinks and strikethrough) is
+laid out as a page of --width characters, counted as stored: titles boxed,
+paragraphs wrapped, lists with bullets, quotes with a bar, tables drawn, code
+kept as written; the addresses of links and images become numbered notes listed
+at the end. Only code and tables too wide to fit keep longer lines. Markdown is
+read whole, up to 2 MiB; --wrap is implied.
+
 ATTR is an attribute byte in hexadecimal (0x1E or 1E), or colours by name:
 "FG on BG", or "FG" alone for a black background, optionally preceded by
 "blinking". Both take black, blue, green, cyan, red, magenta, brown and
@@ -108,8 +119,9 @@ Exit status: 0 on success, 1 when INPUT cannot be packed, the viewer for the
 target is not there or a file cannot be read or written, 2 for a wrong command
 line (an unknown target or encoding among them, and -o - to a terminal).
 
-Example:
-  selfdoc pack README.txt -o readme --body "white on blue" --bar 0x3F
+Examples:
+  selfdoc pack README.md -o readme
+  selfdoc pack notes.txt -o notes --body "white on blue" --bar 0x3F
   man -P cat ls | selfdoc pack - -o ls-manual --wrap
 )";
 
@@ -178,7 +190,9 @@ enum LongOnlyOption {
   ReplaceOption,
   StrictOption,
   StubOption,
-  TargetOption
+  TargetOption,
+  MarkdownOption,
+  PlainOption
 };
 
 // The next option from getopt_long, with a wrong one turned into a UsageError.
@@ -237,6 +251,13 @@ GlyphMode GlyphModeArgument(GlyphMode current, GlyphMode wanted) {
   return wanted;
 }
 
+// Markdown, by the name of a file: "*.md" or "*.markdown", in any case.
+bool IsMarkdownName(std::string_view path) {
+  std::string lower(path);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.ends_with(".md") || lower.ends_with(".markdown");
+}
+
 // The single FILE argument that remains after the options.
 std::string OneOperand(int argc, char** argv, const char* what, const std::string& command) {
   if (optind >= argc) throw UsageError{std::string("missing ") + what, command};
@@ -259,10 +280,13 @@ int RunPack(int argc, char** argv) {
       {"strict", no_argument, nullptr, StrictOption},
       {"stub", required_argument, nullptr, StubOption},
       {"target", required_argument, nullptr, TargetOption},
+      {"markdown", no_argument, nullptr, MarkdownOption},
+      {"plain", no_argument, nullptr, PlainOption},
       {"help", no_argument, nullptr, 'h'},
       {nullptr, 0, nullptr, 0},
   };
   PackRequest request;
+  std::optional<bool> markdown;
   std::string_view target = HostTarget();
   TextOptions& text = request.text;
   bool wrap = false;
@@ -280,13 +304,22 @@ int RunPack(int argc, char** argv) {
       case StrictOption: text.glyphs = GlyphModeArgument(text.glyphs, GlyphMode::Strict); break;
       case StubOption: request.stub = optarg; break;
       case TargetOption: target = TargetArgument(optarg); break;
+      case MarkdownOption: markdown = true; break;
+      case PlainOption: markdown = false; break;
       case 'h': return PrintHelp(PackHelp);
     }
   }
   request.input = OneOperand(argc, argv, "INPUT", "pack");
   if (request.output.empty()) throw UsageError{"missing -o OUTPUT", "pack"};
-  if (width && !wrap) throw UsageError{"--width is the width for --wrap: give both", "pack"};
-  if (wrap) text.layout.wrapWidth = width.value_or(DefaultWrapWidth);
+  if (markdown.value_or(IsMarkdownName(request.input))) {
+    text.markdownWidth = width.value_or(DefaultWrapWidth);  // --wrap is implied
+  } else {
+    if (width && !wrap) {
+      throw UsageError{"--width is the width for --wrap or of a Markdown page: give --wrap or --markdown too",
+                       "pack"};
+    }
+    if (wrap) text.layout.wrapWidth = width.value_or(DefaultWrapWidth);
+  }
   if (request.output == StandardStream && StandardOutputIsTerminal()) {
     throw UsageError{"a document is not written to a terminal; give -o FILE", "pack"};
   }

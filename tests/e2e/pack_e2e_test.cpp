@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "pack/markdown/glyph_conversion.hpp"
 #include "pack/targets.hpp"
 #include "tmux_session.hpp"
+#include "program_file.hpp"
 #include "scratch_dir.hpp"
 
 namespace selfdoc {
@@ -117,7 +119,7 @@ TEST_F(PackE2eTest, CommandLineAnswersWithMessagesAndExitCodes) {
        "--encoding latin1 or --encoding cp1252\nexit 1\n"},
       {"pack /bin/ls -o " + packed, "selfdoc: /bin/ls: a binary file, not text (an ELF executable)\nexit 1\n"},
       {"pack " + input + " -o " + packed + " --width 60",
-       "selfdoc: --width is the width for --wrap: give both\nTry 'selfdoc pack --help' for more information.\nexit 2\n"},
+       "selfdoc: --width is the width for --wrap or of a Markdown page: give --wrap or --markdown too\nTry 'selfdoc pack --help' for more information.\nexit 2\n"},
       {"pack " + input + " -o " + packed + " --wrap --width 0",
        "selfdoc: --width: '0' is not a number of columns from 1 to 65534\n"
        "Try 'selfdoc pack --help' for more information.\nexit 2\n"},
@@ -325,7 +327,7 @@ TEST_F(PackE2eTest, TakesTheLicencesOfThisMachineAndItsManualPages) {
 TEST_F(PackE2eTest, TakesThisProjectsReadmeWithNearForms) {
   const std::string readme = SELFDOC_SOURCE_DIR "/README.md";
   const std::string out = ShellQuote(dir_ + "/out");
-  const std::string packed = Selfdoc("pack " + ShellQuote(readme) + " -o " + out);
+  const std::string packed = Selfdoc("pack --plain " + ShellQuote(readme) + " -o " + out);
   EXPECT_TRUE(packed.starts_with("selfdoc: " + readme + ": ")) << packed;
   EXPECT_NE(packed.find(" characters without a code page 437 glyph: "), std::string::npos) << packed;
   EXPECT_TRUE(packed.ends_with("exit 0\n")) << packed;
@@ -404,6 +406,128 @@ TEST_F(PackE2eTest, FindsTheViewerOfATargetBesideItsRealFileOrInAnInstalledTree)
   EXPECT_EQ(Shell(packer + " pack " + input + " -o " + out + " --target " + host), "exit 0\n");
   EXPECT_EQ(Shell(packer + " pack " + input + " -o " + out), "exit 0\n");
   EXPECT_EQ(Shell(packer + " info " + out + " | head -1"), "target:       " + host + "\nexit 0\n");
+}
+
+// The lines of `text` (UTF-8, each line ended by LF).
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  return lines;
+}
+
+TEST_F(PackE2eTest, LaysOutMarkdownByItsNameOrWhenAskedAndKeepsItAsItStandsWithPlain) {
+  const std::string markdown = "# Notes\n\nSome *text*.\n";
+  const std::string laidOut =
+      "╔══════════════════════════════════════════════════════════════════════════════╗\n"
+      "║                                    Notes                                     ║\n"
+      "╚══════════════════════════════════════════════════════════════════════════════╝\n"
+      "\nSome text.\n";
+  const std::string packed = ShellQuote(dir_ + "/packed");
+  const std::pair<std::string, std::string> cases[] = {
+      {"pack " + ShellQuote(WriteFile("notes.md", markdown)), laidOut},
+      {"pack " + ShellQuote(WriteFile("NOTES.MARKDOWN", markdown)), laidOut},
+      {"pack --markdown " + ShellQuote(WriteFile("notes.txt", markdown)), laidOut},
+      {"pack " + ShellQuote(dir_ + "/notes.txt"), markdown},
+      {"pack --plain " + ShellQuote(dir_ + "/notes.md"), markdown},
+      {"pack --markdown - < " + ShellQuote(dir_ + "/notes.md"), laidOut},
+      {"pack - < " + ShellQuote(dir_ + "/notes.md"), markdown},
+      {"pack --width 12 " + ShellQuote(dir_ + "/notes.md"),
+       "╔══════════╗\n║  Notes   ║\n╚══════════╝\n\nSome text.\n"},
+  };
+  for (const auto& [arguments, expected] : cases) {
+    ASSERT_EQ(Selfdoc(arguments + " -o " + packed), "exit 0\n") << arguments;
+    EXPECT_EQ(Selfdoc("extract " + packed), expected + "exit 0\n") << arguments;
+  }
+}
+
+TEST_F(PackE2eTest, MarkdownMessagesNameThePlacesOfTheInput) {
+  const std::string packed = ShellQuote(dir_ + "/packed");
+  const std::string wide = WriteFile("wide.md", "Text\n\n```\n" + std::string(300, 'x') + "\n```\n");
+  const std::string dash = WriteFile("dash.md", "# Title\n\n*Gr\u00FC\u00DFe* \u2014 hier.\n");
+  struct Case {
+    std::string arguments;
+    std::string messages;
+    std::string page;
+  };
+  const Case cases[] = {
+      {ShellQuote(dash),
+       "selfdoc: " + dash + ": 1 character without a code page 437 glyph: 1 stored as near forms, 0 as \"?\" (3:9 U+2014)\n",
+       "Grüße -- hier."},
+      {ShellQuote(wide),
+       "selfdoc: " + wide + ": 1 line has text beyond character 254, further than the viewer scrolls (line 3): code "
+       "or a table, which are not wrapped\n",
+       "    " + std::string(300, 'x')},
+      {"--markdown --encoding cp437 " + ShellQuote(WriteFile("cp437.txt", "Caf\x82 \x01\n")), "", "Café ☺"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Selfdoc("pack " + c.arguments + " -o " + packed), c.messages + "exit 0\n") << c.arguments;
+    EXPECT_EQ(LinesOf(RunCommand(Packer() + " extract " + packed)).back(), c.page) << c.arguments;
+  }
+}
+
+// Lines that a packed README may hold only in its code blocks: what the layout should have
+// turned into text.
+bool ShowsMarkup(const std::string& line) {
+  for (const char* markup : {"](", "**", "```", "|--", "<img", "<br>", "<br/", "<br ", "<p ", "<div", "<a href", "&amp;", "&lt;"}) {
+    if (line.find(markup) != std::string::npos) return true;
+  }
+  return line.starts_with("#");
+}
+
+constexpr const char* TableGlyphs[] = {"│", "┌", "├", "└"};
+
+// Checks the laid-out page of a README against its source: no markup left outside its code,
+// and no line wider than the page but the lines of code (which stand in the source as they
+// are) and of tables.
+void ExpectReadsLikeItsRenderedPage(const std::string& page, const std::string& source) {
+  for (const std::string& line : LinesOf(page)) {
+    const std::string text = line.substr(std::min(line.find_first_not_of(' '), line.size()));
+    const bool table = std::any_of(std::begin(TableGlyphs), std::end(TableGlyphs),
+                                   [&line](const char* glyph) { return line.find(glyph) != std::string::npos; });
+    const bool code = line.starts_with("    ") && !text.empty() && source.find(text) != std::string::npos;
+    if (code || table) continue;
+    EXPECT_FALSE(ShowsMarkup(text)) << line;
+    EXPECT_LE(CharacterCount(line), 80) << line;
+  }
+}
+
+TEST_F(PackE2eTest, ThisReadmeLaidOutReadsLikeItsRenderedPage) {
+  const std::string readme = SELFDOC_SOURCE_DIR "/README.md";
+  const std::string program = dir_ + "/readme";
+  ASSERT_TRUE(Selfdoc("pack " + ShellQuote(readme) + " -o " + ShellQuote(program)).ends_with("exit 0\n"));
+  const std::string page = RunCommand(Packer() + " extract " + ShellQuote(program));
+  ExpectReadsLikeItsRenderedPage(page, testing::ReadWholeFile(readme));
+
+  TmuxSession viewer(program, 80, 25);
+  ASSERT_TRUE(viewer.WaitFor("ESC to exit"));
+  const std::vector<std::string> screen = viewer.Capture();
+  std::string rule;
+  for (int i = 0; i < 78; ++i) rule += "═";
+  EXPECT_EQ(screen[0], "╔" + rule + "╗");
+  EXPECT_EQ(Trimmed(screen[1]), "║                                   selfdoc                                    ║");
+  EXPECT_EQ(Trimmed(screen[4]),
+            "A self-displaying document: one executable file that carries a text document");
+  viewer.SendKeys({"Escape"});
+  EXPECT_EQ(viewer.WaitForExit(), 0);
+}
+
+// The READMEs of the packages on this machine, written for GitHub.
+TEST_F(PackE2eTest, ReadmesOfThisMachineLaidOutReadLikeTheirRenderedPages) {
+  const std::vector<std::string> readmes = LinesOf(
+      RunCommand("ls /usr/share/doc/*/README.md /usr/share/doc/*/README.md.gz 2>/dev/null"));
+  if (readmes.empty()) GTEST_SKIP() << "no README.md in /usr/share/doc";
+  for (const std::string& readme : readmes) {
+    SCOPED_TRACE(readme);
+    const std::string source = RunCommand("gzip -dcf " + ShellQuote(readme));
+    const std::string program = dir_ + "/readme";
+    ASSERT_EQ(Shell("gzip -dcf " + ShellQuote(readme) + " | " + Packer() + " pack --markdown - -o " +
+                    ShellQuote(program) + " >/dev/null"),
+              "exit 0\n");
+    ExpectReadsLikeItsRenderedPage(RunCommand(Packer() + " extract " + ShellQuote(program)), source);
+  }
 }
 
 }  // namespace

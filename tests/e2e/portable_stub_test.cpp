@@ -117,7 +117,7 @@ TEST(DocumentInEmptyRoot, ShowsItsGlyphsSearchesAndExits) {
     EmptyRoot root;
     if (!root.Problem().empty()) GTEST_SKIP() << root.Problem();
     const std::string packed = RunCommand(ShellQuote(SELFDOC_PACK_BIN) + " pack " +
-                                          ShellQuote(SELFDOC_SOURCE_DIR "/docs/sample.txt") + " -o " +
+                                          ShellQuote(SELFDOC_SOURCE_DIR "/docs/sample.md") + " -o " +
                                           ShellQuote(root.Path() + "/doc") + " --stub " +
                                           ShellQuote(SELFDOC_VIEW_BIN) + " 2>&1; echo $?");
     ASSERT_EQ(packed, "0\n");

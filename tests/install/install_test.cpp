@@ -29,7 +29,7 @@ class InstalledTreeTest : public ::testing::Test {
   static void ExpectInstalledFiles(const std::string& prefix) {
     for (const char* file :
          {"bin/selfdoc", "lib/selfdoc/" SELFDOC_NATIVE_STUB, "share/man/man1/selfdoc.1",
-          "share/man/man1/selfdoc-view.1", "share/doc/selfdoc/README.md", "share/doc/selfdoc/sample.txt"}) {
+          "share/man/man1/selfdoc-view.1", "share/doc/selfdoc/README.md", "share/doc/selfdoc/sample.md"}) {
       EXPECT_TRUE(std::filesystem::is_regular_file(prefix + "/" + file)) << file;
     }
   }
@@ -38,7 +38,7 @@ class InstalledTreeTest : public ::testing::Test {
   // with `info`, and reads its first page in tmux before ending it with Esc.
   void ExpectPacksAndOpensTheSample(const std::string& packer) const {
     const std::string document = dir_ + "/sample";
-    const std::string sample = SELFDOC_SOURCE_DIR "/docs/sample.txt";
+    const std::string sample = SELFDOC_SOURCE_DIR "/docs/sample.md";
     ASSERT_EQ(Run(ShellQuote(packer) + " pack " + ShellQuote(sample) + " -o " + ShellQuote(document)),
               "exit 0\n");
     const std::string info = Run(ShellQuote(packer) + " info " + ShellQuote(document));
@@ -70,10 +70,12 @@ TEST_F(InstalledTreeTest, AMovedInstallPacksAndOpensADocument) {
 }
 
 TEST_F(InstalledTreeTest, TheUnpackedDebianPackagePacksAndOpensADocument) {
-  // Depends comes from the libraries the packer links, the C library and utf8proc among them.
+  // Depends comes from the libraries the packer links: the C library, utf8proc and the Markdown
+  // parser among them.
   const std::string depends = Run("dpkg-deb -f " + ShellQuote(SELFDOC_DEB_FILE) + " Depends");
-  EXPECT_NE(depends.find("libc6 (>= "), std::string::npos) << depends;
-  EXPECT_NE(depends.find("libutf8proc2 (>= "), std::string::npos) << depends;
+  for (const char* library : {"libc6 (>= ", "libutf8proc2 (>= ", "libcmark-gfm0", "libcmark-gfm-extensions0"}) {
+    EXPECT_NE(depends.find(library), std::string::npos) << depends;
+  }
 
   const std::string root = dir_ + "/root";
   ASSERT_EQ(Run("dpkg-deb -x " + ShellQuote(SELFDOC_DEB_FILE) + " " + ShellQuote(root)),

@@ -1,0 +1,28 @@
+#include "pack/markdown/glyph_conversion.hpp"
+
+#include <algorithm>
+
+namespace selfdoc {
+namespace {
+
+bool BeginsACharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }
+
+}  // namespace
+
+int CharacterCount(std::string_view utf8) {
+  return static_cast<int>(std::count_if(utf8.begin(), utf8.end(), BeginsACharacter));
+}
+
+SourcePosition Advanced(SourcePosition where, std::string_view passed) {
+  for (const char byte : passed) {
+    if (byte == '\n') {
+      ++where.line;
+      where.column = 1;
+    } else if (BeginsACharacter(byte)) {
+      ++where.column;
+    }
+  }
+  return where;
+}
+
+}  // namespace selfdoc

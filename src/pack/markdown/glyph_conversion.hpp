@@ -1,0 +1,27 @@
+// How the Markdown layout gets stored characters: a function that turns UTF-8 text into code
+// page 437, one byte per stored character, so that text is measured as it will be stored.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace selfdoc {
+
+// Where a piece of text begins in the input: line and column, both from 1, the column counted in
+// characters.
+struct SourcePosition {
+  int line = 1;
+  int column = 1;
+};
+
+// The characters of UTF-8 text: its bytes that begin one.
+int CharacterCount(std::string_view utf8);
+
+// The position right after `passed`, UTF-8 text that begins at `where`.
+SourcePosition Advanced(SourcePosition where, std::string_view passed);
+
+// Converts UTF-8 text that begins at a position of the input to its stored characters.
+using GlyphConversion = std::function<std::string(std::string_view utf8, SourcePosition where)>;
+
+}  // namespace selfdoc

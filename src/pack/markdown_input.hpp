@@ -1,0 +1,53 @@
+// Markdown as the packer's input: the decoded text gathered whole, since it is parsed whole, then
+// laid out as a page (pack/markdown) whose lines go on to the lines stage. The glyph stage's
+// converter stores the text of each element, so that near forms are measured as stored and
+// counted in its summary with their places in the input.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pack/glyphs.hpp"
+#include "pack/markdown/markdown_layout.hpp"
+#include "pack/stages.hpp"
+
+namespace selfdoc {
+
+class MarkdownText : public TextSink {
+ public:
+  explicit MarkdownText(std::string_view name) : name_(name) {}
+
+  // More of the text; past LargestMarkdownText it is refused.
+  void Text(std::string_view utf8, InputPosition at) override;
+  void EndLine(InputPosition at) override;
+
+  // Lays the text out and hands the page's lines to `out`, each at the input line of its block.
+  void LayOut(const MarkdownOptions& options, GlyphConverter& converter, StoredSink& out) const;
+
+ private:
+  void StartLine(InputPosition at);
+  InputPosition InputAt(SourcePosition where) const;
+
+  std::string_view name_;
+  std::string text_;  // the text, each line ended by LF
+  std::vector<InputPosition> lineStarts_;  // where each of its lines starts in the input
+  bool lineStarted_ = false;
+};
+
+// Code page 437 bytes as UTF-8 text for the Markdown parser: each byte as its glyph, but for the
+// line ends and the tab.
+class Cp437AsText : public DecodedSink {
+ public:
+  explicit Cp437AsText(DecodedSink& out) : out_(out) {}
+
+  void Take(std::string_view bytes) override;
+  void Finish() override { out_.Finish(); }
+  InputPosition NextPosition() const override { return out_.NextPosition(); }
+
+ private:
+  DecodedSink& out_;
+  std::string text_;
+};
+
+}  // namespace selfdoc

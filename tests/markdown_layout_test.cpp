@@ -1,0 +1,203 @@
+// The Markdown layout: small inputs and the page lines they lay out to, element by element.
+#include "pack/markdown/markdown_layout.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pack/glyphs.hpp"
+#include "text/cp437.hpp"
+
+namespace selfdoc {
+namespace {
+
+// The text's stored characters, near forms included, as the packer stores them.
+std::string StoredText(std::string_view utf8, SourcePosition where) {
+  static GlyphConverter converter(GlyphMode::NearForms);
+  return converter.Convert(utf8, {where.line, where.column});
+}
+
+// The page of `markdown` at `width`, each line's stored characters shown as their glyphs.
+std::vector<std::string> Page(const std::string& markdown, int width = 80) {
+  MarkdownOptions options;
+  options.width = width;
+  std::vector<std::string> shown;
+  LayOutMarkdown(markdown, options, StoredText, [&shown](std::string_view line, SourcePosition) {
+    std::string glyphs;
+    for (const char byte : line) glyphs += GlyphUtf8(static_cast<uint8_t>(byte));
+    shown.push_back(glyphs);
+  });
+  return shown;
+}
+
+struct Case {
+  const char* label;
+  std::string markdown;
+  int width;
+  std::vector<std::string> lines;
+};
+
+void ExpectPages(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    EXPECT_EQ(Page(c.markdown, c.width), c.lines) << c.label;
+  }
+}
+
+TEST(MarkdownLayout, BlocksOfText) {
+  ExpectPages({
+      {"an empty document", "", 80, {}},
+      {"blank lines only", "\n\n  \n", 80, {}},
+      {"paragraphs wrapped at blanks, one empty line between blocks",
+       "The quick brown fox\njumps over the lazy dog.\n\n\n\nSecond   paragraph.", 20,
+       {"The quick brown fox", "jumps over the lazy", "dog.", "", "Second paragraph."}},
+      {"hard line breaks kept", "one  \ntwo\\\nthree", 80, {"one", "two", "three"}},
+      {"a word longer than the width is cut, nothing lost", "ab abcdefghijklmnopqrstuvwxyz cd", 10,
+       {"ab", "abcdefghij", "klmnopqrst", "uvwxyz cd"}},
+      {"text measured as stored: … takes the three characters of its near form", "ab… cd", 6, {"ab...", "cd"}},
+      {"inline code, emphasis and strikethrough lose their markers",
+       "Use `make`, *now*, **really** ___now___ and ~~not~~ ~gone~.", 80,
+       {"Use make, now, really now and not gone."}},
+      {"a thematic break across the page", "a\n\n***\n\nb", 10, {"a", "", "──────────", "", "b"}},
+      {"front matter at the top is skipped", "---\ntitle: x\nlist: [a]\n---\nText", 80, {"Text"}},
+      {"front matter ended by ...", "---\na: 1\n...\n\nText", 80, {"Text"}},
+      {"a rule at the top with no end is no front matter", "---\nText", 10, {"──────────", "", "Text"}},
+  });
+}
+
+TEST(MarkdownLayout, Headings) {
+  ExpectPages({
+      {"level 1 in a double box the page's width, centred", "# Title", 20,
+       {"╔══════════════════╗", "║      Title       ║", "╚══════════════════╝"}},
+      {"a long title wraps inside its box", "# A title of many words", 13,
+       {"╔═══════════╗", "║  A title  ║", "║  of many  ║", "║   words   ║", "╚═══════════╝"}},
+      {"level 2 underlined with double lines, level 3 and below with single ones",
+       "## Part two\n### Step\n###### Six", 80, {"Part two", "════════", "", "Step", "────", "", "Six", "───"}},
+      {"setext headings", "Title\n=====\n\nPart\n----", 12,
+       {"╔══════════╗", "║  Title   ║", "╚══════════╝", "", "Part", "════"}},
+      {"a title too narrow for a box is underlined", "# Title", 4, {"Titl", "e", "════"}},
+  });
+}
+
+TEST(MarkdownLayout, Lists) {
+  ExpectPages({
+      {"a bullet for each level, each level 2 further in",
+       "- one\n- two\n  - nested\n    - deeper\n      - fourth\n- three", 80,
+       {"  ∙ one", "  ∙ two", "    o nested", "      ■ deeper", "        ∙ fourth", "  ∙ three"}},
+      {"continuation lines hung under the item's text", "- a long item that wraps", 12,
+       {"  ∙ a long", "    item", "    that", "    wraps"}},
+      {"a loose list: an empty line between items and between an item's blocks", "- a\n\n  more\n- b", 80,
+       {"  ∙ a", "", "    more", "", "  ∙ b"}},
+      {"numbers kept, right-aligned", "9. nine\n10. ten", 80, {"   9. nine", "  10. ten"}},
+      {"the delimiter kept", "3) c\n4) d", 80, {"  3) c", "  4) d"}},
+      {"task items", "- [ ] open\n- [x] done\n- plain\n1. [X] numbered", 80,
+       {"  [ ] open", "  [√] done", "  ∙ plain", "", "  1. [√] numbered"}},
+      {"lists inside items of the other kind", "- a\n  1. b\n\n1. c\n   - d", 80,
+       {"  ∙ a", "    1. b", "", "  1. c", "     o d"}},
+      {"an empty item keeps its bullet", "- \n- b", 80, {"  ∙", "  ∙ b"}},
+      {"code inside an item", "- item\n\n      code", 80, {"  ∙ item", "", "        code"}},
+  });
+}
+
+TEST(MarkdownLayout, QuotesAndCode) {
+  ExpectPages({
+      {"a bar and a blank before each line of a quote", "> quoted\n> > nested", 80,
+       {"│ quoted", "│", "│ │ nested"}},
+      {"a quote's text wrapped inside its bar", "> one two three four", 12, {"│ one two", "│ three four"}},
+      {"fenced code kept as written, indented 4, never wrapped, tabs expanded",
+       "```c\nint main() {\n\treturn 0;\n\n}\n```", 10,
+       {"    int main() {", "            return 0;", "", "    }"}},
+      {"indented code", "Text\n\n    indented  \n", 80, {"Text", "", "    indented"}},
+      {"an empty fence lays out nothing", "a\n\n```\n```\n\nb", 80, {"a", "", "b"}},
+      {"deep nesting stops indenting at half the page", std::string(120, '>') + " x", 20, {"│ │ │ │ │ x"}},
+  });
+}
+
+const std::string WideTable = "| Name | Description |\n|---|---|\n| selfdoc | a document that shows itself |";
+
+TEST(MarkdownLayout, Tables) {
+  ExpectPages({
+      {"columns fitted to their contents and aligned, the header set off",
+       "| Left | Centre | Right |\n|:-----|:------:|------:|\n| a | b | c |\n| longer cell | x | 1,000 |", 80,
+       {"┌─────────────┬────────┬───────┐", "│ Left        │ Centre │ Right │", "├─────────────┼────────┼───────┤",
+        "│ a           │   b    │     c │", "│ longer cell │   x    │ 1,000 │", "└─────────────┴────────┴───────┘"}},
+      {"a table wider than the page wraps its widest column", WideTable, 30,
+       {"┌─────────┬──────────────────┐", "│ Name    │ Description      │", "├─────────┼──────────────────┤",
+        "│ selfdoc │ a document that  │", "│         │ shows itself     │", "└─────────┴──────────────────┘"}},
+      {"one that cannot be fitted keeps its longest words whole", WideTable, 10,
+       {"┌─────────┬─────────────┐", "│ Name    │ Description │", "├─────────┼─────────────┤",
+        "│ selfdoc │ a document  │", "│         │ that shows  │", "│         │ itself      │",
+        "└─────────┴─────────────┘"}},
+      {"rows of several lines are ruled apart", WideTable + "\n| x | y |", 30,
+       {"┌─────────┬──────────────────┐", "│ Name    │ Description      │", "├─────────┼──────────────────┤",
+        "│ selfdoc │ a document that  │", "│         │ shows itself     │", "├─────────┼──────────────────┤",
+        "│ x       │ y                │", "└─────────┴──────────────────┘"}},
+      {"a short row is filled", "| a | b |\n|---|---|\n| c |", 80,
+       {"┌───┬───┐", "│ a │ b │", "├───┼───┤", "│ c │   │", "└───┴───┘"}},
+  });
+}
+
+TEST(MarkdownLayout, LinksAndImages) {
+  const auto Rule = [](int width) {
+    std::string line;
+    for (int i = 0; i < width; ++i) line += "─";
+    return line;
+  };
+  ExpectPages({
+      {"links numbered, each address listed once at the end",
+       "See [the docs](https://example.org/docs) and [again](https://example.org/docs), [more](b).", 80,
+       {"See the docs[1] and again[1], more[2].", "", Rule(80), "[1] https://example.org/docs", "[2] b"}},
+      {"no number where the text is the address, or the link leads nowhere off the page",
+       "<https://example.org>, www.example.com, <me@example.org>, [top](#top), [none]().", 80,
+       {"https://example.org, www.example.com, me@example.org, top, none."}},
+      {"images with their address; a badge is only its image",
+       "![A cat](cat.png) ![](dot.png) [![build](badge.svg)](https://ci.example.org)", 80,
+       {"[image: A cat][1] [image][2] [image: build]", "", Rule(80), "[1] cat.png", "[2] dot.png"}},
+      {"numbers right-aligned, a long address cut and hung under its start",
+       "[a](https://example.org/a/very/long/path)", 20,
+       {"a[1]", "", Rule(20), "[1] https://example.", "    org/a/very/long/", "    path"}},
+  });
+  std::string tenLinks;
+  for (char name = 'a'; name <= 'j'; ++name) tenLinks += std::string("[") + name + "](u" + name + ") ";
+  const std::vector<std::string> page = Page(tenLinks);
+  ASSERT_EQ(page.size(), 13u);
+  EXPECT_EQ(page[3], " [1] ua");
+  EXPECT_EQ(page[12], "[10] uj");
+}
+
+TEST(MarkdownLayout, HtmlLosesItsTagsAndKeepsItsText) {
+  const auto Rule = [] {
+    std::string line;
+    for (int i = 0; i < 80; ++i) line += "─";
+    return line;
+  };
+  ExpectPages({
+      {"blocks: <img> as an image, <br> a break, comments, scripts and styles gone",
+       "<p align=\"center\">\n  <img src=\"logo.png\" alt=\"Logo &amp; name\">\n  <br>Fast &amp; small\n</p>\n\n"
+       "<!-- a comment -> with <b>tags</b> -->\n\n<script>\nalert(1)\n</script>\n\n<style>p { color: red }</style>\n\nAfter.",
+       80, {"[image: Logo & name][1]", "Fast & small", "", "After.", "", Rule(), "[1] logo.png"}},
+      {"a link, and a badge in HTML",
+       "<div><a href=\"https://x.org\">site</a> <a href=\"https://ci\"><img src=\"b.svg\" alt=\"CI\"></a></div>", 80,
+       {"site[1] [image: CI]", "", Rule(), "[1] https://x.org"}},
+      {"inline HTML", "Press <kbd>Ctrl</kbd>+<kbd>C</kbd>,<br>then <!-- hidden --> go <script>x()</script>caf&eacute;.",
+       80, {"Press Ctrl+C,", "then go café."}},
+      {"HTML headings as headings", "<h1 align=\"center\">\n  Project\n</h1>\n<p>Tagline</p>\n<h2>Part</h2>", 20,
+       {"╔══════════════════╗", "║     Project      ║", "╚══════════════════╝", "", "Tagline", "", "Part", "════"}},
+      {"a '<' that starts no tag stays", "<div>\na < b &lt; c\n</div>", 80, {"a < b < c"}},
+  });
+}
+
+// Every glyph the layout adds comes from above 0x7F or from ASCII: printing writes a line's
+// bytes unchanged, and a bullet must not reach a printer as a control.
+TEST(MarkdownLayout, AddsNoGlyphFromTheControlRange) {
+  const std::string everything =
+      "# Title\n\n## Part\n\n### Step\n\n- a\n  - b\n    - c\n      - [ ] d\n      - [x] e\n\n1. f\n\n"
+      "> quote\n\n```\ncode\n```\n\n| a | b |\n|:-:|--:|\n| c | d |\n\n[link](x) ![image](y)\n\n---\n";
+  MarkdownOptions options;
+  LayOutMarkdown(everything, options, StoredText, [](std::string_view line, SourcePosition) {
+    for (const char byte : line) EXPECT_GE(static_cast<uint8_t>(byte), 0x20) << line;
+  });
+}
+
+}  // namespace
+}  // namespace selfdoc
