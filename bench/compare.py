@@ -52,6 +52,8 @@ ICONV = shutil.which("iconv")
 CAT = shutil.which("cat")
 CP = shutil.which("cp")
 PACK_MEMORY_MIB = 64  # the most the packer may hold, whatever the size of its text
+MARKDOWN_PARAGRAPHS = 1900  # of the bench's Markdown page: just under the 2 MiB the packer lays out
+MARKDOWN_WIDTH = 250
 
 
 # ----------------------------------------------------------------------------------------------
@@ -362,6 +364,28 @@ def near_forms_text(text, work):
     return out
 
 
+def markdown_text(text, work):
+    """A Markdown page of nearly 2 MiB, as much as the packer lays out, from the text's words: a
+    section heading every 10 paragraphs of 1,000 characters with emphasis and code, a list every
+    25, a table every 100."""
+    out = os.path.join(work, "page.md")
+    with open(text, encoding="utf-8") as source, open(out, "w", encoding="utf-8") as target:
+        target.write("# The benchmark's Markdown\n\n")
+        for number, line in zip(range(MARKDOWN_PARAGRAPHS), source):
+            words = line.split()
+            if number % 10 == 0:
+                target.write("## Section %d\n\n" % (number // 10 + 1))
+            if number % 25 == 24:
+                target.write("".join("- %s\n" % " ".join(words[i:i + 10]) for i in range(0, 30, 10)) + "\n")
+            elif number % 100 == 99:
+                rows = ["| %s | %s | %s |" % tuple(words[i:i + 3]) for i in range(1, 40, 3)]
+                target.write("\n".join(rows[:1] + ["|---|---|---|"] + rows[1:]) + "\n\n")
+            else:
+                words[3], words[7], words[11] = "*%s*" % words[3], "**%s**" % words[7], "`%s`" % words[11]
+                target.write(" ".join(words) + "\n\n")
+    return out
+
+
 def measure_pack(build, documents, work):
     """The packer, iconv and cp on the same texts: (CPU seconds, peak KiB) pairs by text."""
     packer = os.path.join(build, "selfdoc")
@@ -376,6 +400,9 @@ def measure_pack(build, documents, work):
                         (min(cpu_of(iconv) for _ in range(RUNS)), peak_of(iconv)),
                         (min(cpu_of([CP, text, copy]) for _ in range(RUNS)), peak_of([CP, text, "/dev/stdout"])))
     os.remove(copy)
+    page = markdown_text(texts[1000], work)
+    markdown = [packer, "pack", page, "--width", str(MARKDOWN_WIDTH), "-o", "-"]
+    figures["markdown"] = (usage_of(markdown), os.path.getsize(page))
     print("  packer done", flush=True)
     return figures
 
@@ -548,6 +575,10 @@ def pack_rows(pack):
             rows.append(("selfdoc pack vs %s, CPU" % other, LABEL[key], ms(ours), ms(theirs), ratio(theirs, ours)))
             rows.append(("selfdoc pack vs %s, peak memory" % other, LABEL[key], mib(our_peak), mib(their_peak),
                          ratio(their_peak, our_peak)))
+    (cpu, peak), size = pack["markdown"]
+    rows.append(("selfdoc pack of Markdown at --width %d: CPU, peak memory (beside the file's size)" % MARKDOWN_WIDTH,
+                 "Markdown page (%.1f MB)" % (size / 1e6), "%s, %s (%s)" % (ms(cpu), mib(peak), mib(size / 1024)),
+                 "", ""))
     return rows
 
 
