@@ -16,7 +16,7 @@ FrameBackend::FrameBackend(std::string programPath, Deliveries deliveries) : del
 
 Ports FrameBackend::AsPorts() {
   const Ports headless = others_.AsPorts();
-  return Ports{*this, *this, headless.console, headless.speaker, headless.printer, headless.files};
+  return Ports{*this, *this, headless.console, headless.speaker, headless.printer, headless.files, headless.end};
 }
 
 std::optional<KeyEvent> FrameBackend::PollKey() {

@@ -38,7 +38,7 @@ class FrameBackend final : public Keyboard, public Display {
   void Restore() override {}
 
  private:
-  HeadlessPorts others_;  // console, speaker, printer and files
+  HeadlessPorts others_;  // console, speaker, printer, files and the end
   Deliveries deliveries_;
   std::size_t nextDelivery_ = 0;
   std::size_t nextKey_ = 0;  // in the delivery being read

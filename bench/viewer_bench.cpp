@@ -14,7 +14,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/shell.hpp"
 #include "bench_documents.hpp"
 #include "document/load_document.hpp"
 #include "frame_backend.hpp"
@@ -70,7 +69,7 @@ void BM_BuildLineIndex(benchmark::State& bm) {
   header.DataSize = loaded.DataSize;
   const auto keep = [](uint8_t*, std::size_t) {};
   for (auto _ : bm) {
-    Document document(header, MemoryBlock(loaded.DocData.get(), BlockRelease{keep, 0}));
+    Document document(header, MemoryBlock(loaded.DocData.get(), keep, 0));
     document.BuildLineIndex(document.LineCount);
     benchmark::DoNotOptimize(document.Line(document.LineCount));
   }
@@ -119,7 +118,7 @@ void BM_StartToFirstPage(benchmark::State& bm) {
   for (auto _ : bm) {
     FrameBackend backend(path, OneAtATime({keys::Esc}));
     Session session(backend.AsPorts(), ScreenModel(Rows, Cols, false));
-    if (RunViewer(session, "") != 0) bm.SkipWithError("the viewer failed");
+    if (RunToEnd(session, "") != 0) bm.SkipWithError("the viewer failed");
     firstFrame = backend.framesBeforeDelivery.at(0);
   }
   bm.counters["first_frame_bytes"] = static_cast<double>(firstFrame);
@@ -153,7 +152,7 @@ void HoldKey(benchmark::State& bm, std::string_view name) {
   for (auto _ : bm) {
     FrameBackend backend(path, OneAtATime(script));
     Session session(backend.AsPorts(), ScreenModel(Rows, Cols, false));
-    if (RunViewer(session, "") != 0) bm.SkipWithError("the viewer failed");
+    if (RunToEnd(session, "") != 0) bm.SkipWithError("the viewer failed");
     const auto& frames = backend.framesBeforeDelivery;
     moveBytes = largestMove = 0;
     for (std::size_t i = 1 + hold.lead.size(); i < frames.size(); ++i) {
@@ -180,12 +179,12 @@ void BurstOfDowns(benchmark::State& bm) {
   for (auto _ : bm) {
     FrameBackend burst(path, Deliveries{downs, {keys::Esc}});
     Session session(burst.AsPorts(), ScreenModel(Rows, Cols, false));
-    if (RunViewer(session, "") != 0) bm.SkipWithError("the viewer failed");
+    if (RunToEnd(session, "") != 0) bm.SkipWithError("the viewer failed");
     burstBytes = burst.framesBeforeDelivery.at(1);
 
     FrameBackend typed(path, OneAtATime(testing::Then(downs, {keys::Esc})));
     Session typedSession(typed.AsPorts(), ScreenModel(Rows, Cols, false));
-    if (RunViewer(typedSession, "") != 0) bm.SkipWithError("the viewer failed");
+    if (RunToEnd(typedSession, "") != 0) bm.SkipWithError("the viewer failed");
     const auto& frames = typed.framesBeforeDelivery;
     oneAtATimeBytes = 0;
     for (std::size_t i = 1; i <= Downs; ++i) oneAtATimeBytes += frames.at(i);

@@ -1,14 +1,8 @@
-# Checks the Windows viewer as documents carry it: a PE32+ console program of at most 1 MiB,
-# stripped, that imports only DLLs every Windows has.
+# Checks the Windows viewer as documents carry it: a PE32+ console program, stripped, that imports
+# only DLLs every Windows has (its size is checked after every link: cmake/CheckStubSize.cmake).
 #   cmake -DSTUB=selfdoc-view-windows-x86_64.exe -DOBJDUMP=x86_64-w64-mingw32-objdump -P CheckWindowsStub.cmake
 cmake_minimum_required(VERSION 3.20)
-set(MAX_SIZE 1048576)
 set(SYSTEM_DLLS KERNEL32.DLL MSVCRT.DLL WINSPOOL.DRV)
-
-file(SIZE ${STUB} size)
-if(size GREATER MAX_SIZE)
-  message(FATAL_ERROR "${STUB}: ${size} bytes, more than ${MAX_SIZE}")
-endif()
 
 execute_process(COMMAND ${OBJDUMP} -p -t ${STUB} OUTPUT_VARIABLE dump RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
@@ -30,4 +24,4 @@ foreach(dll ${imports})
   endif()
 endforeach()
 list(JOIN imports ", " imports)
-message(STATUS "${STUB}: ${size} bytes, imports ${imports}")
+message(STATUS "${STUB} imports ${imports}")

@@ -3,18 +3,8 @@
 # them relative to its own path (so the tree can be moved), the manual pages, and the README with
 # the sample document.
 
-# The target this machine's viewer (selfdoc-view) is for.
-string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" SELFDOC_PROCESSOR)
-if(SELFDOC_PROCESSOR MATCHES "^(x86_64|amd64)$")
-  set(SELFDOC_NATIVE_TARGET linux-x86_64)
-elseif(SELFDOC_PROCESSOR MATCHES "^(aarch64|arm64)$")
-  set(SELFDOC_NATIVE_TARGET linux-aarch64)
-else()
-  set(SELFDOC_NATIVE_TARGET linux-${SELFDOC_PROCESSOR})
-endif()
-
 install(TARGETS selfdoc RUNTIME DESTINATION bin)
-install(PROGRAMS $<TARGET_FILE:selfdoc-view> DESTINATION lib/selfdoc
+install(PROGRAMS ${SELFDOC_VIEW_FILE} DESTINATION lib/selfdoc
         RENAME selfdoc-view-${SELFDOC_NATIVE_TARGET})
 # The viewers for other targets come from their own builds: each is installed when it was built.
 foreach(stub selfdoc-view-linux-x86_64 selfdoc-view-linux-aarch64 selfdoc-view-windows-x86_64.exe)

@@ -39,7 +39,7 @@ if(TARGET GTest::gtest)
     SELFDOC_BUILD_DIR="${CMAKE_BINARY_DIR}"
     SELFDOC_NATIVE_STUB="selfdoc-view-${SELFDOC_NATIVE_TARGET}"
     SELFDOC_DEB_FILE="${SELFDOC_DEB_FILE}")
-  add_dependencies(selfdoc_install_tests selfdoc selfdoc-view)
+  add_dependencies(selfdoc_install_tests selfdoc ${SELFDOC_VIEW_TARGET})
 
   add_test(NAME install.moved_tree
            COMMAND selfdoc_install_tests --gtest_filter=InstalledTreeTest.*MovedInstall*)

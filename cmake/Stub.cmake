@@ -1,34 +1,40 @@
 # The viewer stub that documents carry, built for distribution: one static program that needs no
 # file at run time, stripped, with its debug information in NAME.debug beside it (found through
-# its debug link, so that a crash can still be symbolised).
+# its debug link, so that a crash can still be symbolised), and at most SELFDOC_STUB_SIZE_LIMIT
+# bytes, the price of every document (cmake/CheckStubSize.cmake fails the build past it).
 #
-# It is optimised as the build type says (-O2 for RelWithDebInfo, the default): -Os saves only 3%
-# of the image (the static C library is most of it) and makes the search and the page drawing
-# 30% and 140% slower.
+# Each stub is a build of its own (SELFDOC_STUB_ONLY, from cmake/CrossStubs.cmake) with a
+# toolchain file of its target: musl on Linux, mingw-w64 on Windows. Its code is built without
+# exceptions and RTTI and links no C++ library; what the C++ headers need at link time is
+# src/app/cxx_runtime.cpp. SELFDOC_STUB_SUFFIX is appended to its file name ("-linux-aarch64").
 #
-# SELFDOC_STUB_ONLY builds nothing but the stub (the cross builds of cmake/CrossStubs.cmake);
-# SELFDOC_STUB_SUFFIX is appended to its file name there ("-linux-aarch64").
+# It is optimised for size (-Os, about 40% less code than -O2), except for the loops that run over
+# the whole document (src/text/find_text.cpp: the search and the line index's scan), which stay
+# at -O2; the page drawing, about twice as slow at -Os, still takes microseconds.
 
 option(SELFDOC_STUB_ONLY "Build only the viewer stub: no packer, tests or benchmarks" OFF)
 set(SELFDOC_STUB_SUFFIX "" CACHE STRING "Appended to the viewer stub's file name")
+set(SELFDOC_STUB_SIZE_LIMIT 131072)
 
 # Unused functions and data are left out of the static link.
 add_compile_options(-ffunction-sections -fdata-sections)
+# Nothing unwinds the stub's stack: it has no unwind tables (the debugger takes the frames from the
+# .debug file).
+if(SELFDOC_STUB_ONLY)
+  add_compile_options(-Os -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-unwind-tables)
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/src/text/find_text.cpp PROPERTIES COMPILE_OPTIONS -O2)
+endif()
 
 function(selfdoc_distribution_stub target)
-  if(SELFDOC_STUB_SUFFIX)
-    set_target_properties(${target} PROPERTIES OUTPUT_NAME ${target}${SELFDOC_STUB_SUFFIX})
-  endif()
-  # The sanitizers' run-time libraries are shared: those builds keep a dynamic viewer.
-  if(SELFDOC_SANITIZE OR SELFDOC_FUZZ)
-    return()
-  endif()
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${target}${SELFDOC_STUB_SUFFIX})
+  target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src/app/cxx_runtime.cpp)
   target_link_options(${target} PRIVATE -static -Wl,--gc-sections)
   set(file $<TARGET_FILE:${target}>)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_OBJCOPY} --only-keep-debug ${file} ${file}.debug
     COMMAND ${CMAKE_OBJCOPY} --strip-all --remove-section=.comment ${file}
     COMMAND ${CMAKE_OBJCOPY} --add-gnu-debuglink=${file}.debug ${file}
+    COMMAND ${CMAKE_COMMAND} -DSTUB=${file} -DLIMIT=${SELFDOC_STUB_SIZE_LIMIT} -P ${CMAKE_SOURCE_DIR}/cmake/CheckStubSize.cmake
     COMMENT "Static stub ${target}: stripped, debug information in its .debug file"
     VERBATIM)
 endfunction()

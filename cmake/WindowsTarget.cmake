@@ -6,6 +6,11 @@ target_link_libraries(selfdoc_windows PUBLIC winspool)
 selfdoc_library(app USES viewer document text windows)
 
 selfdoc_program(selfdoc-view src/app/windows_main.cpp app)
+# No C++ library (what the C++ headers need at link time is src/app/cxx_runtime.cpp): the C
+# run-time, libgcc and the system's library alone, behind everything else.
+target_link_options(selfdoc-view PRIVATE -nodefaultlibs)
+set(CMAKE_CXX_STANDARD_LIBRARIES
+    "-Wl,--start-group -lmingw32 -lgcc -lmoldname -lmingwex -lmsvcrt -lkernel32 -Wl,--end-group")
 # No time stamp in the headers: the same sources make the same program, and the same document file.
 target_link_options(selfdoc-view PRIVATE -Wl,--no-insert-timestamp)
 selfdoc_distribution_stub(selfdoc-view)

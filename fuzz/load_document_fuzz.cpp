@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/shell.hpp"
 #include "headless_ports.hpp"
 #include "viewer_harness.hpp"
 #include "posix/write_all.hpp"
@@ -46,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   backend.programPath = "/proc/self/fd/" + std::to_string(fd);
   backend.keys.assign(std::begin(Script), std::end(Script));
   Session session(backend.AsPorts(), ScreenModel(25, 80, false));
-  RunViewer(session, "");
+  RunToEnd(session, "");
   ::close(fd);
   CheckLines(session.document);
   return 0;

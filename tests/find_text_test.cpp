@@ -1,5 +1,6 @@
 // FindFolded and FindNext against a plain fold-and-compare search, on random documents with
-// accented letters, mixed case and long lines, and at the edges of the vector loops.
+// accented letters, mixed case and long lines, and at the edges of the vector loops; FindByte at
+// the edges of its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -159,6 +160,27 @@ TEST(FindFolded, NeverAcrossANulNorAnEmptyOrUnfoldedPattern) {
       {"pattern longer than the text", "ete", "ETES", 0, NotFound},
   };
   for (const Case& c : cases) EXPECT_EQ(Find(ToBytes(c.text), c.start, c.pattern), c.found) << c.name;
+}
+
+TEST(FindByte, FirstOfItsBytesAtEveryPlaceOfTextsOfEverySizeAndStart) {
+  // Texts of up to 300 bytes (the four-vector blocks, the single vectors and the last one that ends
+  // at the text's end) at each alignment of their start, with the byte also right before and right
+  // behind them, where it must not count.
+  constexpr std::size_t MaxSize = 300, Alignments = 32;
+  alignas(64) uint8_t buffer[1 + Alignments + MaxSize + 1];
+  for (std::size_t shift = 1; shift <= Alignments; ++shift) {
+    for (std::size_t size = 0; size <= MaxSize; ++size) {
+      std::fill(std::begin(buffer), std::end(buffer), 'x');
+      uint8_t* const text = buffer + shift;
+      text[-1] = 0;
+      text[size] = 0;
+      ASSERT_EQ(FindByte(text, size, 0), NotFound) << "size " << size << " shift " << shift;
+      for (std::size_t place = size; place-- > 0;) {
+        text[place] = 0;  // and the ones after it
+        ASSERT_EQ(FindByte(text, size, 0), place) << "size " << size << " shift " << shift;
+      }
+    }
+  }
 }
 
 // FindNext against the search line by line: each line folded to its NUL, its first match taken

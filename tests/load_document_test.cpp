@@ -256,6 +256,7 @@ TEST(LoadDocument, FileThatCannotBeMappedIsReadInBlocksOf4096Bytes) {
 
   ReadOnlySource tooShort(std::string(100, 'x'));
   uint8_t dest[200];
+  RuntimeErrorsThrown runtimeErrors;
   try {
     ReadDocData(tooShort, dest, 200);
     ADD_FAILURE() << "no error";

@@ -1,5 +1,4 @@
-// Whether the terminal gets glyphs: the codeset the C library set up, or else a UTF-8 locale named
-// in the environment, installed or not.
+// Whether the terminal gets glyphs: a UTF-8 locale named in the environment, installed or not.
 #include "posix/locale.hpp"
 
 #include <gtest/gtest.h>
@@ -20,18 +19,15 @@ TEST(Locale, TheFirstNameSetAndNotEmptyRules) {
   }
 }
 
-TEST(Locale, UtfEightInTheNameOrTheCodesetGivesGlyphs) {
+TEST(Locale, UtfEightInTheNameGivesGlyphs) {
   struct Case {
-    const char* codeset;  // null: the C library could not set the locale up
     std::string_view name;
     bool utf8;
   };
-  for (const Case& c : {Case{nullptr, "en_US.UTF-8", true}, Case{nullptr, "sv_SE.Utf8", true},
-                        Case{nullptr, "C.utf-8@euro", true}, Case{"ANSI_X3.4-1968", "en_US.UTF-8", true},
-                        Case{"UTF-8", "C.UTF-8", true}, Case{"UTF-8", "", true},
-                        Case{nullptr, "en_US", false}, Case{"ISO-8859-1", "de_DE@euro", false},
-                        Case{nullptr, "en_US.UTF_8", false}, Case{nullptr, "", false}}) {
-    EXPECT_EQ(TerminalTakesUtf8(c.codeset, c.name), c.utf8) << (c.codeset ? c.codeset : "(none)") << " " << c.name;
+  for (const Case& c : {Case{"en_US.UTF-8", true}, Case{"sv_SE.Utf8", true}, Case{"C.utf-8@euro", true},
+                        Case{"en_US", false}, Case{"de_DE.ISO-8859-1", false}, Case{"de_DE@euro", false},
+                        Case{"en_US.UTF_8", false}, Case{"C", false}, Case{"POSIX", false}, Case{"", false}}) {
+    EXPECT_EQ(LocaleNameIsUtf8(c.name), c.utf8) << c.name;
   }
 }
 

@@ -80,12 +80,25 @@ TEST(Print, EmptyNameWritesToTheStandardOutput) {
   EXPECT_EQ(run.backend->StandardOutputText(), "one\r\ntwo\r\n\x0C");
 }
 
+// The run-time error ends the program at once, its report written once the terminal is given
+// back; a Ctrl-Break recorded before it is acted on at that end instead: "^C", code 255, no report.
 TEST(Print, FullDiskEndsTheProgramWithTheRuntimeError) {
-  const ViewerRun run = RunDocument(DocumentFile{.lines = {"one", "two"}}, Then(PrintTo("/dev/full"), {keys::Esc}));
-  EXPECT_EQ(run.exitCode, 101);
-  EXPECT_EQ(run.backend->StandardOutputText().substr(0, 21), "Runtime error 101 at ");
-  EXPECT_TRUE(run.backend->restored);
-  EXPECT_EQ(run.backend->keys.size(), 1u);  // it ended at once
+  struct Case {
+    std::vector<KeyWord> before;
+    int exitCode;
+    std::string report, console;
+  };
+  for (const Case& c : {Case{{}, 101, "Runtime error 101 at ", "Working ..."},
+                        Case{{keys::Break}, 255, "", "Working ...^C\r\n"}}) {
+    const ViewerRun run =
+        RunDocument(DocumentFile{.lines = {"one", "two"}}, Then(Then(c.before, PrintTo("/dev/full")), {keys::Esc}));
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.backend->StandardOutputText().substr(0, 21), c.report);
+    EXPECT_EQ(run.backend->directConsole, c.console);
+    EXPECT_TRUE(run.backend->restored);
+    // It ended at once: the Esc behind it was never read (the Ctrl-Break's end drops it).
+    EXPECT_EQ(run.backend->keys.size() + static_cast<std::size_t>(run.backend->keysFlushed), 1u);
+  }
 }
 
 }  // namespace

@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "posix/runtime_error.hpp"
+#include "headless_ports.hpp"
 #include "scratch_dir.hpp"
+#include "text/runtime_error.hpp"
 
 namespace selfdoc {
 namespace {
@@ -66,6 +67,7 @@ class TextOutputTest : public ::testing::Test {
   testing::ScratchDir scratch_;
   const fs::path dir_ = scratch_.Path();
   std::string savedPath_;
+  RuntimeErrorsThrown runtimeErrors_;
 };
 
 TEST_F(TextOutputTest, FileIsTruncatedAndHoldsExactlyTheBytesWritten) {
@@ -226,7 +228,7 @@ TEST_F(TextOutputTest, SpoolerThatFailsIsAWriteFault) {
     auto output = OpenTextOutput("PRN", NoStandardOutput);
     ASSERT_NE(output, nullptr);
     EXPECT_EQ(ErrorOfWritingAndClosing(*output, std::string(c.written, 'x')), errors::WriteFault);
-    output.reset();
+    output = nullptr;
     EXPECT_TRUE(SigpipeIsDefault());
   }
 }

@@ -1,10 +1,10 @@
 // selfdoc-view: shows the document carried behind its own program image.
-#include <cstdio>
 #include <string>
 
 #include "app/posix_system.hpp"
 #include "app/terminal_ports.hpp"
 #include "posix/terminal.hpp"
+#include "posix/write_all.hpp"
 
 namespace {
 
@@ -26,9 +26,10 @@ std::string CommandTail(int argc, char** argv) {
 int main(int argc, char** argv) {
   selfdoc::PosixTerminal terminal;
   if (auto problem = terminal.Open()) {
-    std::fprintf(stderr, "selfdoc-view: %s\n", problem->c_str());
+    const std::string message = "selfdoc-view: " + *problem + "\n";
+    selfdoc::WriteAll(2, message.data(), message.size());
     return NoTerminalExitCode;
   }
   selfdoc::PosixSystem system(terminal, argc > 0 ? argv[0] : "");
-  return selfdoc::RunViewerOn(terminal, system, CommandTail(argc, argv));
+  selfdoc::RunViewerOn(terminal, system, CommandTail(argc, argv));
 }

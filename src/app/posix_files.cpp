@@ -8,8 +8,8 @@ namespace selfdoc {
 
 bool PosixFiles::FileIsPresent(const std::string& name) { return selfdoc::FileIsPresent(name); }
 
-std::unique_ptr<ByteSource> PosixFiles::OpenForReading(const std::string& name) {
-  auto file = std::make_unique<ByteFile>();
+Owned<ByteSource> PosixFiles::OpenForReading(const std::string& name) {
+  auto file = MakeOwned<ByteFile>();
   file->OpenForReading(name);
   return file;
 }

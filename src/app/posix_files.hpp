@@ -2,7 +2,6 @@
 // left to whoever starts the run (the real program's clues, or a test's script).
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "viewer/ports.hpp"
@@ -12,7 +11,7 @@ namespace selfdoc {
 class PosixFiles : public ProgramFiles {
  public:
   bool FileIsPresent(const std::string& name) override;
-  std::unique_ptr<ByteSource> OpenForReading(const std::string& name) override;
+  Owned<ByteSource> OpenForReading(const std::string& name) override;
   MemoryBlock AllocateLargeBlock(std::size_t size) override;
 };
 

@@ -9,7 +9,7 @@ const ProgramLocation& PosixSystem::Location() {
   return *location_;
 }
 
-std::unique_ptr<ByteSink> PosixSystem::OpenTextOutput(std::string_view name) {
+Owned<ByteSink> PosixSystem::OpenTextOutput(std::string_view name) {
   const OutputContext context{.standardOutput = 1,
                               .standardOutputIsScreen = terminal_.StandardOutputIsScreen(),
                               .utf8 = terminal_.Utf8(),

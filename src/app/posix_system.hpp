@@ -18,7 +18,7 @@ class PosixSystem final : public Printer, public PosixFiles {
   // `argv0`: the name main was started by, one of the ways to the program's own file.
   PosixSystem(PosixTerminal& terminal, std::string argv0) : terminal_(terminal), argv0_(std::move(argv0)) {}
 
-  std::unique_ptr<ByteSink> OpenTextOutput(std::string_view name) override;
+  Owned<ByteSink> OpenTextOutput(std::string_view name) override;
 
   std::string ProgramPath() override { return Location().path; }
   std::string ProgramStartName() override { return Location().nameTried; }

@@ -57,13 +57,13 @@ void DispatchKey(Session& session) {
 
 [[noreturn]] void AbortNotFound(Session& session, const std::string& name) {
   ConsoleWriteLine(session, "Fatal Error!  Unable to locate " + FoldUpper(FileNameAsText(name)));
-  throw ProgramEnd{NotFoundExitCode};
+  EndRun(session, NotFoundExitCode);
 }
 
 // "ERROR!  Insufficient memory to initialize data!" and exit code 2.
 [[noreturn]] void AbortNoMemory(Session& session) {
   ConsoleWriteLine(session, "ERROR!  Insufficient memory to initialize data!");
-  throw ProgramEnd{NoMemoryExitCode};
+  EndRun(session, NoMemoryExitCode);
 }
 
 // Finds the program's own file and loads the document behind its image; ends the program with
@@ -100,6 +100,18 @@ void ExitViewer(Session& session) {
   session.screen.ClearScreen();
   ShowCursor(session);
 }
+
+// The run-time errors of the run's checked operations end it as its other ends do.
+class RunEndsOnRuntimeError final : public RuntimeErrorEnd {
+ public:
+  explicit RunEndsOnRuntimeError(Session& session) : session_(session) {}
+  [[noreturn]] void EndWithRuntimeError(const RuntimeError& error) override {
+    EndRun(session_, error.code & 0xFF, &error);
+  }
+
+ private:
+  Session& session_;
+};
 
 }  // namespace
 
@@ -144,28 +156,13 @@ void RunKeyLoop(Session& session) {
   }
 }
 
-int RunViewer(Session& session, std::string_view commandTail) {
-  std::optional<RuntimeError> failure;
-  int code = 0;
-  try {
-    InitViewer(session, commandTail);
-    RunKeyLoop(session);
-    ExitViewer(session);
-  } catch (const ProgramEnd& end) {
-    code = end.code;
-  } catch (const RuntimeError& error) {
-    failure = error;
-    code = error.code & 0xFF;
-  }
-  try {
-    CloseConsole(session);
-  } catch (const ProgramEnd& breakEnd) {  // a recorded Ctrl-Break, acted on at the last write
-    session.ports.display.Restore();
-    return breakEnd.code;
-  }
-  session.ports.display.Restore();
-  if (failure) session.ports.console.WriteStandardOutput(RuntimeErrorReport(*failure));
-  return code;
+void RunViewer(Session& session, std::string_view commandTail) {
+  RunEndsOnRuntimeError runtimeErrorEnd(session);
+  const RuntimeErrorEndScope runtimeErrorScope(runtimeErrorEnd);
+  InitViewer(session, commandTail);
+  RunKeyLoop(session);
+  ExitViewer(session);
+  EndRun(session, 0);
 }
 
 }  // namespace selfdoc

@@ -16,8 +16,9 @@ void RunKeyLoop(Session& session);
 // A 1000 Hz tone for 25 milliseconds.
 void Beep(Session& session);
 
-// A whole run of the viewer on the session's ports, from start-up to exit; returns the exit code.
-// A run-time error's report is written to the standard output once the terminal is given back.
-int RunViewer(Session& session, std::string_view commandTail);
+// A whole run of the viewer on the session's ports, from start-up to its end (EndRun), which ends
+// the process through the ProgramEnd port with the exit code: 0 after Esc or Alt-X. A run-time
+// error's report is written to the standard output once the terminal is given back.
+[[noreturn]] void RunViewer(Session& session, std::string_view commandTail);
 
 }  // namespace selfdoc

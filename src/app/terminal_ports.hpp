@@ -1,8 +1,10 @@
 // The viewer's ports on a real run. Keys, the display, the console and the speaker are the
 // platform's terminal: PosixTerminal and WindowsConsole serve them with the same surface. The
-// printer and the program's files are the platform's `System` (PosixSystem, WindowsSystem).
+// printer and the program's files are the platform's `System` (PosixSystem, WindowsSystem). The
+// end of the program is the C library's exit.
 #pragma once
 
+#include <cstdlib>
 #include <optional>
 #include <string_view>
 
@@ -13,11 +15,11 @@
 namespace selfdoc {
 
 template <class Terminal, class System>
-class TerminalPorts final : public Keyboard, public Display, public Console, public Speaker {
+class TerminalPorts final : public Keyboard, public Display, public Console, public Speaker, public ProgramEnd {
  public:
   TerminalPorts(Terminal& terminal, System& system) : terminal_(terminal), system_(system) {}
 
-  Ports AsPorts() { return Ports{*this, *this, *this, *this, system_, system_}; }
+  Ports AsPorts() { return Ports{*this, *this, *this, *this, system_, system_, *this}; }
 
   std::optional<KeyEvent> PollKey() override { return terminal_.PollKey(); }
   void WaitForInput() override { terminal_.WaitForInput(); }
@@ -34,17 +36,19 @@ class TerminalPorts final : public Keyboard, public Display, public Console, pub
   void ToneOff() override {}
   void Pause(int milliseconds) override { Terminal::Pause(milliseconds); }
 
+  [[noreturn]] void EndProgram(int exitCode) override { std::exit(exitCode); }
+
  private:
   Terminal& terminal_;
   System& system_;
 };
 
-// A whole run of the viewer on an opened terminal; returns the exit code.
+// A whole run of the viewer on an opened terminal, to the end of the program.
 template <class Terminal, class System>
-int RunViewerOn(Terminal& terminal, System& system, std::string_view commandTail) {
+[[noreturn]] void RunViewerOn(Terminal& terminal, System& system, std::string_view commandTail) {
   TerminalPorts<Terminal, System> ports(terminal, system);
   Session session(ports.AsPorts(), terminal.NewScreen());
-  return RunViewer(session, commandTail);
+  RunViewer(session, commandTail);
 }
 
 }  // namespace selfdoc

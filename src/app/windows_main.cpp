@@ -44,10 +44,10 @@ int main() {
   KeepVersionNote();
   selfdoc::WindowsConsole console;
   if (auto problem = console.Open()) {
-    std::fprintf(stderr, "selfdoc-view: %s\n", problem->c_str());
+    std::fputs(("selfdoc-view: " + *problem + "\n").c_str(), stderr);
     return NoConsoleExitCode;
   }
   const CommandLine commandLine = SplitCommandLine(::GetCommandLineW());
   selfdoc::WindowsSystem system(console, commandLine.programName);
-  return selfdoc::RunViewerOn(console, system, commandLine.tail);
+  selfdoc::RunViewerOn(console, system, commandLine.tail);
 }

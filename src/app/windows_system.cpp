@@ -16,7 +16,7 @@ std::wstring JobName(const std::string& programPath) {
 
 }  // namespace
 
-std::unique_ptr<ByteSink> WindowsSystem::OpenTextOutput(std::string_view name) {
+Owned<ByteSink> WindowsSystem::OpenTextOutput(std::string_view name) {
   const OutputContext context{.jobName = JobName(selfdoc::ProgramPath()),
                               .screenWrittenOver = [this] { console_.ScreenWrittenOver(); }};
   return selfdoc::OpenTextOutput(name, context);
@@ -26,8 +26,8 @@ std::string WindowsSystem::ProgramPath() { return selfdoc::ProgramPath(); }
 
 bool WindowsSystem::FileIsPresent(const std::string& name) { return selfdoc::FileIsPresent(name); }
 
-std::unique_ptr<ByteSource> WindowsSystem::OpenForReading(const std::string& name) {
-  auto file = std::make_unique<WindowsFile>();
+Owned<ByteSource> WindowsSystem::OpenForReading(const std::string& name) {
+  auto file = MakeOwned<WindowsFile>();
   file->OpenForReading(name);
   return file;
 }

@@ -17,12 +17,12 @@ class WindowsSystem final : public Printer, public ProgramFiles {
   WindowsSystem(WindowsConsole& console, std::string startName)
       : console_(console), startName_(std::move(startName)) {}
 
-  std::unique_ptr<ByteSink> OpenTextOutput(std::string_view name) override;
+  Owned<ByteSink> OpenTextOutput(std::string_view name) override;
 
   std::string ProgramPath() override;
   std::string ProgramStartName() override { return startName_; }
   bool FileIsPresent(const std::string& name) override;
-  std::unique_ptr<ByteSource> OpenForReading(const std::string& name) override;
+  Owned<ByteSource> OpenForReading(const std::string& name) override;
   MemoryBlock AllocateLargeBlock(std::size_t size) override;
 
  private:

@@ -1,9 +1,9 @@
 #include "document/document.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
+#include "text/find_text.hpp"
 #include "text/limits.hpp"
 
 namespace selfdoc {
@@ -45,8 +45,8 @@ void Document::IndexNextLine() {
   LineTable[static_cast<std::size_t>(++indexedLines_)] = data + position;
   const std::size_t size = static_cast<std::size_t>(DataSize);
   const std::size_t window = std::min(static_cast<std::size_t>(limits::LineScanLimit), size - position);
-  const void* nul = std::memchr(data + position, 0, window);
-  nextLineStart_ += nul ? static_cast<std::size_t>(static_cast<const uint8_t*>(nul) - (data + position)) + 1 : window;
+  const std::size_t nul = FindByte(data + position, window, 0);
+  nextLineStart_ += nul != NotFound ? nul + 1 : window;
 }
 
 }  // namespace selfdoc

@@ -30,7 +30,7 @@ MemoryBlock LoadDocData(const DocHeader& header, ByteSource& file, const Allocat
   if (header.DataSize <= 0) return {};
   const auto size = static_cast<std::size_t>(header.DataSize);
   // A file too short for the data is found before the memory is taken.
-  if (file.BytesLeft() < size) throw RuntimeError{errors::ShortRead, 0};
+  if (file.BytesLeft() < size) EndWithRuntimeError({errors::ShortRead, 0});
   if (MemoryBlock mapped = file.MapBytes(size)) return mapped;
   MemoryBlock data = allocate(size + 1);
   if (!data) return {};
@@ -55,7 +55,7 @@ void ReadDocData(ByteSource& file, uint8_t* dest, int32_t count) {
   auto remaining = static_cast<std::size_t>(std::max(count, 0));
   while (remaining > 0) {
     const std::size_t got = file.ReadUpTo(dest, std::min(ReadBlockSize, remaining));
-    if (got == 0) throw RuntimeError{errors::ShortRead, 0};
+    if (got == 0) EndWithRuntimeError({errors::ShortRead, 0});
     dest += got;
     remaining -= got;
   }

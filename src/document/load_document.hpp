@@ -12,7 +12,7 @@ namespace selfdoc {
 // Reads the document behind the program image of the open `file`, or maps it where the file can
 // be seen in place; its line index holds line 1 and grows as its lines are asked for. No document
 // when its blocks cannot be had (or its header makes them impossible): the memory failure. A
-// failed or short read raises the run-time error.
+// failed or short read ends the run with the run-time error.
 std::optional<Document> LoadDocument(ByteSource& file, const AllocateBlock& allocate);
 
 // Reads `count` bytes from the file's position into `dest`, in blocks of 4,096 bytes. A file that

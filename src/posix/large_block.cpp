@@ -38,7 +38,7 @@ MemoryBlock AllocateLargeBlock(std::size_t size) {
   if (unit == HugePageSize) ::madvise(block, length, MADV_HUGEPAGE);  // a hint: the block works without
   // Under AddressSanitizer a read past the block is caught, as it is behind an ordinary allocation.
   ASAN_POISON_MEMORY_REGION(block + size, length - size);
-  return MemoryBlock(block, BlockRelease{ReleaseLargeBlock, length});
+  return MemoryBlock(block, ReleaseLargeBlock, length);
 }
 
 }  // namespace selfdoc

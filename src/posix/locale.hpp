@@ -1,5 +1,7 @@
-// Whether the terminal takes UTF-8, from the locale. The decision is kept apart from the calls
-// that read the locale, so that it can be tried on any set of names.
+// Whether the terminal takes UTF-8, from the locale's name. The name decides alone, whatever the C
+// library makes of it: its locale files may be missing (a chroot, a container, a static program on
+// a system of another C library), and musl takes every name but C and POSIX for UTF-8, and no
+// name at all for C.UTF-8.
 #pragma once
 
 #include <string_view>
@@ -13,15 +15,7 @@ std::string_view CharacterLocaleName(const char* lcAll, const char* lcCtype, con
 // True when a locale name says UTF-8: "UTF-8" or "utf8" in any case, as in "en_US.UTF-8".
 bool LocaleNameIsUtf8(std::string_view name);
 
-// True for the codeset names the C library gives UTF-8 under.
-bool CodesetIsUtf8(const char* codeset);
-
-// The decision: the codeset of the locale the C library set up (null when it could not), and
-// the locale name of the environment, which still counts where its locale files are missing (a
-// chroot, a container, a static program on a system of another C library).
-bool TerminalTakesUtf8(const char* codeset, std::string_view localeName);
-
-// Sets up the character-type locale from the environment and applies the decision to it.
+// The decision for the environment's locale.
 bool LocaleIsUtf8();
 
 }  // namespace selfdoc

@@ -41,24 +41,14 @@ uint32_t FaultLocation(const void* context) {
   return static_cast<uint32_t>(address - reinterpret_cast<std::uintptr_t>(&__executable_start));
 }
 
-// "Runtime error 100 at XXXX:XXXX.", CR LF, made without allocation.
-std::size_t FormatReport(char* out, uint32_t location) {
-  constexpr char Hex[] = "0123456789ABCDEF";
-  char text[] = "Runtime error 100 at XXXX:XXXX.\r\n";
-  static_assert(errors::ShortRead == 100);
-  for (int i = 0; i < 8; ++i) text[21 + i + (i >= 4 ? 1 : 0)] = Hex[(location >> (28 - 4 * i)) & 0xF];
-  for (std::size_t i = 0; i < sizeof text; ++i) out[i] = text[i];
-  return sizeof text - 1;
-}
-
 // A page of the mapped file that is gone reads as a file that ended too soon: the read error
 // 100. Any other SIGBUS goes on to the action there was before.
 void OnBusError(int signal, siginfo_t* info, void* context) {
   const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
   if (info->si_code > 0 && address >= mappedStart && address < mappedEnd) {
     RestoreTerminalAfterFault();
-    char report[40];
-    WriteAll(1, report, FormatReport(report, FaultLocation(context)));
+    const auto report = RuntimeErrorReport({errors::ShortRead, FaultLocation(context)});
+    WriteAll(1, report.data(), report.size());
     ::_exit(errors::ShortRead);
   }
   if (previousBusAction.sa_flags & SA_SIGINFO) {
@@ -128,7 +118,7 @@ MemoryBlock MapFileBytes(int fd, uint64_t offset, std::size_t count) {
   // Under AddressSanitizer a read outside the block is caught, as it is around an ordinary one.
   ASAN_POISON_MEMORY_REGION(start, lead);
   ASAN_POISON_MEMORY_REGION(block + count + 1, length - lead - count - 1);
-  return MemoryBlock(block, BlockRelease{ReleaseMapping, length});
+  return MemoryBlock(block, ReleaseMapping, length);
 }
 
 }  // namespace selfdoc

@@ -9,7 +9,7 @@ namespace selfdoc {
 __attribute__((noinline)) void RaiseRuntimeError(int code) {
   const auto address = reinterpret_cast<uintptr_t>(__builtin_return_address(0));
   const auto base = reinterpret_cast<uintptr_t>(&__executable_start);
-  throw RuntimeError{code, static_cast<uint32_t>(address - base)};
+  EndWithRuntimeError({code, static_cast<uint32_t>(address - base)});
 }
 
 }  // namespace selfdoc

@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <string>
@@ -107,7 +109,7 @@ class StandardOutput final : public DescriptorOutput {
 class SpoolerOutput final : public DescriptorOutput {
  public:
   // Starts the spooler; null when it cannot be started.
-  static std::unique_ptr<SpoolerOutput> Start() {
+  static Owned<SpoolerOutput> Start() {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) return nullptr;
     const pid_t pid = SpawnLp(ends[0]);
@@ -116,7 +118,7 @@ class SpoolerOutput final : public DescriptorOutput {
       ::close(ends[1]);
       return nullptr;
     }
-    return std::unique_ptr<SpoolerOutput>(new SpoolerOutput(ends[1], pid));
+    return Owned<SpoolerOutput>(new SpoolerOutput(ends[1], pid));
   }
 
   ~SpoolerOutput() override {
@@ -155,7 +157,7 @@ class SpoolerOutput final : public DescriptorOutput {
     posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    CloseOtherDescriptors(actions);
 
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -175,6 +177,18 @@ class SpoolerOutput final : public DescriptorOutput {
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return error == 0 ? pid : -1;
+  }
+
+  // Every descriptor of the viewer above the standard three is closed in the spooler, whether or
+  // not it is marked close-on-exec (one the viewer was started with may not be): those that are
+  // open are found by asking each one's flags, up to the process's limit.
+  static void CloseOtherDescriptors(posix_spawn_file_actions_t& actions) {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    const int end = static_cast<int>(std::min<rlim_t>(limit.rlim_cur, INT_MAX));
+    for (int fd = STDERR_FILENO + 1; fd < end; ++fd) {
+      if (::fcntl(fd, F_GETFD) >= 0) posix_spawn_file_actions_addclose(&actions, fd);
+    }
   }
 
   int WaitForSpooler() {
@@ -213,7 +227,7 @@ std::string FileSystemName(std::string_view name) {
 
 // Opens without blocking: a FIFO that nobody reads cannot be opened (ENXIO) instead of waiting
 // for a reader for ever. The writes then block as usual.
-std::unique_ptr<ByteSink> OpenFile(std::string_view name, const OutputContext& context) {
+Owned<ByteSink> OpenFile(std::string_view name, const OutputContext& context) {
   const std::string path = FileSystemName(name);
   if (path.find('\0') != std::string::npos) return nullptr;
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
@@ -223,14 +237,14 @@ std::unique_ptr<ByteSink> OpenFile(std::string_view name, const OutputContext& c
     ::close(fd);
     return nullptr;
   }
-  return std::make_unique<FileOutput>(fd, context);
+  return MakeOwned<FileOutput>(fd, context);
 }
 
 }  // namespace
 
-std::unique_ptr<ByteSink> OpenTextOutput(std::string_view name, const OutputContext& context) {
+Owned<ByteSink> OpenTextOutput(std::string_view name, const OutputContext& context) {
   name = name.substr(0, MaxDeviceNameLength);
-  if (name.empty()) return std::make_unique<StandardOutput>(context);
+  if (name.empty()) return MakeOwned<StandardOutput>(context);
   if (IsPrinterName(name)) return SpoolerOutput::Start();
   return OpenFile(name, context);
 }

@@ -3,10 +3,10 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string_view>
 
 #include "text/byte_io.hpp"
+#include "text/owned.hpp"
 
 namespace selfdoc {
 
@@ -27,6 +27,6 @@ struct OutputContext {
 // bytes as glyphs, never raw. A failed write or close raises the run-time
 // error: the system's error number, 101 when a disk file takes fewer bytes than written, 150 plus
 // the device's error for a device fault.
-std::unique_ptr<ByteSink> OpenTextOutput(std::string_view name, const OutputContext& context);
+Owned<ByteSink> OpenTextOutput(std::string_view name, const OutputContext& context);
 
 }  // namespace selfdoc

@@ -131,9 +131,7 @@ void TerminalRenderer::ApplyScroll(const ScrollEvent& scroll, std::string& out) 
   const int step = scroll.up ? 1 : -1;
   const int first = scroll.up ? scroll.y1 : scroll.y2;
   const int last = scroll.up ? scroll.y2 : scroll.y1;
-  for (int row = first; row != last; row += step) {
-    for (int col = 1; col <= cols_; ++col) Shown(row, col) = Shown(row + step, col);
-  }
+  for (int row = first; row != last; row += step) std::copy_n(&Shown(row + step, 1), cols_, &Shown(row, 1));
   // The row the terminal vacated is filled in a colour of its choosing.
   for (int col = 1; col <= cols_; ++col) Shown(last, col).known = false;
 }

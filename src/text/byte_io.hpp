@@ -1,25 +1,46 @@
 // Byte streams as the viewer's logic sees them: a file to read the document from, an output to
 // print to, and the memory block the document's data is kept in. The platform implements them;
-// every failure of a checked operation raises the run-time error (RuntimeError).
+// every failure of a checked operation ends the run with the run-time error (EndWithRuntimeError).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <span>
+#include <utility>
 
 namespace selfdoc {
 
-// One contiguous block of memory, given back to whoever gave it out when it goes.
-struct BlockRelease {
-  void (*release)(uint8_t* block, std::size_t length) = nullptr;
-  std::size_t length = 0;
-  void operator()(uint8_t* block) const {
-    if (release) release(block, length);
+// One contiguous block of memory, given back to whoever gave it out (`release`, with the length
+// it was given out with) when it goes; or none.
+class MemoryBlock {
+ public:
+  using Release = void (*)(uint8_t* block, std::size_t length);
+
+  MemoryBlock() = default;
+  MemoryBlock(uint8_t* block, Release release, std::size_t length)
+      : block_(block), release_(release), length_(length) {}
+  MemoryBlock(MemoryBlock&& other) noexcept
+      : block_(std::exchange(other.block_, nullptr)), release_(other.release_), length_(other.length_) {}
+  MemoryBlock& operator=(MemoryBlock&& other) noexcept {
+    std::swap(block_, other.block_);
+    std::swap(release_, other.release_);
+    std::swap(length_, other.length_);
+    return *this;
   }
+  ~MemoryBlock() {
+    if (block_) release_(block_, length_);
+  }
+
+  uint8_t* get() const { return block_; }
+  uint8_t& operator[](std::size_t index) const { return block_[index]; }
+  explicit operator bool() const { return block_ != nullptr; }
+
+ private:
+  uint8_t* block_ = nullptr;
+  Release release_ = nullptr;
+  std::size_t length_ = 0;
 };
-using MemoryBlock = std::unique_ptr<uint8_t[], BlockRelease>;
 // Gives a block of at least the size asked for, or an empty MemoryBlock when there is none.
 using AllocateBlock = std::function<MemoryBlock(std::size_t size)>;
 

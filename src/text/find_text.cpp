@@ -139,6 +139,14 @@ std::size_t ScanOneByOne(const uint8_t* text, std::size_t size, std::size_t posi
   return NotFound;
 }
 
+// The first `byte` among text[from, size), one place at a time.
+std::size_t FindByteOneByOne(const uint8_t* text, std::size_t from, std::size_t size, uint8_t byte) {
+  for (std::size_t i = from; i < size; ++i) {
+    if (text[i] == byte) return i;
+  }
+  return NotFound;
+}
+
 // The vector loops test a block of places at a time while all three probes' loads stay inside the
 // text, and leave `position` at the first place they did not test.
 
@@ -236,15 +244,67 @@ SELFDOC_AVX2 std::size_t ScanAvx2(const uint8_t* text, std::size_t size, std::si
   return NotFound;
 }
 
+// Worked out once, before the program's own code runs, so that a call tests one byte.
+const bool HasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
 // AVX2 where the processor has it, then SSE2 for the places it leaves.
 template <bool Extras0, bool Extras1, bool Extras2>
 std::size_t ScanVector(const uint8_t* text, std::size_t size, std::size_t& position, const Plan& plan) {
-  static const bool hasAvx2 = __builtin_cpu_supports("avx2");
-  if (hasAvx2) {
+  if (HasAvx2) {
     const std::size_t found = ScanAvx2<Extras0, Extras1, Extras2>(text, size, position, plan);
     if (found != NotFound) return found;
   }
   return ScanSse2<Extras0, Extras1, Extras2>(text, size, position, plan);
+}
+
+std::size_t FindByteSse2(const uint8_t* text, std::size_t size, uint8_t byte) {
+  constexpr std::size_t Width = 16;
+  const __m128i wanted = _mm_set1_epi8(static_cast<char>(byte));
+  std::size_t i = 0;
+  for (; i + Width <= size; i += Width) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    if (const auto found = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)))) {
+      return i + static_cast<std::size_t>(std::countr_zero(found));
+    }
+  }
+  return FindByteOneByOne(text, i, size, byte);
+}
+
+// The first `byte` from `text` on: a vector from the start, then from the first aligned address
+// three vectors one at a time (where the lines of most texts end), four at a time, one at a time,
+// and a last one that ends at the end. A text shorter than a vector is SSE2's.
+SELFDOC_AVX2 std::size_t FindByteAvx2(const uint8_t* text, std::size_t size, uint8_t byte) {
+  constexpr std::size_t Width = 32;
+  const __m256i wanted = _mm256_set1_epi8(static_cast<char>(byte));
+  const auto equal = [&](const uint8_t* place) SELFDOC_AVX2 {
+    return _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(place)), wanted);
+  };
+  const auto bits = [&](const uint8_t* place) SELFDOC_AVX2 {
+    return static_cast<uint32_t>(_mm256_movemask_epi8(equal(place)));
+  };
+  if (size < Width) return FindByteSse2(text, size, byte);
+  if (const uint32_t found = bits(text)) return static_cast<std::size_t>(std::countr_zero(found));
+  std::size_t i = Width - reinterpret_cast<std::uintptr_t>(text) % Width;
+  for (int single = 0; single < 3 && i + Width <= size; ++single, i += Width) {
+    if (const uint32_t found = bits(text + i)) return i + static_cast<std::size_t>(std::countr_zero(found));
+  }
+  for (; i + 4 * Width <= size; i += 4 * Width) {
+    const uint8_t* block = text + i;
+    const __m256i any = _mm256_or_si256(_mm256_or_si256(equal(block), equal(block + Width)),
+                                        _mm256_or_si256(equal(block + 2 * Width), equal(block + 3 * Width)));
+    if (!_mm256_testz_si256(any, any)) break;  // the loop below finds it
+  }
+  for (; i + Width <= size; i += Width) {
+    if (const uint32_t found = bits(text + i)) return i + static_cast<std::size_t>(std::countr_zero(found));
+  }
+  // The places of the last vector before i are known not to hold the byte.
+  if (i == size) return NotFound;
+  const uint32_t found = bits(text + size - Width) >> (i - (size - Width));
+  return found != 0 ? i + static_cast<std::size_t>(std::countr_zero(found)) : NotFound;
+}
+
+std::size_t FindByteVector(const uint8_t* text, std::size_t size, uint8_t byte) {
+  return HasAvx2 ? FindByteAvx2(text, size, byte) : FindByteSse2(text, size, byte);
 }
 
 #elif defined(__aarch64__)
@@ -290,11 +350,40 @@ std::size_t ScanVector(const uint8_t* text, std::size_t size, std::size_t& posit
   return NotFound;
 }
 
+// Four vectors one at a time (where the lines of most texts end), four at a time, one at a time,
+// then the bytes that are left.
+std::size_t FindByteVector(const uint8_t* text, std::size_t size, uint8_t byte) {
+  constexpr std::size_t Width = 16;
+  const uint8x16_t wanted = vdupq_n_u8(byte);
+  const auto equal = [&](std::size_t at) { return vceqq_u8(vld1q_u8(text + at), wanted); };
+  // Four bits for each place where the byte is.
+  const auto bits = [&](std::size_t at) {
+    return vget_lane_u64(vreinterpret_u64_u8(vshrn_n_u16(vreinterpretq_u16_u8(equal(at)), 4)), 0);
+  };
+  std::size_t i = 0;
+  for (; i < 4 * Width && i + Width <= size; i += Width) {
+    if (const uint64_t found = bits(i)) return i + static_cast<std::size_t>(std::countr_zero(found)) / 4;
+  }
+  for (; i + 4 * Width <= size; i += 4 * Width) {
+    const uint8x16_t any =
+        vorrq_u8(vorrq_u8(equal(i), equal(i + Width)), vorrq_u8(equal(i + 2 * Width), equal(i + 3 * Width)));
+    if (vmaxvq_u8(any) != 0) break;  // the loop below finds it
+  }
+  for (; i + Width <= size; i += Width) {
+    if (const uint64_t found = bits(i)) return i + static_cast<std::size_t>(std::countr_zero(found)) / 4;
+  }
+  return FindByteOneByOne(text, i, size, byte);
+}
+
 #else
 
 template <bool Extras0, bool Extras1, bool Extras2>
 std::size_t ScanVector(const uint8_t*, std::size_t, std::size_t&, const Plan&) {
   return NotFound;
+}
+
+std::size_t FindByteVector(const uint8_t* text, std::size_t size, uint8_t byte) {
+  return FindByteOneByOne(text, 0, size, byte);
 }
 
 #endif
@@ -321,6 +410,10 @@ bool IsFoldedWithoutNul(std::string_view pattern) {
 }
 
 }  // namespace
+
+std::size_t FindByte(const uint8_t* text, std::size_t size, uint8_t byte) {
+  return FindByteVector(text, size, byte);
+}
 
 std::size_t FindFolded(const uint8_t* text, std::size_t size, std::size_t start, std::string_view pattern) {
   if (pattern.empty() || !IsFoldedWithoutNul(pattern)) return NotFound;

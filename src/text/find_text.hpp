@@ -1,4 +1,5 @@
-// Finding a folded text in a block of text lines regardless of letter case, at memory speed.
+// Finding a folded text in a block of text lines regardless of letter case, and a byte, at memory
+// speed.
 #pragma once
 
 #include <cstddef>
@@ -17,5 +18,9 @@ inline constexpr std::size_t NotFound = static_cast<std::size_t>(-1);
 // that it never runs from one line into the next; an empty pattern, or one that holds a NUL, is
 // never found. Reads no byte outside text[0, size).
 std::size_t FindFolded(const uint8_t* text, std::size_t size, std::size_t start, std::string_view pattern);
+
+// The offset of the first `byte` in the `size` bytes of `text`, or NotFound: memchr, at memory speed
+// also where the C library's goes a word at a time (musl's). Reads no byte outside text[0, size).
+std::size_t FindByte(const uint8_t* text, std::size_t size, uint8_t byte);
 
 }  // namespace selfdoc

@@ -1,16 +1,12 @@
-// The two ways the program ends early: a plain end with an exit code, and the run-time error of a
-// checked operation that failed. Both unwind to the program entry, which gives the terminal back,
-// writes the report where one is due and exits with the code.
+// The run-time error of a checked operation that failed, and how it ends the run: through the end
+// that the run has set, which gives the terminal back, writes the error's report and exits.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <string>
 
 namespace selfdoc {
-
-struct ProgramEnd {
-  int code;
-};
 
 struct RuntimeError {
   int code;           // the error number, also the exit code
@@ -28,7 +24,34 @@ constexpr int WriteFault = 160;
 constexpr int GeneralFailure = 162;
 }  // namespace errors
 
-// "Runtime error NNN at XXXX:XXXX." and CR LF.
-std::string RuntimeErrorReport(const RuntimeError& error);
+// "Runtime error NNN at XXXX:XXXX." and CR LF, made without allocation (a signal handler writes
+// it too).
+constexpr std::size_t RuntimeErrorReportLength = 33;
+std::array<char, RuntimeErrorReportLength> RuntimeErrorReport(const RuntimeError& error);
+
+// Where a run-time error ends the run. Nothing returns from it.
+class RuntimeErrorEnd {
+ public:
+  [[noreturn]] virtual void EndWithRuntimeError(const RuntimeError& error) = 0;
+
+ protected:
+  ~RuntimeErrorEnd() = default;
+};
+
+// The end of the run-time errors while it lives: set at the start of a run, and the one before it
+// back once it goes.
+class RuntimeErrorEndScope {
+ public:
+  explicit RuntimeErrorEndScope(RuntimeErrorEnd& end);
+  ~RuntimeErrorEndScope();
+  RuntimeErrorEndScope(const RuntimeErrorEndScope&) = delete;
+  RuntimeErrorEndScope& operator=(const RuntimeErrorEndScope&) = delete;
+
+ private:
+  RuntimeErrorEnd* previous_;
+};
+
+// Ends the run with the run-time error, through the end set (aborts where none is).
+[[noreturn]] void EndWithRuntimeError(const RuntimeError& error);
 
 }  // namespace selfdoc

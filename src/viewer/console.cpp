@@ -1,9 +1,8 @@
 #include "viewer/console.hpp"
 
+#include <cstdlib>
 #include <optional>
 #include <utility>
-
-#include "text/runtime_error.hpp"
 
 namespace selfdoc {
 namespace {
@@ -16,12 +15,13 @@ void PresentScreen(Session& session) {
   session.screen.scrolls.clear();
 }
 
-void ActOnRecordedBreak(Session& session) {
-  if (!session.breakRecorded) return;
+// A recorded Ctrl-Break is acted on: the keys typed ahead dropped, "^C" and a line end written.
+bool ActOnRecordedBreak(Session& session) {
+  if (!session.breakRecorded) return false;
   session.breakRecorded = false;
   session.ports.keyboard.FlushKeyboard();
   session.ports.console.WriteConsole("^C\r\n", session.DirectConsole);
-  throw ProgramEnd{BreakExitCode};
+  return true;
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ KeyEvent GetKey(Session& session) {
 }
 
 void ConsoleWrite(Session& session, std::string_view text) {
-  ActOnRecordedBreak(session);
+  if (ActOnRecordedBreak(session)) EndRun(session, BreakExitCode);
   session.ports.console.WriteConsole(text, session.DirectConsole);
 }
 
@@ -50,9 +50,19 @@ void ConsoleWriteLine(Session& session, std::string_view text) {
   session.ports.console.WriteConsole("\r\n", session.DirectConsole);
 }
 
-void CloseConsole(Session& session) {
+void EndRun(Session& session, int exitCode, const RuntimeError* error) {
   PresentScreen(session);
-  ActOnRecordedBreak(session);
+  if (ActOnRecordedBreak(session)) {
+    exitCode = BreakExitCode;
+    error = nullptr;
+  }
+  session.ports.display.Restore();
+  if (error) {
+    const auto report = RuntimeErrorReport(*error);
+    session.ports.console.WriteStandardOutput(std::string_view(report.data(), report.size()));
+  }
+  session.ports.end.EndProgram(exitCode);
+  std::abort();  // an end that returned: the compiler does not see a virtual call's [[noreturn]]
 }
 
 }  // namespace selfdoc

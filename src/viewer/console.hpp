@@ -1,10 +1,11 @@
-// The keyboard, the display and the console as the viewer's logic uses them: the screen is shown
-// whenever a key is waited for, and Ctrl-Break is recorded here and acted on at the next console
-// write.
+// The keyboard, the display and the console as the viewer's logic uses them, and the end of the
+// run: the screen is shown whenever a key is waited for, and Ctrl-Break is recorded here and acted
+// on at the next console write, the last of which is the end's.
 #pragma once
 
 #include <string_view>
 
+#include "text/runtime_error.hpp"
 #include "viewer/ports.hpp"
 #include "viewer/session.hpp"
 
@@ -16,10 +17,14 @@ namespace selfdoc {
 KeyEvent GetKey(Session& session);
 
 // Writes text on the console at its cursor. A recorded Ctrl-Break is acted on first: the keys
-// typed ahead are dropped, "^C" and a line end are written and the program ends with code 255.
+// typed ahead are dropped, "^C" and a line end are written and the run ends with code 255.
 void ConsoleWrite(Session& session, std::string_view text);
 void ConsoleWriteLine(Session& session, std::string_view text);
-// The end of the run's console: brings the screen up to date and acts on a recorded Ctrl-Break.
-void CloseConsole(Session& session);
+
+// The one end of the run, whichever way it ends: the screen brought up to date and the console
+// closed, which acts on a recorded Ctrl-Break (then the exit code is 255 and no report follows);
+// the terminal given back; the run-time error's report, when `error` is one, on the standard
+// output; and the process ended with the exit code.
+[[noreturn]] void EndRun(Session& session, int exitCode, const RuntimeError* error = nullptr);
 
 }  // namespace selfdoc

@@ -1,10 +1,10 @@
 // What the viewer's logic needs from outside: keys, a display for its screen model, the console, a
-// speaker with a clock, outputs to print to, the program's own file and memory for its document.
+// speaker with a clock, outputs to print to, the program's own file and memory for its document,
+// and the end of the process.
 // Each platform implements these ports (on Linux the terminal and POSIX code, wired in src/app; in
 // the tests a headless double from tests/support); the viewer never knows which one it has.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +12,7 @@
 #include "screen/screen.hpp"
 #include "text/byte_io.hpp"
 #include "text/keys.hpp"
+#include "text/owned.hpp"
 
 namespace selfdoc {
 
@@ -62,7 +63,7 @@ class Printer {
   virtual ~Printer() = default;
   // Opens a named device or file for output, created or truncated: "PRN" (any case) is the
   // printer, the empty name the standard output. Null when it cannot be opened.
-  virtual std::unique_ptr<ByteSink> OpenTextOutput(std::string_view name) = 0;
+  virtual Owned<ByteSink> OpenTextOutput(std::string_view name) = 0;
 };
 
 class ProgramFiles {
@@ -76,9 +77,16 @@ class ProgramFiles {
   // True when the name is an existing entry that is not a directory.
   virtual bool FileIsPresent(const std::string& name) = 0;
   // Opens an existing file for reading; a failure raises the run-time error.
-  virtual std::unique_ptr<ByteSource> OpenForReading(const std::string& name) = 0;
+  virtual Owned<ByteSource> OpenForReading(const std::string& name) = 0;
   // One contiguous block of memory of any size, or an empty MemoryBlock.
   virtual MemoryBlock AllocateLargeBlock(std::size_t size) = 0;
+};
+
+// The end of the process: the run has given the terminal back and written what it had to.
+class ProgramEnd {
+ public:
+  virtual ~ProgramEnd() = default;
+  [[noreturn]] virtual void EndProgram(int exitCode) = 0;
 };
 
 struct Ports {
@@ -88,6 +96,7 @@ struct Ports {
   Speaker& speaker;
   Printer& printer;
   ProgramFiles& files;
+  ProgramEnd& end;
 };
 
 }  // namespace selfdoc

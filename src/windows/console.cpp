@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 
 #include "terminal/terminal_caps.hpp"
@@ -55,9 +55,11 @@ void WriteAll(HANDLE handle, std::string_view bytes) {
 void LeaveViewerScreenModes() {
   WriteAll(shared.output, Shared::ResetColoursAndRegion);
   if (shared.pageShown) {
-    char belowPage[16];
-    const int length = std::snprintf(belowPage, sizeof belowPage, "\x1B[%d;1H\r\n", shared.pageRows.load());
-    WriteAll(shared.output, std::string_view(belowPage, static_cast<std::size_t>(length)));
+    // No formatting library: its C run-time's is most of the program's size.
+    char belowPage[16] = "\x1B[";
+    char* end = std::to_chars(belowPage + 2, belowPage + 8, shared.pageRows.load()).ptr;
+    for (const char c : std::string_view(";1H\r\n")) *end++ = c;
+    WriteAll(shared.output, std::string_view(belowPage, static_cast<std::size_t>(end - belowPage)));
   }
   if (shared.viewerScreen) WriteAll(shared.output, Shared::LeaveScreen);
   shared.pageShown = false;

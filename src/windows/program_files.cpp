@@ -32,7 +32,7 @@ bool FileIsPresent(const std::string& name) {
 MemoryBlock AllocateLargeBlock(std::size_t size) {
   void* block = ::VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
   if (block == nullptr) return {};
-  return MemoryBlock(static_cast<uint8_t*>(block), BlockRelease{ReleaseLargeBlock, size});
+  return MemoryBlock(static_cast<uint8_t*>(block), ReleaseLargeBlock, size);
 }
 
 }  // namespace selfdoc

@@ -11,7 +11,7 @@ namespace selfdoc {
 __attribute__((noinline)) void RaiseRuntimeError(int code) {
   const auto address = reinterpret_cast<uintptr_t>(__builtin_return_address(0));
   const auto base = reinterpret_cast<uintptr_t>(&__ImageBase);
-  throw RuntimeError{code, static_cast<uint32_t>(address - base)};
+  EndWithRuntimeError({code, static_cast<uint32_t>(address - base)});
 }
 
 int RuntimeErrorNumber(uint32_t systemError) {

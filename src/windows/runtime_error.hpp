@@ -1,4 +1,4 @@
-// Raising the run-time error of a checked operation that failed, located at its call.
+// The run-time error of a checked operation that failed, located at its call.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +7,9 @@
 
 namespace selfdoc {
 
-// Raises the run-time error `code`, located at the call of the function that calls this one:
-// the return address from the program's load base, so that addr2line can find it.
+// Ends the run with the run-time error `code` (EndWithRuntimeError), located at the call of the
+// function that calls this one: the return address from the program's load base, so that
+// addr2line can find it.
 [[noreturn]] void RaiseRuntimeError(int code);
 
 // The run-time error number of a failed file or device operation with the system's error code:

@@ -99,7 +99,7 @@ class StandardOutput final : public HandleOutput {
 class PrinterOutput final : public ByteSink {
  public:
   // Starts the job; null when there is no default printer or it cannot be opened.
-  static std::unique_ptr<PrinterOutput> Start(const OutputContext& context) {
+  static Owned<PrinterOutput> Start(const OutputContext& context) {
     DWORD length = 0;
     ::GetDefaultPrinterW(nullptr, &length);
     if (length == 0) return nullptr;
@@ -115,7 +115,7 @@ class PrinterOutput final : public ByteSink {
       return nullptr;
     }
     ::StartPagePrinter(printer);
-    return std::unique_ptr<PrinterOutput>(new PrinterOutput(printer));
+    return Owned<PrinterOutput>(new PrinterOutput(printer));
   }
 
   // A job that was not closed, after a failed write: dropped from the queue.
@@ -168,20 +168,20 @@ std::wstring SystemName(std::string_view name) {
   return converted;
 }
 
-std::unique_ptr<ByteSink> OpenFile(std::string_view name, const OutputContext& context) {
+Owned<ByteSink> OpenFile(std::string_view name, const OutputContext& context) {
   const std::wstring path = SystemName(name);
   if (path.find(L'\0') != std::wstring::npos) return nullptr;
   const HANDLE handle =
       ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
-  return std::make_unique<FileOutput>(handle, context);
+  return MakeOwned<FileOutput>(handle, context);
 }
 
 }  // namespace
 
-std::unique_ptr<ByteSink> OpenTextOutput(std::string_view name, const OutputContext& context) {
+Owned<ByteSink> OpenTextOutput(std::string_view name, const OutputContext& context) {
   name = name.substr(0, MaxDeviceNameLength);
-  if (name.empty()) return std::make_unique<StandardOutput>(context);
+  if (name.empty()) return MakeOwned<StandardOutput>(context);
   if (IsPrinterName(name)) return PrinterOutput::Start(context);
   return OpenFile(name, context);
 }

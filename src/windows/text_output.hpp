@@ -4,11 +4,11 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 
 #include "text/byte_io.hpp"
+#include "text/owned.hpp"
 
 namespace selfdoc {
 
@@ -21,6 +21,6 @@ struct OutputContext {
 // right, no default printer or one that cannot be opened). Any console gets the bytes as glyphs,
 // never raw. A failed write or close raises the run-time error: the system's error code, 101 for
 // a full disk, 150 plus the device's error for a device fault (a printer's write fault is 160).
-std::unique_ptr<ByteSink> OpenTextOutput(std::string_view name, const OutputContext& context);
+Owned<ByteSink> OpenTextOutput(std::string_view name, const OutputContext& context);
 
 }  // namespace selfdoc

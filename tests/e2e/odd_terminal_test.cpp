@@ -79,16 +79,21 @@ TEST_F(OddTerminalTest, WiderThan255ColumnsUses255) {
   EXPECT_LE(std::abs(before - after), 1) << status;
 }
 
+// The locale's name decides, whatever the C library would make of it: with none set, and with
+// one whose name says another character set, the stand-ins too.
 TEST_F(OddTerminalTest, LocaleWithoutUtf8ShowsAsciiStandIns) {
   WriteDocumentProgram(program_, {"\xDA\xC4\xBF", "\xB3 \xB3", "\xC0\xC4\xD9"});
-  TmuxSession pane(program_, 80, 25, {"LANG=C", "LC_ALL=C"});
-  ASSERT_TRUE(pane.WaitFor("ESC to exit"));
-  const std::vector<std::string> rows = pane.Capture();
-  EXPECT_EQ(Trimmed(rows.at(0)), "+-+");
-  EXPECT_EQ(Trimmed(rows.at(1)), "| |");
-  EXPECT_EQ(Trimmed(rows.at(2)), "+-+");
-  for (const std::string& row : rows) {
-    EXPECT_TRUE(std::all_of(row.begin(), row.end(), [](char c) { return c >= ' ' && c <= '~'; })) << row;
+  for (const char* locale : {"LANG=C LC_ALL=C", "-u LC_ALL -u LC_CTYPE -u LANG", "-u LC_ALL -u LC_CTYPE LANG=de_DE.ISO-8859-1"}) {
+    SCOPED_TRACE(locale);
+    TmuxSession pane("env " + std::string(locale) + " " + ShellQuote(program_));
+    ASSERT_TRUE(pane.WaitFor("ESC to exit"));
+    const std::vector<std::string> rows = pane.Capture();
+    EXPECT_EQ(Trimmed(rows.at(0)), "+-+");
+    EXPECT_EQ(Trimmed(rows.at(1)), "| |");
+    EXPECT_EQ(Trimmed(rows.at(2)), "+-+");
+    for (const std::string& row : rows) {
+      EXPECT_TRUE(std::all_of(row.begin(), row.end(), [](char c) { return c >= ' ' && c <= '~'; })) << row;
+    }
   }
 }
 

@@ -42,7 +42,7 @@ TEST_P(DistributionStub, IsStaticStrippedAndSmallWithItsDebugFileBeside) {
   EXPECT_FALSE(Contains(sections, ".symtab")) << sections;
   EXPECT_TRUE(Contains(ReadElf("--string-dump=.gnu_debuglink", stub),
                        std::filesystem::path(stub).filename().string() + ".debug"));
-  EXPECT_LE(std::filesystem::file_size(stub), 1024u * 1024u);
+  EXPECT_LE(std::filesystem::file_size(stub), std::uintmax_t{SELFDOC_STUB_SIZE_LIMIT});
   EXPECT_TRUE(Contains(ReadElf("--sections", stub + ".debug"), ".debug_info")) << "no debug information beside it";
 }
 

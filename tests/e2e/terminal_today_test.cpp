@@ -100,6 +100,20 @@ TEST_F(TerminalToday, TheScreenFromBeforeComesBackAndTheMouseIsNeverCaptured) {
   EXPECT_EQ(Format(tmux, "#{cursor_x},#{cursor_y}"), "0,2");
 }
 
+// Where the terminal has no alternate screen, the exit leaves the screen blank with the cursor at
+// its top-left corner.
+TEST_F(TerminalToday, WithoutAnAlternateScreenTheExitLeavesTheScreenBlank) {
+  TmuxSession tmux("read go; " + Program(NumberedLines(100)));
+  tmux.Tmux("set-option -w alternate-screen off");
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitFor("ESC to exit"));
+  tmux.SendKeys({"Escape"});
+  EXPECT_EQ(tmux.WaitForExit(), 0);
+  const auto rows = tmux.Capture();
+  for (std::size_t row = 0; row < rows.size(); ++row) EXPECT_EQ(Trimmed(rows[row]), "") << row;
+  EXPECT_EQ(Format(tmux, "#{cursor_x},#{cursor_y}"), "0,0");
+}
+
 // Printed to the standard output while that is the terminal, the document lands on the normal
 // screen, as glyphs, and is still there after the exit; the viewer's page comes back meanwhile.
 TEST_F(TerminalToday, PrintedToTheTerminalTheDocumentStaysOnTheNormalScreen) {

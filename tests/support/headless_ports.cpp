@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "app/shell.hpp"
 #include "posix/text_output.hpp"
 #include "posix/write_all.hpp"
 
@@ -64,8 +65,16 @@ void HeadlessPorts::Pause(int milliseconds) {
   if (!tones.empty()) tones.back().milliseconds += milliseconds;
 }
 
-std::unique_ptr<ByteSink> HeadlessPorts::OpenTextOutput(std::string_view name) {
+Owned<ByteSink> HeadlessPorts::OpenTextOutput(std::string_view name) {
   return selfdoc::OpenTextOutput(name, OutputContext{.standardOutput = stdoutFd_});
+}
+
+int RunToEnd(Session& session, std::string_view commandTail) {
+  try {
+    RunViewer(session, commandTail);
+  } catch (const ProgramEnded& end) {
+    return end.exitCode;
+  }
 }
 
 }  // namespace selfdoc

@@ -1,5 +1,6 @@
 // The viewer's ports without a terminal: the keys come from a script, and the screen, the tones,
-// the console text and the standard output are kept for inspection. Used by tests and benchmarks.
+// the console text and the standard output are kept for inspection; the end of the program is an
+// exception that the run's caller catches (RunToEnd). Used by tests, benchmarks and fuzz targets.
 #pragma once
 
 #include <deque>
@@ -12,10 +13,16 @@
 
 #include "app/posix_files.hpp"
 #include "screen/screen.hpp"
+#include "text/runtime_error.hpp"
 #include "viewer/ports.hpp"
 #include "viewer/session.hpp"
 
 namespace selfdoc {
+
+// Thrown by the headless end of the program: the run is over, with this exit code.
+struct ProgramEnded {
+  int exitCode;
+};
 
 // Thrown when the viewer asks for a key after the script has run out.
 struct KeyScriptExhausted : std::runtime_error {
@@ -32,15 +39,20 @@ struct ScriptedInput {
 ScriptedInput ResizeTo(int rows, int cols);
 
 // Each scripted event arrives on its own, once the viewer has presented its screen and waits.
-class HeadlessPorts final : public Keyboard, public Display, public Console, public Speaker, public Printer,
-                            public PosixFiles {
+class HeadlessPorts final : public Keyboard,
+                            public Display,
+                            public Console,
+                            public Speaker,
+                            public Printer,
+                            public PosixFiles,
+                            public ProgramEnd {
  public:
   HeadlessPorts();
   ~HeadlessPorts() override;
   HeadlessPorts(const HeadlessPorts&) = delete;
   HeadlessPorts& operator=(const HeadlessPorts&) = delete;
 
-  Ports AsPorts() { return Ports{*this, *this, *this, *this, *this, *this}; }
+  Ports AsPorts() { return Ports{*this, *this, *this, *this, *this, *this, *this}; }
 
   // What the run is given.
   std::deque<ScriptedInput> keys;
@@ -75,9 +87,10 @@ class HeadlessPorts final : public Keyboard, public Display, public Console, pub
   void ToneOn(int hertz) override;
   void ToneOff() override {}
   void Pause(int milliseconds) override;
-  std::unique_ptr<ByteSink> OpenTextOutput(std::string_view name) override;
+  Owned<ByteSink> OpenTextOutput(std::string_view name) override;
   std::string ProgramPath() override { return programPath; }
   std::string ProgramStartName() override { return programStartName; }
+  [[noreturn]] void EndProgram(int exitCode) override { throw ProgramEnded{exitCode}; }
 
  private:
   bool keyArrived_ = false;  // the first scripted event has arrived and is not read yet
@@ -92,6 +105,19 @@ struct HeadlessSession {
 
   HeadlessPorts ports;
   Session session;
+};
+
+// Runs the viewer on the session to its end; returns the exit code the end was given.
+int RunToEnd(Session& session, std::string_view commandTail);
+
+// While it lives, a run-time error raised outside a viewer run is thrown as the RuntimeError, for
+// the test to catch.
+class RuntimeErrorsThrown final : public RuntimeErrorEnd {
+ public:
+  [[noreturn]] void EndWithRuntimeError(const RuntimeError& error) override { throw error; }
+
+ private:
+  RuntimeErrorEndScope scope_{*this};
 };
 
 }  // namespace selfdoc

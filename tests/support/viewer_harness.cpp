@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/shell.hpp"
 #include "document/load_document.hpp"
 #include "posix/large_block.hpp"
 #include "text/doc_format.hpp"
@@ -68,7 +67,7 @@ ViewerRun RunHeadless(const std::string& programPath, std::vector<ScriptedInput>
     const Search& search = session.search;
     run.states.push_back({view.TopLine, view.FirstCol, search.FoundLine, search.FoundCol, search.SearchText});
   };
-  run.exitCode = RunViewer(session, options.commandTail);
+  run.exitCode = RunToEnd(session, options.commandTail);
   run.backend->onKeyRequest = nullptr;
   return run;
 }
