@@ -687,7 +687,7 @@ def main():
     checks = target_checks(figures, micro) + pack_checks(pack) + largest_checks(largest)
 
     lines = ["Machine: " + machine(), "",
-             "| Measure | Document | selfdoc | less / grep / iconv | Ratio (above 1: selfdoc better) |",
+             "| Measure | Document | selfdoc | less / grep / iconv / cp | Ratio (above 1: selfdoc better) |",
              "|---|---|---|---|---|"]
     lines += ["| %s | %s | %s | %s | %s |" % row
               for row in table_rows(figures, micro) + pack_rows(pack) + largest_rows(largest)]
