@@ -49,8 +49,6 @@ class WindowsConsole {
   // Brings what the console shows up to date with `screen`.
   void Present(const ScreenModel& screen);
   void Bell();
-  // Waits for `milliseconds`.
-  static void Pause(int milliseconds);
   // Console text: through the console itself (`direct`) or the standard output. It goes on the
   // console's own screen: the viewer's screen is left first.
   void WriteConsole(std::string_view text, bool direct);

@@ -51,8 +51,9 @@ class HandleOutput : public PrintSink {
   HandleOutput(HANDLE handle, const OutputContext& context)
       : PrintSink(KindOf(handle), true), handle_(handle), context_(context) {}
 
-  void WriteThrough(std::span<const uint8_t> bytes) override {
+  bool WriteThrough(std::span<const uint8_t> bytes) override {
     if (!WriteAll(handle_, bytes.data(), bytes.size())) RaiseRuntimeError(RuntimeErrorNumber(::GetLastError()));
+    return true;
   }
 
   void AfterScreenOutput() {
