@@ -27,7 +27,7 @@ void WriteLineText(ByteSink& output, const uint8_t* line) {
   output.Write({line, std::strlen(reinterpret_cast<const char*>(line))});
 }
 
-void WriteDocumentText(const Document& document, bool utf8, ByteSink& output) {
+void WriteDocumentText(Document& document, bool utf8, ByteSink& output) {
   std::string text;
   for (int line = 1; line <= document.LineCount; ++line) {
     text.clear();
