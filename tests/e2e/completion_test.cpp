@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -57,29 +56,36 @@ Words BashCompletions(const std::string& line, const std::string& dir = ".") {
                           ShellQuote(line) + " 2>/dev/null"));
 }
 
-// The options that `selfdoc [COMMAND] --help` lists: "-o, --output=OUTPUT", "    --wrap".
+// The options that `selfdoc [COMMAND] --help` lists, on the indented lines that start with one:
+// "-o, --output=OUTPUT", "--wrap".
 Words HelpOptions(const std::string& command) {
-  const std::string help = RunCommand(ShellQuote(SELFDOC_PACK_BIN) + " " + command + " --help");
-  static const std::regex option(R"(^ +(?:(-[a-z]), )?(--[a-z-]+))");
+  std::istringstream lines(RunCommand(ShellQuote(SELFDOC_PACK_BIN) + " " + command + " --help"));
   Words options;
-  std::istringstream lines(help);
   for (std::string line; std::getline(lines, line);) {
-    std::smatch found;
-    if (!std::regex_search(line, found, option)) continue;
-    if (found[1].matched) options.insert(found[1]);
-    options.insert(found[2]);
+    const std::size_t start = line.find_first_not_of(' ');
+    if (start == 0 || start == std::string::npos || line[start] != '-') continue;
+    std::istringstream words(line.substr(start));
+    for (std::string word; words >> word && word[0] == '-';) {
+      options.insert(word.substr(0, word.find_first_of(",=")));
+    }
   }
   return options;
 }
 
-// The targets that the packer names when it is given an unknown one.
+// The targets that the packer names when it is given an unknown one: "the targets are A, B and C".
 Words PackerTargets() {
   const std::string message =
       RunCommand(ShellQuote(SELFDOC_PACK_BIN) + " pack --target none in -o out 2>&1");
-  static const std::regex target(R"([a-z]+-[a-z0-9_]+)");
-  const std::size_t start = message.find("the targets are");
-  const std::string list = message.substr(start, message.find('\n', start) - start);
-  return Words(std::sregex_token_iterator(list.begin(), list.end(), target), std::sregex_token_iterator());
+  const std::string lead = "the targets are ";
+  const std::size_t start = message.find(lead) + lead.size();
+  std::string list = message.substr(start, message.find('\n', start) - start);
+  list.replace(list.rfind(" and "), 5, ", ");
+  Words targets;
+  for (std::size_t at = 0, end; at < list.size(); at = end + 2) {
+    end = std::min(list.find(", ", at), list.size());
+    targets.insert(list.substr(at, end - at));
+  }
+  return targets;
 }
 
 class CompletionTest : public ::testing::Test {
