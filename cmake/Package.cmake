@@ -69,15 +69,16 @@ if(SELFDOC_TESTS AND NOT SELFDOC_FUZZ)
     add_test(NAME deb.unpacked
              COMMAND selfdoc_install_tests --gtest_filter=InstalledTreeTest.*DebianPackage*)
     set_tests_properties(deb.unpacked PROPERTIES FIXTURES_REQUIRED selfdoc_deb)
-    # Nothing at any level, the pedantic one included, but what the overrides explain.
+    # Nothing at any level, the pedantic one included, but what the overrides explain. (The
+    # sanitizer build's package carries its instrumented viewer and packer: not one to check.)
     find_program(SELFDOC_LINTIAN lintian)
-    if(SELFDOC_LINTIAN)
+    if(NOT SELFDOC_LINTIAN)
+      message(STATUS "No lintian (Debian package lintian): the package is not checked by it")
+    elseif(NOT SELFDOC_SANITIZE)
       add_test(NAME deb.lintian
                COMMAND ${SELFDOC_LINTIAN} --pedantic --display-info
                        --fail-on error,warning,info,pedantic ${SELFDOC_DEB_FILE})
       set_tests_properties(deb.lintian PROPERTIES FIXTURES_REQUIRED selfdoc_deb TIMEOUT 300)
-    else()
-      message(STATUS "No lintian (Debian package lintian): the package is not checked by it")
     endif()
   else()
     message(STATUS "No dpkg-shlibdeps (Debian package dpkg-dev): the package's tests are left out")
