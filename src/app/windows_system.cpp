@@ -18,7 +18,7 @@ std::wstring JobName(const std::string& programPath) {
 
 Owned<ByteSink> WindowsSystem::OpenTextOutput(std::string_view name) {
   const OutputContext context{.jobName = JobName(selfdoc::ProgramPath()),
-                              .screenWrittenOver = [this] { console_.ScreenWrittenOver(); }};
+                              .writeOnScreen = [this](std::string_view glyphs) { console_.WriteOnUserScreen(glyphs); }};
   return selfdoc::OpenTextOutput(name, context);
 }
 

@@ -44,19 +44,19 @@ PrintSink::Kind KindOf(HANDLE handle) {
   return ::GetFileType(handle) == FILE_TYPE_CHAR ? PrintSink::Kind::Device : PrintSink::Kind::File;
 }
 
-// Printing to a file, a device or the console; a failed write raises the run-time error. After
-// glyphs went to the console, the screen is drawn again once the output is closed.
+// Printing to a file, a device or the console; a failed write raises the run-time error. Glyphs
+// for the console go on the user's own screen buffer, whichever console handle was opened.
 class HandleOutput : public PrintSink {
  protected:
   HandleOutput(HANDLE handle, const OutputContext& context)
       : PrintSink(KindOf(handle), true), handle_(handle), context_(context) {}
 
   void WriteThrough(std::span<const uint8_t> bytes) override {
+    if (IsTerminal()) {
+      context_.writeOnScreen(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+      return;
+    }
     if (!WriteAll(handle_, bytes.data(), bytes.size())) RaiseRuntimeError(RuntimeErrorNumber(::GetLastError()));
-  }
-
-  void AfterScreenOutput() {
-    if (IsTerminal() && context_.screenWrittenOver) context_.screenWrittenOver();
   }
 
   HANDLE handle_;
@@ -78,7 +78,6 @@ class FileOutput final : public HandleOutput {
     const HANDLE handle = handle_;
     handle_ = INVALID_HANDLE_VALUE;
     if (!::CloseHandle(handle)) RaiseRuntimeError(RuntimeErrorNumber(::GetLastError()));
-    AfterScreenOutput();
   }
 };
 
@@ -87,10 +86,7 @@ class StandardOutput final : public HandleOutput {
  public:
   explicit StandardOutput(const OutputContext& context) : HandleOutput(::GetStdHandle(STD_OUTPUT_HANDLE), context) {}
 
-  void Close() override {
-    PassOnHeld();
-    AfterScreenOutput();
-  }
+  void Close() override { PassOnHeld(); }
 };
 
 // The default printer, through the spooler: one print job of RAW data, so that the bytes reach the

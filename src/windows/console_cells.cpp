@@ -1,0 +1,77 @@
+#include "windows/console_cells.hpp"
+
+#include <algorithm>
+
+#include "text/attributes.hpp"
+#include "text/cp437.hpp"
+
+namespace selfdoc {
+namespace {
+
+constexpr uint8_t NoBlink = 0x7F;
+// The monochrome attributes (MapAttr) that are not shown as they stand.
+constexpr uint8_t MonoBlank = 0x00;
+constexpr uint8_t MonoUnderline = 0x01;
+constexpr uint8_t MonoNormal = 0x07;
+
+// The cursor's size in percent of a cell for each shape but Normal, the console's own.
+constexpr int UnderlineCursorSize = 25;
+constexpr int BlockCursorSize = 100;
+
+// A cell whose content is not known: character 0, which no glyph has.
+constexpr ConsoleCell NotKnown{0, 0};
+
+}  // namespace
+
+ConsoleCell ConsoleCellOf(const Cell& cell, bool monochrome) {
+  const auto glyph = static_cast<char16_t>(GlyphCodePoint(cell.ch));  // every glyph is in the BMP
+  const uint8_t attr = MapAttr(cell.attr, monochrome) & NoBlink;
+  if (monochrome && attr == MonoBlank) return ConsoleCell{u' ', MonoNormal};
+  if (monochrome && attr == MonoUnderline) return ConsoleCell{glyph, MonoNormal | ConsoleUnderscore};
+  return ConsoleCell{glyph, attr};
+}
+
+ConsoleCursor ConsolePresenter::CursorOf(const Cursor& cursor) const {
+  if (!cursor.visible) return ConsoleCursor{.visible = false, .size = normalCursorSize_};
+  const int size = cursor.shape == CursorShape::Block       ? BlockCursorSize
+                   : cursor.shape == CursorShape::Underline ? UnderlineCursorSize
+                                                            : normalCursorSize_;
+  return ConsoleCursor{.visible = true, .size = size, .row = cursor.row, .col = cursor.col};
+}
+
+ConsoleFrame ConsolePresenter::Frame(const ScreenModel& screen) {
+  if (!known_ || rows_ != screen.rows || cols_ != screen.cols) {
+    rows_ = screen.rows;
+    cols_ = screen.cols;
+    shown_.clear();  // no row is known
+    cursor_.reset();
+    known_ = true;
+  }
+  const auto cols = static_cast<std::size_t>(cols_);
+  if (shown_.empty()) shown_.assign(static_cast<std::size_t>(rows_) * cols, NotKnown);
+
+  ConsoleFrame frame{.cols = cols_};
+  const int rowsPerWrite = std::max(MaxCellsPerWrite / std::max(cols_, 1), 1);
+  std::vector<ConsoleCell> row(cols);
+  for (int r = 1; r <= rows_; ++r) {
+    for (std::size_t c = 0; c < cols; ++c) row[c] = ConsoleCellOf(screen.cells[(r - 1) * cols + c], screen.monochrome);
+    auto shownRow = shown_.begin() + static_cast<std::ptrdiff_t>((r - 1) * cols);
+    if (std::equal(row.begin(), row.end(), shownRow)) continue;
+    std::copy(row.begin(), row.end(), shownRow);
+    // A changed row joins the run that ends on the row above, while the run has room.
+    const bool joins = !frame.rows.empty() && frame.rows.back().top + frame.rows.back().count == r &&
+                       frame.rows.back().count < rowsPerWrite;
+    if (!joins) frame.rows.push_back(ConsoleRows{.top = r});
+    frame.rows.back().count++;
+    frame.rows.back().cells.insert(frame.rows.back().cells.end(), row.begin(), row.end());
+  }
+
+  const ConsoleCursor cursor = CursorOf(screen.cursor);
+  if (cursor_ != cursor) frame.cursor = cursor;
+  cursor_ = cursor;
+  return frame;
+}
+
+void ConsolePresenter::Invalidate() { known_ = false; }
+
+}  // namespace selfdoc
