@@ -1,10 +1,12 @@
 // Where an ELF file's image ends, from headers made for each case in both classes: the furthest
 // byte may be reached by a segment, a section, either header table or the file header alone, and
-// a section that takes no room in the file (SHT_NOBITS) does not count.
+// a section that takes no room in the file (SHT_NOBITS) does not count. A header that places its
+// section table past the file, however far, makes a read there, which the caller reports.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "text/doc_format.hpp"
@@ -27,6 +29,7 @@ struct ElfFile {
   std::vector<Segment> segments;
   uint64_t shoff;
   std::vector<Section> sections;
+  std::optional<uint64_t> claimedShoff = {};  // the header's e_shoff, where it is not shoff
 };
 
 void Put(std::vector<uint8_t>& bytes, uint64_t offset, uint64_t value, int width) {
@@ -48,7 +51,7 @@ std::vector<uint8_t> ElfHeaders(const ElfFile& elf) {
   Put(bytes, 16, 2, 2);  // ET_EXEC
   Put(bytes, 24, 0x401000, word);
   Put(bytes, elf.is64 ? 32 : 28, elf.phoff, word);
-  Put(bytes, elf.is64 ? 40 : 32, elf.shoff, word);
+  Put(bytes, elf.is64 ? 40 : 32, elf.claimedShoff.value_or(elf.shoff), word);
   Put(bytes, elf.is64 ? 52 : 40, headerSize, 2);
   Put(bytes, elf.is64 ? 54 : 42, elf.segments.empty() ? 0 : phentsize, 2);
   Put(bytes, elf.is64 ? 56 : 44, elf.segments.size(), 2);
@@ -81,7 +84,7 @@ TEST(ImageEnd, ElfTheFurthestOfHeadersTablesSegmentsAndStoredSections) {
   struct Case {
     const char* name;
     ElfFile elf;
-    uint64_t imageEnd;
+    std::optional<uint64_t> imageEnd;  // none: the image end asks for a read past the file
   };
   const std::vector<Segment> segments = {{0, 0x800}, {0x1000, 0x2345}};  // reach 0x3345
   const std::vector<Section> sections = {{0, 0, 0}, {ProgBits, 0x1000, 0x2000}, {ProgBits, 0x3000, 0x123}};  // 0x3123
@@ -99,18 +102,23 @@ TEST(ImageEnd, ElfTheFurthestOfHeadersTablesSegmentsAndStoredSections) {
       {"64: a NOBITS section beyond all", {true, 64, segments, 0x3200, {{NoBits, 0x9000, 0x8000}}}, 0x3345},
       {"32: a NOBITS section beyond all", {false, 52, segments, 0x3200, {{NoBits, 0x9000, 0x8000}}}, 0x3345},
       {"64: offsets beyond 4 GiB", {true, 64, {{0x1'2345'0000, 0x10}}, 0x100, sections}, 0x1'2345'0010},
+      {"64: a section table claimed at 2^63 - 1", {true, 64, segments, 0x3200, sections, 0x7FFFFFFFFFFFFFFF}, {}},
+      {"32: a section table claimed at 2^32 - 1", {false, 52, segments, 0x3200, sections, 0xFFFFFFFF}, {}},
   };
   for (const Case& c : cases) {
     const std::vector<uint8_t> bytes = ElfHeaders(c.elf);
+    bool readPastTheFile = false;
     const auto read = [&](uint64_t offset, void* dest, std::size_t count) {
-      if (offset + count > bytes.size()) {
-        ADD_FAILURE() << c.name << ": read of " << count << " bytes at " << offset << " beyond the headers";
+      if (offset > bytes.size() || count > bytes.size() - offset) {
+        readPastTheFile = true;
         std::memset(dest, 0, count);
         return;
       }
       std::memcpy(dest, bytes.data() + offset, count);
     };
-    EXPECT_EQ(FindImageEnd(read, bytes.size()), c.imageEnd) << c.name;
+    const uint64_t imageEnd = FindImageEnd(read, bytes.size());
+    EXPECT_EQ(readPastTheFile, !c.imageEnd) << c.name;
+    EXPECT_EQ(imageEnd, c.imageEnd.value_or(imageEnd)) << c.name;
   }
 }
 

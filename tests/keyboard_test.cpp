@@ -1,4 +1,5 @@
 #include "terminal/key_decoder.hpp"
+#include "terminal/key_input.hpp"
 
 #include <gtest/gtest.h>
 
@@ -282,6 +283,77 @@ TEST(Paste, TextKeepsEveryCharacterWithAGlyphAndDropsLineEndsAndControls) {
   const std::string pasted = "ab\r\nc\td\x1B[A\x7F\xc2\xa7\xe2\x86\x90\xc3\xa9\xe2\x82\xac\xc3";
   const std::string text = PastedText({reinterpret_cast<const uint8_t*>(pasted.data()), pasted.size()});
   EXPECT_EQ(text, "abcd[A\x15\x1B\x82");
+}
+
+// The keys a terminal's reader gets from bytes that arrive one at a time, `gapMs` apart, driven as
+// the terminal drives KeyInput: after each read it takes what is complete, and while nothing is it
+// waits for the next byte or for WaitMs, whichever comes first. Each key as its word (a character
+// typed as text has scan code 0).
+std::vector<KeyWord> KeysFromBytesApart(const std::string& bytes, int gapMs) {
+  KeyInput input;
+  std::vector<KeyWord> keys;
+  const auto takeAll = [&](int64_t now) {
+    while (const auto event = input.Next(now)) keys.push_back(event->word);
+  };
+  int64_t now = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const int64_t arrival = static_cast<int64_t>(i) * gapMs;
+    for (int wait; now < arrival && (wait = input.WaitMs(now)) >= 0 && now + wait < arrival;) {
+      now += wait;  // the wait ran out before the byte came
+      takeAll(now);
+    }
+    now = arrival;
+    input.Add({reinterpret_cast<const uint8_t*>(&bytes[i]), 1}, now);
+    takeAll(now);
+  }
+  for (int wait; (wait = input.WaitMs(now)) >= 0;) takeAll(now += wait);
+  return keys;
+}
+
+// Each byte of a key's sequence may come up to the wait after the one before, however long the
+// whole sequence takes; one that comes later leaves what came before as it is.
+TEST(KeyInput, ASequenceSplitAtEachByteIsItsKeyWhileEachByteComesWithinTheWait) {
+  using testing::Char;
+  constexpr int Inside = KeyInput::SequenceWaitMs - 1, Past = KeyInput::SequenceWaitMs;
+  struct SplitCase {
+    std::string bytes;
+    int gapMs;
+    std::vector<KeyWord> keys;
+  };
+  const SplitCase cases[] = {
+      {E + "[B", Inside, {keys::Down}},
+      {E + "[B", Past, {keys::Esc, Char('['), Char('B')}},
+      {E + "[1;5C", Inside, {keys::CtrlRight}},  // 5 gaps: the whole sequence takes 495 ms
+      {E + "[1;5C", Past, {keys::Esc, Char('['), Char('1'), Char(';'), Char('5'), Char('C')}},
+      {E + "[5~", Inside, {keys::PgUp}},
+      {E + "OP", Inside, {keys::F1}},
+      {E + "x", Inside, {keys::AltX}},
+      {E + "x", Past, {keys::Esc, Char('x')}},
+      {E, Past, {keys::Esc}},
+      {E + E + "[A", Inside, {keys::Esc, keys::Up}},
+      {"\xc3\xa9", Inside, {0x0082}},  // é, typed as UTF-8
+      {"\xc3\xa9", Past, {}},          // a character cut in two is no character
+      {"ab", Past, {Char('a'), Char('b')}},
+  };
+  for (const SplitCase& c : cases) {
+    SCOPED_TRACE(Printable(c.bytes) + "a byte every " + std::to_string(c.gapMs) + " ms");
+    EXPECT_EQ(KeysFromBytesApart(c.bytes, c.gapMs), c.keys);
+  }
+}
+
+// Bytes read late, together with the rest of a sequence that had waited out its time (the reader
+// was busy), do not complete it: it is taken as it was when its wait ran out.
+TEST(KeyInput, WhatWaitedOutItsTimeStaysAsItWasWhateverComesLater) {
+  KeyInput input;
+  const std::string escape = E, rest = "[B";
+  input.Add({reinterpret_cast<const uint8_t*>(escape.data()), 1}, 0);
+  EXPECT_EQ(input.WaitMs(0), KeyInput::SequenceWaitMs);
+  EXPECT_EQ(input.WaitMs(60), KeyInput::SequenceWaitMs - 60);
+  input.Add({reinterpret_cast<const uint8_t*>(rest.data()), rest.size()}, KeyInput::SequenceWaitMs + 50);
+  std::vector<KeyWord> keys;
+  while (const auto event = input.Next(KeyInput::SequenceWaitMs + 50)) keys.push_back(event->word);
+  EXPECT_EQ(keys, (std::vector<KeyWord>{keys::Esc, testing::Char('['), testing::Char('B')}));
+  EXPECT_EQ(input.WaitMs(1000), -1);
 }
 
 TEST(ScanCodeOfAscii, ControlBytesKeepTheirLetterAndOthersHaveNone) {

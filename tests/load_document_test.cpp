@@ -19,6 +19,7 @@
 #include "document/load_document.hpp"
 #include "posix/byte_file.hpp"
 #include "posix/large_block.hpp"
+#include "program_file.hpp"
 #include "viewer_harness.hpp"
 
 namespace selfdoc::testing {
@@ -225,6 +226,7 @@ struct FailureCase {
   std::string console;  // after "Working ..."
   std::string report;   // the start of what the standard output got
   int fileSize = 0;     // the file cut to this many bytes; 0: whole
+  std::string file;     // the file's bytes in place of the document's, where not ""
 };
 
 TEST(LoadDocument, FailuresEndWithTheirMessageOrTheRuntimeError) {
@@ -238,9 +240,11 @@ TEST(LoadDocument, FailuresEndWithTheirMessageOrTheRuntimeError) {
       {"DataSize beyond the end of the file", {.lines = {"abc"}, .dataSize = 1000}, 100, "", "Runtime error 100 at "},
       {"DataSize 2,147,483,647", {.lines = {"abc"}, .dataSize = 0x7FFFFFFF}, 100, "", "Runtime error 100 at "},
       {"image end beyond the end of the file", {.lines = {"a"}, .imageEnd = 70000}, 100, "", "Runtime error 100 at ", 600},
+      {"ELF headers that point far past the file", {}, 100, "", "Runtime error 100 at ", 0,
+       ElfFileWithSectionTableAt(0x7FFFFFFFFFFFFFFF)},
   };
   for (const FailureCase& c : cases) {
-    std::string bytes = DocumentBytes(c.document);
+    std::string bytes = c.file.empty() ? DocumentBytes(c.document) : c.file;
     if (c.fileSize > 0) bytes.resize(static_cast<std::size_t>(c.fileSize));
     const ViewerRun run = RunHeadless(WriteTempFile(bytes), {keys::Esc});
     EXPECT_EQ(run.exitCode, c.exitCode) << c.name;

@@ -14,6 +14,7 @@
 #include "pack/packed_file.hpp"
 #include "pack/targets.hpp"
 #include "pack/text_pipeline.hpp"
+#include "program_file.hpp"
 #include "scratch_dir.hpp"
 
 namespace selfdoc {
@@ -305,6 +306,9 @@ TEST_F(PackTest, RefusesAStubWhoseImageEndCannotBeFound) {
       {"just text, not an executable", notAProgram},
       {"MZ\x01", "too short for an executable's headers"},
       {ElfHeader(62).substr(0, 40), "too short for an executable's headers"},
+      {testing::ElfFileWithSectionTableAt(0x7FFFFFFFFFFFFFFF),
+       "its headers are damaged: they place part of the program at byte 9223372036854775807 "
+       "(0x7FFFFFFFFFFFFFFF), beyond the end of the file (4096 bytes)"},
       {DosStub(20, 1, 4096), "not a program: its headers put the end of its program image at byte 20, inside the headers"},
       {DosStub(0, 0, 4096), "not a program: its headers put the end of its program image at byte 0, inside the headers"},
       {DosStub(256, 48, 4096),

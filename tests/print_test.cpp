@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "pack/packed_file.hpp"
 #include "program_file.hpp"
+#include "text/cp437.hpp"
+#include "viewer/print.hpp"
 #include "viewer_harness.hpp"
 
 namespace selfdoc::testing {
@@ -33,6 +36,43 @@ TEST(Print, WritesEachLineWithCrLfAndOneFormFeed) {
     const ViewerRun run = RunDocument(c.document, Then(PrintTo(path), {keys::Esc}));
     EXPECT_EQ(run.exitCode, 0) << c.name;
     EXPECT_EQ(ReadWholeFile(path), c.output) << c.name;
+  }
+}
+
+// Bytes kept in memory, for what a procedure writes.
+class KeptBytes final : public ByteSink {
+ public:
+  void Write(std::span<const uint8_t> bytes) override { kept.append(reinterpret_cast<const char*>(bytes.data()), bytes.size()); }
+  void Close() override {}
+  std::string kept;
+};
+
+// Without a screen the document's text is the bytes `selfdoc extract` gives, every byte value a
+// glyph (CR and LF among them), and ASCII stand-ins where the locale is not UTF-8.
+TEST(DocumentText, IsWhatExtractGivesOrItsAsciiStandIns) {
+  std::string everyByte;
+  for (int byte = 1; byte < 256; ++byte) everyByte += static_cast<char>(byte);
+  const struct {
+    const char* name;
+    std::string data;
+    int lineCount;
+  } cases[] = {
+      {"no lines", std::string(1, '\0'), 0},
+      {"every byte value, an empty line, box drawing", everyByte + '\0' + '\0' + "\xC9\xCD\xBB \x82" + '\0', 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Document document = DocumentOf({reinterpret_cast<const uint8_t*>(c.data.data()), c.data.size()}, c.lineCount);
+    PackedDocument packed;
+    packed.header.LineCount = static_cast<uint16_t>(c.lineCount);
+    packed.data = c.data;
+    KeptBytes utf8, ascii;
+    WriteDocumentText(document, true, utf8);
+    WriteDocumentText(document, false, ascii);
+    EXPECT_EQ(utf8.kept, DocumentAsUtf8(packed));
+    std::string standIns;
+    for (const char byte : c.data) standIns += byte == '\0' ? '\n' : AsciiStandIn(static_cast<uint8_t>(byte));
+    EXPECT_EQ(ascii.kept, c.lineCount == 0 ? "" : standIns);
   }
 }
 

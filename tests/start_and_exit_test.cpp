@@ -84,6 +84,23 @@ TEST(StartAndExit, KeyLoopBeepsOnlyForKeysWithoutACommand) {
   }
 }
 
+// A burst of keys without a command (a paste that the terminal does not mark) rings one bell for
+// each key, and nothing waits behind the bells: the burst and the Esc behind it are handled as
+// they came, without the viewer waiting once more.
+TEST(StartAndExit, BurstOfUnboundKeysRingsOneBellEachAndWaitsForNothing) {
+  std::vector<KeyWord> burst(400, Char('q'));
+  burst.push_back(keys::Esc);
+  const ViewerRun run = RunScript(ThirtyLines(), ArrivingTogether(burst));
+  EXPECT_EQ(run.exitCode, 0);
+  ASSERT_EQ(run.backend->tones.size(), 400u);
+  for (const HeadlessPorts::Tone& tone : run.backend->tones) {
+    EXPECT_EQ(tone.hertz, 1000);
+    EXPECT_EQ(tone.milliseconds, 25);
+  }
+  EXPECT_EQ(run.backend->screens.size(), 1u) << "the viewer waited again within the burst";
+  EXPECT_TRUE(run.backend->keys.empty());
+}
+
 TEST(StartAndExit, LetterCommandsIgnoreCaseCtrlAndAlt) {
   // f, F, Ctrl-F and Alt-F all open the find prompt (scan code 33); Esc there closes only it.
   for (KeyWord find : {Char('f'), Char('F'), Ctrl('f'), Alt('f')}) {

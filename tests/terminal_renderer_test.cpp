@@ -63,6 +63,9 @@ class Emulator {
   }
   const Shown& At(int row, int col) const { return cells_[static_cast<std::size_t>((row - 1) * cols_ + col - 1)]; }
   int Row() const { return row_; }
+  int Col() const { return col_; }
+  bool CursorVisible() const { return cursorVisible_; }
+  int CursorStyle() const { return cursorStyle_; }  // DECSCUSR's parameter
 
  private:
   Shown& Cell(int row, int col) { return cells_[static_cast<std::size_t>((row - 1) * cols_ + col - 1)]; }
@@ -120,7 +123,14 @@ class Emulator {
       case 'm':
         sgr_ = sequence;
         break;
-      default:  // the cursor's look
+      case 'h':
+      case 'l':
+        if (parameters == "?25") cursorVisible_ = final == 'h';
+        break;
+      case 'q':
+        cursorStyle_ = first;
+        break;
+      default:
         break;
     }
   }
@@ -163,6 +173,8 @@ class Emulator {
   int top_ = 1, bottom_;
   std::pair<int, int> saved_{1, 1};
   std::string sgr_ = "\x1B[0m";
+  bool cursorVisible_ = true;
+  int cursorStyle_ = 0;
 };
 
 // Every cell of the model as the emulated terminal shows it: its glyph in its colours.
@@ -222,6 +234,42 @@ TEST_F(TerminalRendererTest, OneLineMoveIsAScrollAndOneRow) {
     EXPECT_EQ(frame.find("r"), std::string::npos);
     terminal.Feed(frame);
     ExpectShows(terminal, screen, "after a scroll down");
+  }
+}
+
+// What a stop leaves on the terminal (the screen cleared, the cursor shown in its normal shape)
+// is unknown to the renderer: after Invalidate the next frame sends the cells, the cursor's
+// visibility, place and shape again, at the page (cursor hidden) and at a prompt (block cursor).
+TEST_F(TerminalRendererTest, AfterInvalidateTheCursorIsSentAgainAsTheModelHasIt) {
+  struct CursorCase {
+    const char* name;
+    Cursor cursor;
+    int style;  // DECSCUSR's parameter for the shape
+  };
+  const CursorCase cases[] = {
+      {"at the page", {false, 1, 1, CursorShape::Normal}, 0},
+      {"at a prompt, inserting", {true, 25, 10, CursorShape::Block}, 2},
+      {"at a prompt, overwriting", {true, 25, 12, CursorShape::Underline}, 4},
+  };
+  for (const CursorCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TerminalRenderer fresh{TerminalCaps{.utf8 = true, .truecolor = false}};
+    for (int row = 1; row <= 24; ++row) FillRow(row, "line " + std::to_string(row), 0x1E);
+    FillRow(25, "DEVICE: PRN", 0x70);
+    screen.cursor = c.cursor;
+    Emulator terminal(25, 80);
+    terminal.Feed(fresh.Render(screen));
+    screen.scrolls.clear();
+
+    terminal.Feed("\x1B[0m\x1B[H\x1B[2J\x1B[?25h\x1B[0 q");
+    fresh.Invalidate();
+    terminal.Feed(fresh.Render(screen));
+    ExpectShows(terminal, screen, "after the resume");
+    EXPECT_EQ(terminal.CursorVisible(), c.cursor.visible);
+    if (c.cursor.visible) {
+      EXPECT_EQ(terminal.CursorStyle(), c.style);
+      EXPECT_EQ(std::pair(terminal.Row(), terminal.Col()), std::pair(c.cursor.row, c.cursor.col));
+    }
   }
 }
 

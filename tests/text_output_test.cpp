@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,14 +58,23 @@ class TextOutputTest : public ::testing::Test {
   }
   void TearDown() override { setenv("PATH", savedPath_.c_str(), 1); }
 
-  // Puts a shell script `lp` first on PATH whose body is `body`.
-  void InstallFakeLp(const std::string& body) {
+  // Puts a shell script `name` whose body is `body` in a folder first on PATH.
+  void InstallFakeProgram(const std::string& name, const std::string& body) {
     const fs::path bin = dir_ / "bin";
     fs::create_directory(bin);
-    std::ofstream(bin / "lp") << "#!/bin/sh\n" << body << "\n";
-    fs::permissions(bin / "lp", fs::perms::owner_all);
+    std::ofstream(bin / name) << "#!/bin/sh\n" << body << "\n";
+    fs::permissions(bin / name, fs::perms::owner_all);
     setenv("PATH", (bin.string() + ":" + savedPath_).c_str(), 1);
   }
+  // A spooler `lp` with that body, and an `lpstat` that says the scheduler runs and has a default
+  // destination, as it says it in the C locale.
+  void InstallFakeLp(const std::string& body) {
+    InstallFakeProgram("lp", body);
+    InstallFakeProgram("lpstat", RunningWithDestination);
+  }
+
+  static constexpr const char* RunningWithDestination =
+      "echo 'scheduler is running'; echo 'system default destination: fake'";
 
   testing::ScratchDir scratch_;
   const fs::path dir_ = scratch_.Path();
@@ -231,6 +243,86 @@ TEST_F(TextOutputTest, SpoolerThatFailsIsAWriteFault) {
     output = nullptr;
     EXPECT_TRUE(SigpipeIsDefault());
   }
+}
+
+// "PRN" is opened only where the print service can take a job: `lpstat -r -d`, asked in the C
+// locale, says the scheduler runs and names a default destination. Otherwise nothing starts.
+TEST_F(TextOutputTest, PrnWhereThePrintServiceCannotTakeAJobGivesNull) {
+  const fs::path started = dir_ / "lp-started";
+  const struct {
+    const char* what;
+    std::string lpstat;  // its body; "" when there is none
+    bool opens;
+  } cases[] = {
+      {"running, with a destination", RunningWithDestination, true},
+      {"running, without a destination", "echo 'scheduler is running'; echo 'no system default destination'", false},
+      {"not running", "echo 'scheduler is not running'", false},
+      {"a destination named but not running", "echo 'scheduler is not running'; echo 'system default destination: x'",
+       false},
+      {"asked other than with -r -d", "[ \"$*\" = '-r -d' ] || exit 0; " + std::string(RunningWithDestination), true},
+      {"answering in the locale it is given", "[ \"$LC_ALL\" = C ] || { echo 'Zeitplandienst läuft'; exit 0; }; " +
+                                                  std::string(RunningWithDestination), true},
+      {"no lpstat", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_ / "bin");
+    fs::remove(started);
+    InstallFakeProgram("lp", "PATH=/usr/bin:/bin; touch '" + started.string() + "'; cat > /dev/null");
+    if (!c.lpstat.empty()) InstallFakeProgram("lpstat", c.lpstat);
+    setenv("PATH", (dir_ / "bin").c_str(), 1);  // no lpstat of the system's
+    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    auto output = OpenTextOutput("PRN", NoStandardOutput);
+    unsetenv("LC_ALL");
+    EXPECT_EQ(output != nullptr, c.opens);
+    if (output) output->Close();
+    EXPECT_EQ(fs::exists(started), c.opens);
+  }
+}
+
+// A "user" who stops the print whenever the output has no room, counting the times.
+struct StopWhenFull {
+  int stops = 0;
+  bool operator()(int fd) {
+    pollfd room{fd, POLLOUT, 0};
+    if (::poll(&room, 1, 0) > 0) return true;
+    ++stops;
+    return false;
+  }
+};
+
+// A FIFO that is never read: once it is full the print stops instead of waiting for ever; nothing
+// more is written or asked, and the close reports nothing.
+TEST_F(TextOutputTest, PrintToAFifoThatIsNeverReadStopsWhenTheUserStopsIt) {
+  const fs::path fifo = dir_ / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  auto user = std::make_shared<StopWhenFull>();
+  const OutputContext context{.waitForRoom = [user](int fd) { return (*user)(fd); }};
+  auto output = OpenTextOutput(fifo.string(), context);
+  ASSERT_NE(output, nullptr);
+  const std::string line(1000, 'x');
+  for (int i = 0; i < 1000; ++i) output->Write(Bytes(line));
+  EXPECT_EQ(ErrorOfWritingAndClosing(*output, "\x0c"), 0);
+  EXPECT_EQ(user->stops, 1);
+  int held = 0;
+  ASSERT_EQ(ioctl(reader, FIONREAD, &held), 0);
+  EXPECT_EQ(held, fcntl(reader, F_GETPIPE_SZ));
+  close(reader);
+}
+
+// A spooler that stops reading: the print stops, and the spooler is ended rather than handed a
+// job cut short; nothing is reported.
+TEST_F(TextOutputTest, PrintToASpoolerThatNeverReadsStopsAndEndsTheSpooler) {
+  InstallFakeLp("exec sleep 1000");
+  auto user = std::make_shared<StopWhenFull>();
+  const OutputContext context{.waitForRoom = [user](int fd) { return (*user)(fd); }};
+  auto output = OpenTextOutput("PRN", context);
+  ASSERT_NE(output, nullptr);
+  EXPECT_EQ(ErrorOfWritingAndClosing(*output, std::string(1 << 20, 'x')), 0);
+  EXPECT_EQ(user->stops, 1);
+  EXPECT_TRUE(SigpipeIsDefault());
 }
 
 TEST_F(TextOutputTest, PrnWithoutASpoolerGivesNull) {

@@ -3,12 +3,14 @@
 
 #include "app/posix_system.hpp"
 #include "app/terminal_ports.hpp"
+#include "app/text_ports.hpp"
+#include "posix/locale.hpp"
 #include "posix/terminal.hpp"
 #include "posix/write_all.hpp"
 
 namespace {
 
-constexpr int NoTerminalExitCode = 3;
+constexpr int TerminalRefusedExitCode = 3;
 
 // Kept in the image (even where unused sections are dropped) for `selfdoc info`, which looks
 // for it there.
@@ -25,11 +27,13 @@ std::string CommandTail(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   selfdoc::PosixTerminal terminal;
-  if (auto problem = terminal.Open()) {
-    const std::string message = "selfdoc-view: " + *problem + "\n";
-    selfdoc::WriteAll(2, message.data(), message.size());
-    return NoTerminalExitCode;
-  }
   selfdoc::PosixSystem system(terminal, argc > 0 ? argv[0] : "");
+  if (auto refusal = terminal.Open()) {
+    // With no screen at all, the reader gets the document's text (ssh without -t, cron, a log).
+    if (refusal->noScreen) selfdoc::RunTextViewerOn(system, selfdoc::LocaleIsUtf8());
+    const std::string message = "selfdoc-view: " + refusal->message + "\n";
+    selfdoc::WriteAll(2, message.data(), message.size());
+    return TerminalRefusedExitCode;
+  }
   selfdoc::RunViewerOn(terminal, system, CommandTail(argc, argv));
 }

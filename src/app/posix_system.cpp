@@ -14,7 +14,8 @@ Owned<ByteSink> PosixSystem::OpenTextOutput(std::string_view name) {
                               .standardOutputIsScreen = terminal_.StandardOutputIsScreen(),
                               .utf8 = terminal_.Utf8(),
                               .beforeScreenOutput = [this] { terminal_.LeaveViewerScreen(); },
-                              .screenWrittenOver = [this] { terminal_.ScreenWrittenOver(); }};
+                              .screenWrittenOver = [this] { terminal_.ScreenWrittenOver(); },
+                              .waitForRoom = [this](int fd) { return terminal_.WaitForRoom(fd); }};
   return selfdoc::OpenTextOutput(name, context);
 }
 

@@ -9,6 +9,8 @@
 #include "app/posix_files.hpp"
 #include "posix/program_path.hpp"
 #include "posix/terminal.hpp"
+#include "posix/text_output.hpp"
+#include "posix/write_all.hpp"
 #include "viewer/ports.hpp"
 
 namespace selfdoc {
@@ -19,6 +21,10 @@ class PosixSystem final : public Printer, public PosixFiles {
   PosixSystem(PosixTerminal& terminal, std::string argv0) : terminal_(terminal), argv0_(std::move(argv0)) {}
 
   Owned<ByteSink> OpenTextOutput(std::string_view name) override;
+  // Where there is no screen: the standard output for the document's text, and the streams.
+  Owned<ByteSink> OpenDocumentText() { return OpenDocumentTextOutput(1); }
+  static void WriteStandardOutput(std::string_view bytes) { WriteAll(1, bytes.data(), bytes.size()); }
+  static void WriteStandardError(std::string_view text) { WriteAll(2, text.data(), text.size()); }
 
   std::string ProgramPath() override { return Location().path; }
   std::string ProgramStartName() override { return Location().nameTried; }

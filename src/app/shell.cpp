@@ -115,11 +115,7 @@ class RunEndsOnRuntimeError final : public RuntimeErrorEnd {
 
 }  // namespace
 
-void Beep(Session& session) {
-  session.ports.speaker.ToneOn(1000);
-  session.ports.speaker.Pause(25);
-  session.ports.speaker.ToneOff();
-}
+void Beep(Session& session) { session.ports.speaker.ToneOn(1000, 25); }
 
 void InitViewer(Session& session, std::string_view commandTail) {
   session.DirectConsole = FoldUpper(commandTail).find("/B") == std::string::npos;
@@ -162,6 +158,15 @@ void RunViewer(Session& session, std::string_view commandTail) {
   InitViewer(session, commandTail);
   RunKeyLoop(session);
   ExitViewer(session);
+  EndRun(session, 0);
+}
+
+void RunTextViewer(Session& session, bool utf8, ByteSink& standardOutput) {
+  RunEndsOnRuntimeError runtimeErrorEnd(session);
+  const RuntimeErrorEndScope runtimeErrorScope(runtimeErrorEnd);
+  LoadProgramDocument(session);
+  WriteDocumentText(session.document, utf8, standardOutput);
+  standardOutput.Close();
   EndRun(session, 0);
 }
 

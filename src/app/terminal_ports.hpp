@@ -32,9 +32,7 @@ class TerminalPorts final : public Keyboard, public Display, public Console, pub
   void WriteStandardOutput(std::string_view bytes) override { terminal_.WriteStandardOutput(bytes); }
 
   // The tone is the terminal's bell, which has its own length.
-  void ToneOn(int) override { terminal_.Bell(); }
-  void ToneOff() override {}
-  void Pause(int milliseconds) override { Terminal::Pause(milliseconds); }
+  void ToneOn(int, int) override { terminal_.Bell(); }
 
   [[noreturn]] void EndProgram(int exitCode) override { std::exit(exitCode); }
 

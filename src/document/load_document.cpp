@@ -13,10 +13,13 @@ namespace {
 
 constexpr std::size_t ReadBlockSize = 4096;
 
+// Headers that point past the end of the file, however far, make the read that finds nothing
+// there: the read error 100. (A position so far that the system cannot seek to stands at the end.)
 DocHeader ReadDocHeader(ByteSource& file) {
   const uint64_t fileSize = file.BytesLeft();  // just opened: the whole file
-  file.Seek(FindImageEnd([&](uint64_t offset, void* dest, std::size_t count) {
-    file.Seek(offset);
+  const auto seekWithin = [&](uint64_t position) { file.Seek(std::min(position, fileSize)); };
+  seekWithin(FindImageEnd([&](uint64_t offset, void* dest, std::size_t count) {
+    seekWithin(offset);
     file.ReadExactly(dest, count);
   }, fileSize));
   std::array<uint8_t, DocHeaderSize> bytes;

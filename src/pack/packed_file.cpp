@@ -24,7 +24,12 @@ constexpr uint64_t ExecutableHeaderSize = 28;
 constexpr std::size_t VersionSearchChunk = 65536;
 constexpr std::size_t LongestVersion = 32;
 
+// The file ends inside its executable's own header.
 struct FileTooShort {};
+// The headers place part of the program (a table, a segment) at `offset`, past the file's end.
+struct HeadersPointPastTheEnd {
+  uint64_t offset;
+};
 
 std::string VersionAt(std::string_view bytes) {
   static constexpr std::string_view VersionCharacters =
@@ -123,9 +128,11 @@ uint64_t ProgramImageEnd(InputFile& file) {
   if (!elf && !start.starts_with("MZ")) {
     throw PackError(Named(file.Name(), "not a program: it starts with neither the ELF signature nor \"MZ\""));
   }
+  // The header itself is read at offset 0; every other read is where the header points.
   const ReadExactlyAt read = [&file](uint64_t offset, void* dest, std::size_t count) {
     const std::string bytes = file.ReadAt(offset, count);
-    if (bytes.size() < count) throw FileTooShort{};
+    if (bytes.size() < count && offset == 0) throw FileTooShort{};
+    if (bytes.size() < count) throw HeadersPointPastTheEnd{offset};
     std::memcpy(dest, bytes.data(), count);
   };
   // A stream's size is known only once it has been read to its end; until then the reads alone
@@ -136,6 +143,12 @@ uint64_t ProgramImageEnd(InputFile& file) {
     imageEnd = FindImageEnd(read, fileSize);
   } catch (const FileTooShort&) {
     throw PackError(Named(file.Name(), "too short for an executable's headers"));
+  } catch (const HeadersPointPastTheEnd& damage) {
+    const std::optional<uint64_t> size = file.Size();
+    throw PackError(Named(file.Name(), "its headers are damaged: they place part of the program at byte " +
+                                           std::to_string(damage.offset) + " (" + Hex(damage.offset) +
+                                           "), beyond the end of the file" +
+                                           (size ? " (" + Bytes(*size) + ")" : std::string())));
   }
   if (imageEnd < ExecutableHeaderSize) {
     throw PackError(Named(file.Name(), "not a program: its headers put the end of its program image at byte " +

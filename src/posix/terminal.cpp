@@ -10,15 +10,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string_view>
 #include <utility>
 
 #include "posix/locale.hpp"
 #include "posix/write_all.hpp"
-#include "terminal/key_decoder.hpp"
 #include "terminal/terminal_caps.hpp"
 #include "text/cp437.hpp"
 #include "text/limits.hpp"
@@ -56,16 +57,18 @@ struct SignalShared {
 };
 SignalShared shared;
 
-// The short wait for the rest of a sequence after an ESC.
-constexpr int SequenceWaitMs = 25;
 // The signals whose default action ends the process: each first gives the terminal back. Those the
 // viewer handles otherwise (SIGINT as Ctrl-Break, SIGTSTP, SIGPIPE, which is ignored) are not here;
 // nor are SIGKILL and SIGSTOP, which cannot be caught.
 constexpr int SignalsThatEnd[] = {SIGHUP,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,  SIGFPE,    SIGUSR1,
                                   SIGSEGV, SIGUSR2, SIGALRM, SIGTERM,   SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
                                   SIGIO,   SIGPWR,  SIGSYS,  SIGSTKFLT};
-// What is kept of a paste: more than the longest field takes, in UTF-8.
-constexpr std::size_t MaxPasteBytes = 4096;
+// Milliseconds of the monotonic clock, for the wait that tells an Esc from a key's sequence.
+int64_t MonotonicMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 void Wake() {
   const char byte = 1;
@@ -204,20 +207,17 @@ termios RawMode(termios mode) {
 
 }  // namespace
 
-std::optional<std::string> PosixTerminal::Open() {
+std::optional<PosixTerminal::Refusal> PosixTerminal::Open() {
   const char* term = std::getenv("TERM");
-  if (TerminalIsDumb(term)) {
-    return std::string("this terminal (TERM=") + (term ? term : "") +
-           ") cannot place its cursor; run the document in a full-screen terminal";
-  }
+  if (TerminalIsDumb(term)) return Refusal{.noScreen = true};
   tty_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (tty_ < 0) return std::string("there is no terminal to show the document on");
+  if (tty_ < 0) return Refusal{.noScreen = true};
   winsize size{};
   if (::ioctl(tty_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
     size.ws_row = 25;
     size.ws_col = 80;
   }
-  if (size.ws_row < limits::MinScreenRows) return std::string("the terminal needs at least 2 rows");
+  if (size.ws_row < limits::MinScreenRows) return Refusal{.message = "the terminal needs at least 2 rows"};
   const int rows = std::min<int>(size.ws_row, limits::MaxScreenRows);
   const int cols = std::clamp<int>(size.ws_col, 1, limits::MaxScreenCols);
 
@@ -230,8 +230,8 @@ std::optional<std::string> PosixTerminal::Open() {
   monochrome_ = caps.monochrome;
 
   int wake[2];
-  if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) return std::string("cannot set up the keyboard");
-  if (::tcgetattr(tty_, &shared.saved) != 0) return std::string("cannot set the terminal's modes");
+  if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) return Refusal{.message = "cannot set up the keyboard"};
+  if (::tcgetattr(tty_, &shared.saved) != 0) return Refusal{.message = "cannot set the terminal's modes"};
   shared.tty = tty_;
   shared.wakeRead = wake[0];
   shared.wakeWrite = wake[1];
@@ -283,7 +283,8 @@ void PosixTerminal::LeaveViewerScreen() {
 void PosixTerminal::Present(const ScreenModel& screen) {
   if (!screen.drawn) return;
   EnterViewerScreen();
-  const std::string frame = renderer_.Render(screen);
+  // The bells go out after the frame, in the same write; the terminal sounds them by itself.
+  const std::string frame = renderer_.Render(screen) + std::string(static_cast<std::size_t>(std::exchange(bellsPending_, 0)), '\a');
   if (!frame.empty()) {
     // A suspend waits until the frame is out, so that none of it lands on the normal screen.
     sigset_t stop, before;
@@ -297,42 +298,16 @@ void PosixTerminal::Present(const ScreenModel& screen) {
                                   [&](const Cell& cell) { return cell == Cell{' ', screen.startAttr}; });
 }
 
-// The bytes of a paste up to its end; the paste once its end has come.
-std::optional<KeyEvent> PosixTerminal::CollectPaste() {
-  const PasteScan scan = ScanPaste(pending_);
-  const std::size_t kept = std::min(scan.textLength, MaxPasteBytes - std::min(pasted_.size(), MaxPasteBytes));
-  pasted_.insert(pasted_.end(), pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(kept));
-  pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(scan.used));
-  if (!scan.ended) return std::nullopt;
-  inPaste_ = false;
-  KeyEvent paste = KeyEvent::Pasted(PastedText(pasted_));
-  pasted_.clear();
-  return paste;
-}
-
-std::optional<KeyEvent> PosixTerminal::DecodePending(bool moreMayFollow) {
-  while (!pending_.empty()) {
-    if (inPaste_) return CollectPaste();
-    const KeyDecode decoded = DecodeKey(pending_, moreMayFollow);
-    if (decoded.kind == KeyDecode::Kind::NeedMore) return std::nullopt;
-    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(decoded.used));
-    switch (decoded.kind) {
-      case KeyDecode::Kind::Key: return KeyEvent::Pressed(decoded.word);
-      case KeyDecode::Kind::Text: return KeyEvent::Typed(CharCode(decoded.word));
-      case KeyDecode::Kind::PasteStart: inPaste_ = true; break;
-      case KeyDecode::Kind::NeedMore:
-      case KeyDecode::Kind::Skip: break;
-    }
-  }
-  return std::nullopt;
-}
-
-// Waits for terminal input or a signal; true when there are new bytes in pending_.
+// Waits for terminal input or a signal; true when new bytes have arrived.
 bool PosixTerminal::ReadInput(int timeoutMs) {
   pollfd fds[2] = {{tty_, POLLIN, 0}, {shared.wakeRead, POLLIN, 0}};
   if (::poll(fds, 2, timeoutMs) <= 0) return false;
   if (fds[1].revents & POLLIN) HandleSignalWakeUp();
-  if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) return false;
+  return (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) && ReadTerminal();
+}
+
+// Reads the bytes the terminal has (it has some, or has hung up); true when there were any.
+bool PosixTerminal::ReadTerminal() {
   uint8_t buffer[4096];
   const ssize_t n = ::read(tty_, buffer, sizeof buffer);
   if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
@@ -340,7 +315,7 @@ bool PosixTerminal::ReadInput(int timeoutMs) {
     return false;
   }
   if (n < 0) return false;
-  pending_.insert(pending_.end(), buffer, buffer + n);
+  keys_.Add(std::span(buffer, static_cast<std::size_t>(n)), MonotonicMs());
   return true;
 }
 
@@ -382,26 +357,42 @@ std::optional<KeyEvent> PosixTerminal::PollKey() {
       shared.resized = 0;
       if (FollowTerminalSize()) return KeyEvent::Resized(rows_, cols_);
     }
-    // The rest of an overdue sequence did not come: what there is is taken as it is.
-    if (auto event = DecodePending(!std::exchange(sequenceOverdue_, false))) return event;
+    if (!typedAhead_.empty()) {
+      KeyEvent event = std::move(typedAhead_.front());
+      typedAhead_.pop_front();
+      return event;
+    }
+    if (auto event = keys_.Next(MonotonicMs())) return event;
     if (!ReadInput(0)) return std::nullopt;
   }
 }
 
-void PosixTerminal::WaitForInput() {
-  if (pending_.empty()) {
-    ReadInput(-1);
-  } else {
-    sequenceOverdue_ = !ReadInput(SequenceWaitMs) && !shared.breakPending && !shared.resized;
+void PosixTerminal::WaitForInput() { ReadInput(keys_.WaitMs(MonotonicMs())); }
+
+// A break is left pending, so that the key loop reads it as every other break. The keyboard is
+// looked at only while the output has no room, so that keys typed while it takes the print stay
+// unread, as they do while a disk file is written.
+bool PosixTerminal::WaitForRoom(int fd) {
+  for (;;) {
+    if (shared.breakPending) return false;
+    pollfd fds[3] = {{fd, POLLOUT, 0}, {tty_, POLLIN, 0}, {shared.wakeRead, POLLIN, 0}};
+    if (::poll(fds, 1, 0) > 0) return true;
+    if (::poll(fds, 3, keys_.WaitMs(MonotonicMs())) < 0) continue;  // a signal: the flags tell
+    if (fds[2].revents & POLLIN) HandleSignalWakeUp();
+    if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) ReadTerminal();
+    if (TakeTypedAheadUpToEsc()) return false;
+    if (fds[0].revents != 0) return true;  // room, or an error that the write then reports
   }
 }
 
-void PosixTerminal::Bell() { WriteToTerminal("\a"); }
-
-void PosixTerminal::Pause(int milliseconds) {
-  timespec wait{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-  while (::nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+// Takes the keys complete so far for the key loop; true at an Esc, which is taken out: it has
+// stopped the print and ends nothing else.
+bool PosixTerminal::TakeTypedAheadUpToEsc() {
+  while (auto event = keys_.Next(MonotonicMs())) {
+    if (event->kind == KeyEvent::Kind::Key && event->word == keys::Esc) return true;
+    typedAhead_.push_back(std::move(*event));
   }
+  return false;
 }
 
 void PosixTerminal::WriteStandardOutput(std::string_view bytes) {
@@ -417,9 +408,8 @@ void PosixTerminal::WriteConsole(std::string_view text, bool direct) {
 
 void PosixTerminal::FlushKeyboard() {
   ::tcflush(tty_, TCIFLUSH);
-  pending_.clear();
-  inPaste_ = false;
-  pasted_.clear();
+  keys_.Clear();
+  typedAhead_.clear();
 }
 
 bool PosixTerminal::StandardOutputIsScreen() const { return ::isatty(1) == 1; }

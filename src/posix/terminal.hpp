@@ -3,11 +3,12 @@
 // it was on every way out, signals included.
 #pragma once
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "terminal/key_input.hpp"
 #include "terminal/renderer.hpp"
 #include "screen/screen.hpp"
 #include "text/keys.hpp"
@@ -21,9 +22,15 @@ class PosixTerminal {
   PosixTerminal(const PosixTerminal&) = delete;
   PosixTerminal& operator=(const PosixTerminal&) = delete;
 
-  // Takes over the controlling terminal and learns its size. On failure returns the message to
-  // show (no terminal, one that cannot place its cursor, one too small).
-  std::optional<std::string> Open();
+  // Why the terminal cannot be taken over: there is no screen at all to show the document on (no
+  // controlling terminal, or one that cannot place its cursor), or one that cannot be used, as
+  // the message says.
+  struct Refusal {
+    bool noScreen = false;
+    std::string message;  // where there is a screen
+  };
+  // Takes over the controlling terminal and learns its size; the refusal when it cannot.
+  std::optional<Refusal> Open();
 
   // A blank screen model of the terminal's size (within the screen's limits) and kind.
   ScreenModel NewScreen() const { return ScreenModel(rows_, cols_, monochrome_); }
@@ -37,15 +44,18 @@ class PosixTerminal {
   void WaitForInput();
   // Brings what the terminal shows up to date with `screen`.
   void Present(const ScreenModel& screen);
-  void Bell();
-  // Waits for `milliseconds`, going on after signals.
-  static void Pause(int milliseconds);
+  // Rings the bell with the next present, once for each call.
+  void Bell() { ++bellsPending_; }
   // Console text: through the terminal itself (`direct`) or the standard output. It goes on the
   // normal screen: the viewer's screen is left first.
   void WriteConsole(std::string_view text, bool direct);
   // Writes bytes on the standard output as they are (the run-time error report).
   void WriteStandardOutput(std::string_view bytes);
   void FlushKeyboard();
+  // Waits until `fd` (a print's output) has room for more. While it has none the keys typed are
+  // read: an Esc among them, or a Ctrl-Break (SIGINT), stops the print (false); the other keys,
+  // and the break, stay for the key loop.
+  bool WaitForRoom(int fd);
   // True when the standard output is this terminal: what is printed there must not reach it as
   // raw bytes.
   bool StandardOutputIsScreen() const;
@@ -59,9 +69,9 @@ class PosixTerminal {
   void Restore();
 
  private:
-  std::optional<KeyEvent> DecodePending(bool moreMayFollow);
-  std::optional<KeyEvent> CollectPaste();
   bool ReadInput(int timeoutMs);
+  bool ReadTerminal();
+  bool TakeTypedAheadUpToEsc();
   void HandleSignalWakeUp();
   bool FollowTerminalSize();
   void EnterViewerScreen();
@@ -72,10 +82,9 @@ class PosixTerminal {
   bool monochrome_ = false;
   TerminalRenderer renderer_{TerminalCaps{}};
   bool utf8_ = true;
-  std::vector<uint8_t> pending_;  // bytes read and not yet decoded
-  bool sequenceOverdue_ = false;  // the rest of the sequence in pending_ did not come in time
-  bool inPaste_ = false;          // between the start and the end of a bracketed paste
-  std::vector<uint8_t> pasted_;   // the paste's bytes so far
+  KeyInput keys_;                 // the keys in the bytes read
+  std::deque<KeyEvent> typedAhead_;  // keys read while a print waited, for the key loop
+  int bellsPending_ = 0;          // bells rung since the last present
   bool consoleLineOpen_ = false;  // console text on the terminal ends without a line end
   bool restored_ = false;
 };

@@ -20,13 +20,23 @@ struct OutputContext {
   // the text lands on the normal one and stays there, in the scrollback too.
   std::function<void()> beforeScreenOutput;
   std::function<void()> screenWrittenOver;  // called after glyphs were written on a terminal
+  // Waits until `fd` has room for more; false when the user stops the print first (Esc, a break).
+  // Without it, writes block until the output takes them.
+  std::function<bool(int fd)> waitForRoom;
 };
 
 // Opens `name` for output; null when it cannot be opened (no such directory, no right, the spooler
-// not there, a FIFO without a reader). The name is never handed to a shell. Any terminal gets the
+// not there or its print service unable to take a job, a FIFO without a reader). The name is
+// never handed to a shell. A print the user stops while the output has no room writes nothing
+// more and closes without a report. Any terminal gets the
 // bytes as glyphs, never raw. A failed write or close raises the run-time
 // error: the system's error number, 101 when a disk file takes fewer bytes than written, 150 plus
 // the device's error for a device fault.
 Owned<ByteSink> OpenTextOutput(std::string_view name, const OutputContext& context);
+
+// The standard output `fd` for the document's text where there is no screen to show it on: the
+// bytes go out as they are given; a reader that goes away (EPIPE) ends the text quietly, with
+// nothing more written; any other failure raises the run-time error of the write.
+Owned<ByteSink> OpenDocumentTextOutput(int fd);
 
 }  // namespace selfdoc

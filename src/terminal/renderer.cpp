@@ -98,6 +98,12 @@ void TerminalRenderer::StartFrame(const ScreenModel& screen, std::string& out) {
   known_ = true;
 }
 
+void TerminalRenderer::Invalidate() {
+  known_ = false;  // the next frame's start sets the colours and the cursor's place
+  cursorVisible_ = -1;
+  cursorShape_ = -1;
+}
+
 void TerminalRenderer::SetRegion(int top, int bottom, std::string& out) {
   out += "\x1B[" + std::to_string(top) + ";" + std::to_string(bottom) + "r";
   regionTop_ = top;

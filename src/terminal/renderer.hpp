@@ -30,9 +30,10 @@ class TerminalRenderer {
   // The bytes that bring the terminal from what it shows to `screen`, including the window scrolls
   // the model has recorded since the last frame. Afterwards the terminal is taken to show `screen`.
   std::string Render(const ScreenModel& screen);
-  // What the terminal shows is no longer known: the next frame erases and paints everything, and
-  // sets the scroll region again.
-  void Invalidate() { known_ = false; }
+  // What the terminal shows is no longer known (something else wrote on it, or it was given back
+  // and taken again): the next frame erases and paints everything, sets the scroll region again
+  // and sends the cursor's visibility, place and shape afresh.
+  void Invalidate();
   // The rows the terminal has, when it has fewer than the screen: rows below them are not drawn
   // and no scroll region is kept.
   void SetTerminalRows(int rows) { terminalRows_ = rows; }

@@ -10,15 +10,16 @@
 namespace selfdoc {
 
 void PrintSink::Write(std::span<const uint8_t> bytes) {
+  if (stopped_) return;
   switch (kind_) {
     case Kind::Terminal: {
       if (!terminalOutputStarted_) BeforeTerminalOutput();
       terminalOutputStarted_ = true;
       const std::string glyphs = GlyphText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), utf8_);
-      WriteThrough(std::span(reinterpret_cast<const uint8_t*>(glyphs.data()), glyphs.size()));
+      Pass(std::span(reinterpret_cast<const uint8_t*>(glyphs.data()), glyphs.size()));
       return;
     }
-    case Kind::Device: WriteThrough(bytes); return;
+    case Kind::Device: Pass(bytes); return;
     case Kind::File: Hold(bytes); return;
   }
 }
@@ -26,7 +27,11 @@ void PrintSink::Write(std::span<const uint8_t> bytes) {
 void PrintSink::PassOnHeld() {
   const std::size_t count = held_;
   held_ = 0;
-  WriteThrough(std::span(buffer_.data(), count));
+  Pass(std::span(buffer_.data(), count));
+}
+
+void PrintSink::Pass(std::span<const uint8_t> bytes) {
+  if (!stopped_ && !WriteThrough(bytes)) stopped_ = true;
 }
 
 void PrintSink::Hold(std::span<const uint8_t> bytes) {

@@ -1,6 +1,6 @@
 // What the viewer's logic needs from outside: keys, a display for its screen model, the console, a
-// speaker with a clock, outputs to print to, the program's own file and memory for its document,
-// and the end of the process.
+// speaker, outputs to print to, the program's own file and memory for its document, and the end
+// of the process.
 // Each platform implements these ports (on Linux the terminal and POSIX code, wired in src/app; in
 // the tests a headless double from tests/support); the viewer never knows which one it has.
 #pragma once
@@ -49,13 +49,11 @@ class Console {
   virtual void WriteStandardOutput(std::string_view bytes) = 0;
 };
 
-// The speaker and the clock.
+// The speaker. A tone sounds by itself for its length: nothing waits for it to end.
 class Speaker {
  public:
   virtual ~Speaker() = default;
-  virtual void ToneOn(int hertz) = 0;
-  virtual void ToneOff() = 0;
-  virtual void Pause(int milliseconds) = 0;
+  virtual void ToneOn(int hertz, int milliseconds) = 0;
 };
 
 class Printer {

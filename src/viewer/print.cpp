@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "text/cp437.hpp"
 #include "viewer/prompt.hpp"
 #include "viewer/render.hpp"
 
@@ -24,6 +25,18 @@ void WriteDocument(const Document& document, ByteSink& output) {
 
 void WriteLineText(ByteSink& output, const uint8_t* line) {
   output.Write({line, std::strlen(reinterpret_cast<const char*>(line))});
+}
+
+void WriteDocumentText(const Document& document, bool utf8, ByteSink& output) {
+  std::string text;
+  for (int line = 1; line <= document.LineCount; ++line) {
+    text.clear();
+    for (const uint8_t* character = document.Line(line); *character != 0; ++character) {
+      AppendGlyph(text, *character, utf8);
+    }
+    text += '\n';
+    output.Write({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+  }
 }
 
 void PrintDocument(Session& session) {

@@ -312,8 +312,6 @@ void WindowsConsole::WaitForInput() {
   }
 }
 
-void WindowsConsole::Pause(int milliseconds) { ::Sleep(static_cast<DWORD>(std::max(milliseconds, 0))); }
-
 void WindowsConsole::WriteStandardOutput(std::string_view bytes) {
   WriteAll(::GetStdHandle(STD_OUTPUT_HANDLE), bytes);  // nowhere left to report a failure to
 }

@@ -44,8 +44,6 @@ class WindowsConsole {
   void Present(const ScreenModel& screen);
   // Rings the bell with the next present, once for each call; nothing waits for it.
   void Bell() { ++bellsPending_; }
-  // Waits for `milliseconds`.
-  static void Pause(int milliseconds);
   // Console text: through the console itself (`direct`) or the standard output. It goes on the
   // user's own screen buffer: the viewer's screen is left first.
   void WriteConsole(std::string_view text, bool direct);

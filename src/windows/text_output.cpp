@@ -51,12 +51,13 @@ class HandleOutput : public PrintSink {
   HandleOutput(HANDLE handle, const OutputContext& context)
       : PrintSink(KindOf(handle), true), handle_(handle), context_(context) {}
 
-  void WriteThrough(std::span<const uint8_t> bytes) override {
+  bool WriteThrough(std::span<const uint8_t> bytes) override {
     if (IsTerminal()) {
       context_.writeOnScreen(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-      return;
+      return true;
     }
     if (!WriteAll(handle_, bytes.data(), bytes.size())) RaiseRuntimeError(RuntimeErrorNumber(::GetLastError()));
+    return true;
   }
 
   HANDLE handle_;

@@ -1,4 +1,4 @@
-// Terminals at the edges: none, one that cannot place its cursor, two rows, more than 255 columns,
+// Terminals at the edges: none, one that cannot place its cursor (both get the text), two rows, more than 255 columns,
 // a locale without UTF-8, the colour settings, one that hangs up; and a document holding every byte
 // value, which must reach the terminal only as glyphs.
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 #include "text/cp437.hpp"
 #include "program_file.hpp"
 #include "tmux_session.hpp"
+#include "viewer_harness.hpp"
 
 namespace selfdoc::testing {
 namespace {
@@ -38,19 +39,59 @@ class OddTerminalTest : public ::testing::Test {
   const std::string program_ = dir_.File("doc");
 };
 
-TEST_F(OddTerminalTest, DumbTerminalIsRefusedWithAMessage) {
-  const std::string errors = dir_.File("stderr");
-  TmuxSession pane(ShellQuote(program_) + " 2> " + ShellQuote(errors), 80, 25, {"TERM=dumb"});
-  EXPECT_NE(pane.WaitForExit(), 0);
-  EXPECT_NE(ReadWholeFile(errors).find("cannot place its cursor"), std::string::npos) << ReadWholeFile(errors);
-}
-
-TEST_F(OddTerminalTest, NoTerminalIsRefusedWithAMessage) {
-  const std::string errors = dir_.File("stderr");
-  const std::string status = RunCommand("env TERM=xterm-256color setsid -w timeout 10 " + ShellQuote(program_) +
-                                        " < /dev/null > /dev/null 2> " + ShellQuote(errors) + "; echo $?");
-  EXPECT_NE(std::stoi(status), 0);
-  EXPECT_NE(ReadWholeFile(errors).find("no terminal"), std::string::npos) << ReadWholeFile(errors);
+// Where there is no screen to show the document on, the reader gets its text on the standard
+// output, the bytes `selfdoc extract` gives (ASCII stand-ins without a UTF-8 locale), with nothing
+// on the standard error and exit code 0, also when the reader stops reading after one line. A load
+// failure stays what it is.
+TEST_F(OddTerminalTest, WithoutAScreenTheTextGoesToTheStandardOutput) {
+  std::vector<std::string> lines = NumberedLines(3000);  // more than a pipe holds
+  lines[0] = "Box \xC9\xCD\xBB and caf\x82 \x0D";
+  const std::string document = dir_.File("long");
+  WriteDocumentProgram(document, lines);
+  const std::string out = dir_.File("stdout"), err = dir_.File("stderr"), status = dir_.File("status");
+  const std::string extract = RunCommand(ShellQuote(SELFDOC_PACK_BIN) + " extract " + ShellQuote(document) + " -o -");
+  const std::string firstLine = extract.substr(0, extract.find('\n') + 1);
+  ASSERT_EQ(firstLine, "Box ╔═╗ and café ♪\n");
+  const std::string ascii = "Box +=+ and cafe " + std::string(1, AsciiStandIn(0x0D)) + "\n" + extract.substr(firstLine.size());
+  const std::string toOut = " < /dev/null > " + ShellQuote(out) + " 2> " + ShellQuote(err);
+  // Without a controlling terminal, the program's exit code left in `status`.
+  const auto noTerminal = [&](const std::string& command) {
+    return "setsid -w sh -c " + ShellQuote(command + "; echo $? > " + ShellQuote(status));
+  };
+  const std::string run = ShellQuote(document);
+  const struct {
+    const char* name;
+    std::string command;
+    bool onATerminal;  // run in a terminal (tmux), its exit code the pane's
+    std::string text;
+    int exitCode;
+  } cases[] = {
+      {"no controlling terminal, into a file", noTerminal(run + toOut), false, extract, 0},
+      {"no controlling terminal, into head -1",
+       "setsid -w sh -c " + ShellQuote("{ " + run + " < /dev/null 2> " + ShellQuote(err) + "; echo $? > " +
+                                       ShellQuote(status) + "; } | head -1 > " + ShellQuote(out)),
+       false, firstLine, 0},
+      {"no controlling terminal, a locale without UTF-8", noTerminal("LC_ALL=C " + run + toOut), false, ascii, 0},
+      {"the bare viewer, no controlling terminal", noTerminal(ShellQuote(SELFDOC_VIEW_BIN) + toOut), false,
+       "Runtime error 100 at 0000:0000.\r\n", 100},
+      {"TERM=dumb", "TERM=dumb " + run + toOut, true, extract, 0},
+      {"TERM unset", "env -u TERM " + run + toOut, true, extract, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::remove(status.c_str());
+    int exitCode = -1;
+    if (c.onATerminal) {
+      TmuxSession pane(c.command);
+      exitCode = pane.WaitForExit();
+    } else {
+      ASSERT_EQ(std::system(c.command.c_str()), 0);
+      exitCode = std::stoi(ReadWholeFile(status));
+    }
+    EXPECT_EQ(exitCode, c.exitCode);
+    EXPECT_EQ(ReadWholeFile(out), c.text);
+    EXPECT_EQ(ReadWholeFile(err), "");
+  }
 }
 
 TEST_F(OddTerminalTest, TwoRowsShowOneDocumentRowAndTheStatusRow) {

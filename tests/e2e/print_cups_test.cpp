@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cups_scheduler.hpp"
+#include "scratch_dir.hpp"
 #include "tmux_session.hpp"
 
 namespace selfdoc::testing {
@@ -71,6 +72,38 @@ TEST_F(PrintCupsTest, ViewerPrintsTheDocumentToPrn) {
 
   // Each line's bytes with CR LF, one form feed, nothing else.
   EXPECT_EQ(printout, printed);
+}
+
+// The viewer at P and Enter (the offered "PRN"), with the CUPS clients pointed by `environment` at
+// a print service that cannot take the job: the print fails silently, as a device that cannot be
+// opened does, and the viewer goes on to its Esc.
+void ExpectPrnFailsSilently(const std::string& directory, const std::vector<std::string>& environment) {
+  const std::string program = directory + "/doc";
+  std::ofstream(directory + "/doc.txt") << "First line\nlast line\n";
+  const std::string pack = ShellQuote(SELFDOC_PACK_BIN) + " pack " + ShellQuote(directory + "/doc.txt") + " -o " +
+                           ShellQuote(program) + " --stub=" + ShellQuote(SELFDOC_VIEW_BIN);
+  ASSERT_EQ(std::system(pack.c_str()), 0) << pack;
+  TmuxSession viewer(program, 80, 25, environment);
+  ASSERT_TRUE(viewer.WaitFor("ESC to exit"));
+  viewer.SendKeys({"p"});
+  ASSERT_TRUE(viewer.WaitFor("DEVICE: PRN"));
+  viewer.SendKeys({"Enter"});
+  ASSERT_TRUE(viewer.WaitFor("ESC to exit"));
+  viewer.SendKeys({"Down", "Escape"});
+  EXPECT_EQ(viewer.WaitForExit(), 0);
+}
+
+// lp pointed at a scheduler address where none runs.
+TEST(PrintWithoutService, PrnWithNoSchedulerFailsSilently) {
+  ScratchDir dir;
+  ExpectPrnFailsSilently(dir.Path(), {"CUPS_SERVER=" + dir.File("no-scheduler.sock"),
+                                      "CUPS_SERVERROOT=" + dir.Path(), "HOME=" + dir.Path()});
+}
+
+TEST(PrintWithoutService, PrnWithASchedulerButNoDestinationFailsSilently) {
+  CupsScheduler scheduler;
+  if (!scheduler.Started()) GTEST_SKIP() << "no CUPS scheduler: " << scheduler.WhyNotStarted();
+  ExpectPrnFailsSilently(scheduler.Directory(), scheduler.ClientEnvironment());
 }
 
 }  // namespace

@@ -3,12 +3,15 @@
 // For the stub of each target (cross-built ones under their emulator).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include <fstream>
@@ -118,39 +121,107 @@ TEST_P(TerminalRestore, EveryWayOutGivesTheTerminalBack) {
   }
 }
 
-// Stopped from outside, the viewer gives the terminal back to the shell; brought back with fg, it
-// takes the terminal again and draws its page over whatever the shell wrote meanwhile.
-TEST(StopRestore, StopGivesTheTerminalBackAndFgDrawsThePageAgain) {
-  ScratchDir dir;
-  const std::string program = dir.File("doc"), resume = dir.File("resume");
-  WriteDocumentProgram(program, NumberedLines(60));
-  // A shell with job control, as a user's is: the stopped viewer hands the terminal back to it,
-  // and it clears the screen, so that only a new page can show the status line again.
-  TmuxSession pane("set -m; stty -g > " + dir.File("before") + "; " + ShellQuote(program) +
-                   "; code=$?; printf '\\033[H\\033[2J'; echo \"stopped $code\"; stty -g > " + dir.File("stopped") +
-                   "; until [ -e " + resume +
-                   " ]; do sleep 0.02; done; fg; code=$?; stty -g > " + dir.File("after") + "; exit $code");
-  ASSERT_TRUE(pane.WaitFor("ESC to exit"));
+// Sends `signal` to the document program started as `program`.
+void SignalTheProgram(const std::string& program, int signal) {
   const std::string pid = Trimmed(RunCommand("pgrep -f " + ShellQuote("^" + program + "$")));
   ASSERT_FALSE(pid.empty());
-  ASSERT_EQ(::kill(std::stoi(pid), SIGTSTP), 0);
-
-  ASSERT_TRUE(pane.WaitFor("stopped " + std::to_string(128 + SIGTSTP)));
-  EXPECT_EQ(ReadWholeFile(dir.File("stopped")), ReadWholeFile(dir.File("before")));
-  EXPECT_EQ(Trimmed(pane.Tmux("display -p '#{cursor_flag}'")), "1") << "cursor hidden";
-
-  std::ofstream{resume};
-  ASSERT_TRUE(pane.WaitFor("ESC to exit"));
-  const std::vector<std::string> rows = pane.Capture();
-  EXPECT_EQ(Trimmed(rows.at(0)), "Line 1");
-  for (const std::string& row : rows) EXPECT_EQ(row.find("stopped"), std::string::npos) << row;
-  pane.SendKeys({"Down"});
-  EXPECT_TRUE(pane.WaitFor("Line 25"));
-  pane.SendKeys({"Escape"});
-  EXPECT_EQ(pane.WaitForExit(), 0);
-  EXPECT_EQ(ReadWholeFile(dir.File("after")), ReadWholeFile(dir.File("before")));
+  ASSERT_EQ(::kill(std::stoi(pid), signal), 0);
 }
 
+// A document of 60 lines run by a shell with job control, as a user's is, that can be stopped from
+// outside and brought back with fg; Pane() once its first page stands. The stopped viewer hands
+// the terminal back to the shell, which clears the screen, so that only a new page can show the
+// status line again.
+class StoppableRun {
+ public:
+  StoppableRun()
+      : program_(WrittenDocument(dir_)),
+        pane_("set -m; stty -g > " + dir_.File("before") + "; " + ShellQuote(program_) +
+              "; code=$?; stty -g > " + dir_.File("stopped") + "; printf '\\033[H\\033[2J'; echo \"stopped $code\"" +
+              "; until [ -e " + dir_.File("resume") + " ]; do sleep 0.02; done; fg; code=$?; stty -g > " +
+              dir_.File("after") + "; exit $code") {
+    EXPECT_TRUE(pane_.WaitFor("ESC to exit"));
+  }
+
+  TmuxSession& Pane() { return pane_; }
+  std::string Modes(const std::string& when) { return ReadWholeFile(dir_.File(when)); }
+
+  void Stop() {
+    SignalTheProgram(program_, SIGTSTP);
+    ASSERT_TRUE(pane_.WaitFor("stopped " + std::to_string(128 + SIGTSTP)));
+  }
+  // fg, with every byte the viewer writes from then on kept for Output.
+  void Resume() {
+    pane_.Tmux("pipe-pane -o " + ShellQuote("cat >> " + ShellQuote(dir_.File("output"))));
+    std::ofstream{dir_.File("resume")};
+  }
+  std::string Output() { return ReadWholeFile(dir_.File("output")); }
+  // The cursor as the terminal has it: shown or not, and where.
+  std::string Cursor() { return Trimmed(pane_.Tmux("display -p '#{cursor_flag} #{cursor_x},#{cursor_y}'")); }
+  // The cursor once the frame being drawn is complete: `expected`, or what it is after a while.
+  std::string CursorOnceDrawn(const std::string& expected) {
+    for (int waited = 0; waited < 2000 && Cursor() != expected; waited += 20) usleep(20 * 1000);
+    return Cursor();
+  }
+
+ private:
+  static std::string WrittenDocument(const ScratchDir& dir) {
+    WriteDocumentProgram(dir.File("doc"), NumberedLines(60));
+    return dir.File("doc");
+  }
+
+  ScratchDir dir_;
+  std::string program_;
+  TmuxSession pane_;
+};
+
+// Stopped from outside, the viewer gives the terminal back to the shell; brought back with fg, it
+// takes the terminal again and draws its page over whatever the shell wrote meanwhile, the cursor
+// hidden again.
+TEST(StopRestore, StopGivesTheTerminalBackAndFgDrawsThePageAgain) {
+  StoppableRun run;
+  const std::string cursor = run.Cursor();
+  EXPECT_EQ(cursor.substr(0, 1), "0") << "the page shows the cursor";
+  run.Stop();
+  EXPECT_EQ(run.Modes("stopped"), run.Modes("before"));
+  EXPECT_EQ(Trimmed(run.Pane().Tmux("display -p '#{cursor_flag}'")), "1") << "cursor hidden";
+
+  run.Resume();
+  ASSERT_TRUE(run.Pane().WaitFor("ESC to exit"));
+  const std::vector<std::string> rows = run.Pane().Capture();
+  EXPECT_EQ(Trimmed(rows.at(0)), "Line 1");
+  for (const std::string& row : rows) EXPECT_EQ(row.find("stopped"), std::string::npos) << row;
+  EXPECT_EQ(run.CursorOnceDrawn(cursor), cursor);
+  run.Pane().SendKeys({"Down"});
+  EXPECT_TRUE(run.Pane().WaitFor("Line 25"));
+  run.Pane().SendKeys({"Escape"});
+  EXPECT_EQ(run.Pane().WaitForExit(), 0);
+  EXPECT_EQ(run.Modes("after"), run.Modes("before"));
+}
+
+// Stopped at a prompt, the viewer comes back with the prompt as it was: its text, the cursor shown
+// in the field at the same place, in the insert mode's shape; the prompt goes on.
+TEST(StopRestore, FgAtAPromptGivesThePromptBackWithItsCursor) {
+  StoppableRun run;
+  run.Pane().SendKeys({"f"});
+  run.Pane().SendKeys({"-l", "Line 4"});
+  run.Pane().SendKeys({"Left"});
+  ASSERT_TRUE(run.Pane().WaitFor("FIND: Line 4"));
+  const std::string cursor = run.CursorOnceDrawn("1 11,24");
+  EXPECT_EQ(cursor, "1 11,24");
+  run.Stop();
+
+  run.Resume();
+  ASSERT_TRUE(run.Pane().WaitFor("FIND: Line 4"));
+  EXPECT_EQ(run.CursorOnceDrawn(cursor), cursor);
+  const std::string output = run.Output();
+  EXPECT_NE(output.find("\x1B[2 q"), std::string::npos) << "the insert mode's block cursor is not sent again";
+  run.Pane().SendKeys({"End", "0", "Enter"});
+  EXPECT_TRUE(run.Pane().WaitFor("ESC to exit"));
+  EXPECT_TRUE(run.Pane().WaitFor("Line 40"));
+  run.Pane().SendKeys({"Escape"});
+  EXPECT_EQ(run.Pane().WaitForExit(), 0);
+}
 
 // The document's file cut short while its page is shown: the lines that were in the part cut off
 // are the read error 100 when they are first needed (by the last page, by a search), and the
@@ -184,29 +255,86 @@ TEST_P(TerminalRestore, FileCutShortWhileShownIsTheReadError100) {
   }
 }
 
+// A document program in `dir` of more than a pipe holds, so that a print of it to a FIFO is still
+// writing when the FIFO is full, or when its reader has gone.
+std::string WriteDocumentLongerThanAPipe(const ScratchDir& dir) {
+  const std::string program = dir.File("doc");
+  std::vector<std::string> lines = NumberedLines(3000);
+  for (std::string& line : lines) line += std::string(100, '.');
+  WriteDocumentProgram(program, lines);
+  return program;
+}
+
+// P, then `name` typed at the DEVICE prompt in place of "PRN", then Enter.
+void PrintTo(TmuxSession& pane, const std::string& name) {
+  pane.SendKeys({"p"});
+  ASSERT_TRUE(pane.WaitFor("DEVICE: PRN"));
+  pane.SendKeys({"-l", name});
+  pane.SendKeys({"Enter"});
+}
+
 // A reader that goes away while the document is printed to its FIFO: the failed write is the
 // run-time error EPIPE, not the end by SIGPIPE, and the terminal comes back.
 TEST(PrintRestore, PrintingToAFifoWhoseReaderGoesAwayIsARuntimeError) {
   ScratchDir dir;
-  const std::string program = dir.File("doc");
-  // More than a pipe holds, so that the viewer is still writing when the reader has gone.
-  std::vector<std::string> lines = NumberedLines(3000);
-  for (std::string& line : lines) line += std::string(100, '.');
-  WriteDocumentProgram(program, lines);
+  const std::string program = WriteDocumentLongerThanAPipe(dir);
   const std::string fifo = dir.File("fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
 
   RestoreRun run(program, ViewerStubs().front());
   ASSERT_TRUE(run.Pane().WaitFor("ESC to exit"));
   RunCommand("(head -c 10 " + ShellQuote(fifo) + " > /dev/null 2>&1 &)");
-  run.Pane().SendKeys({"p"});
-  ASSERT_TRUE(run.Pane().WaitFor("DEVICE: PRN"));
-  run.Pane().SendKeys({"-l", fifo});
-  run.Pane().SendKeys({"Enter"});
+  PrintTo(run.Pane(), fifo);
   ASSERT_EQ(run.Pane().WaitForExit(), EPIPE);
   EXPECT_TRUE(run.Pane().WaitFor("Runtime error 032 at ", 1000));
   EXPECT_EQ(run.ModesAfter(), run.ModesBefore());
   EXPECT_EQ(Trimmed(run.Pane().Tmux("display -p '#{cursor_flag}'")), "1") << "cursor hidden";
+}
+
+// A print to a FIFO whose reader never reads cannot go on once the FIFO is full: a Ctrl-Break
+// (SIGINT) or an Esc then ends the print, and the viewer goes on with the status line back. The
+// break is kept as every break (the exit shows ^C, 255); the Esc ends nothing else; a key typed
+// before it is read by the key loop afterwards.
+TEST(PrintRestore, PrintThatCannotGoOnEndsAtABreakOrAnEsc) {
+  ScratchDir dir;
+  const std::string program = WriteDocumentLongerThanAPipe(dir);
+  const std::string fifo = dir.File("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const auto breakByKill = [&program] { SignalTheProgram(program, SIGINT); };
+  struct StopCase {
+    const char* name;
+    std::function<void(TmuxSession&)> stop;
+    const char* topRow;  // after the print
+    int exitCode;
+  };
+  const StopCase cases[] = {
+      {"a break", [&](TmuxSession&) { breakByKill(); }, "Line 1", 255},
+      {"Down, then an Esc", [](TmuxSession& pane) { pane.SendKeys({"Down", "Escape"}); }, "Line 2", 0},
+  };
+  for (const StopCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // never read
+    ASSERT_GE(reader, 0);
+    RestoreRun run(program, ViewerStubs().front());
+    ASSERT_TRUE(run.Pane().WaitFor("ESC to exit"));
+    PrintTo(run.Pane(), fifo);
+    int held = 0;
+    for (int waited = 0; waited < 5000 && held < ::fcntl(reader, F_GETPIPE_SZ); waited += 20) {
+      usleep(20 * 1000);
+      ASSERT_EQ(::ioctl(reader, FIONREAD, &held), 0);
+    }
+    ASSERT_EQ(held, ::fcntl(reader, F_GETPIPE_SZ)) << "the print did not fill the FIFO";
+    EXPECT_TRUE(run.Pane().WaitFor("DEVICE: " + fifo));  // the print goes on, blocked
+
+    c.stop(run.Pane());
+    ASSERT_TRUE(run.Pane().WaitFor("ESC to exit"));
+    EXPECT_TRUE(run.Pane().WaitFor(std::string(c.topRow) + ".")) << "the key typed before the Esc is lost";
+    EXPECT_EQ(Trimmed(run.Pane().Capture().at(0)).substr(0, std::strlen(c.topRow) + 1), std::string(c.topRow) + ".");
+    run.Pane().SendKeys({"Escape"});
+    EXPECT_EQ(run.Pane().WaitForExit(), c.exitCode);
+    EXPECT_EQ(run.ModesAfter(), run.ModesBefore());
+    ::close(reader);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EachTarget, TerminalRestore, ::testing::ValuesIn(ViewerStubs()),

@@ -2,6 +2,10 @@
 // for the stub of each target (cross-built ones under their emulator).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+
 #include "program_file.hpp"
 #include "tmux_session.hpp"
 #include "viewer_harness.hpp"
@@ -111,6 +115,28 @@ TEST(ViewerBreakInTmux, CtrlBreakBeepsAndTheExitShowsCaretC) {
   // "^C" on the normal screen, under the start-up message.
   EXPECT_EQ(Trimmed(tmux.Capture()[0]), "Working ...");
   EXPECT_EQ(Trimmed(tmux.Capture()[1]), "^C");
+}
+
+// Keys without a command typed in a burst (a paste that the terminal does not mark) ring the
+// terminal's bell once each, though they change nothing on the screen, and the viewer does not
+// wait for the bells.
+TEST(ViewerBellInTmux, BurstOfUnboundKeysRingsTheBellOnceEach) {
+  const std::string file = PackByHand(NumberedLines(30));
+  ScratchDir dir;
+  const std::string output = dir.File("output");
+  TmuxSession tmux("exec " + file);
+  ASSERT_TRUE(tmux.WaitFor("ESC to exit"));
+  tmux.Tmux("pipe-pane -o " + ShellQuote("cat >> " + ShellQuote(output)));
+  tmux.SendKeys({"-l", std::string(50, 'q')});
+  const auto bells = [&output] {
+    const std::string bytes = ReadWholeFile(output);
+    return std::count(bytes.begin(), bytes.end(), '\a');
+  };
+  for (int waited = 0; waited < 5000 && bells() < 50; waited += 20) usleep(20 * 1000);
+  EXPECT_EQ(bells(), 50) << "the bells did not go out with the frame after the keys";
+  tmux.SendKeys({"Escape"});
+  EXPECT_EQ(tmux.WaitForExit(), 0);
+  EXPECT_EQ(bells(), 50);
 }
 
 }  // namespace

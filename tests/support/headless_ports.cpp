@@ -27,12 +27,18 @@ std::string HeadlessPorts::StandardOutputText() const {
 
 ScriptedInput ResizeTo(int rows, int cols) { return KeyEvent::Resized(rows, cols); }
 
+std::vector<ScriptedInput> ArrivingTogether(const std::vector<KeyWord>& keys) {
+  std::vector<ScriptedInput> script(keys.begin(), keys.end());
+  for (std::size_t i = 0; i + 1 < script.size(); ++i) script[i].arrivesWithNext = true;
+  return script;
+}
+
 std::optional<KeyEvent> HeadlessPorts::PollKey() {
   if (!keyArrived_) return std::nullopt;
-  keyArrived_ = false;
-  KeyEvent event = std::move(keys.front().event);
+  ScriptedInput input = std::move(keys.front());
   keys.pop_front();
-  return event;
+  keyArrived_ = input.arrivesWithNext && !keys.empty();
+  return std::move(input.event);
 }
 
 void HeadlessPorts::WaitForInput() {
@@ -58,12 +64,6 @@ void HeadlessPorts::WriteConsole(std::string_view text, bool direct) {
 }
 
 void HeadlessPorts::WriteStandardOutput(std::string_view bytes) { WriteAll(stdoutFd_, bytes.data(), bytes.size()); }
-
-void HeadlessPorts::ToneOn(int hertz) { tones.push_back({hertz, 0}); }
-
-void HeadlessPorts::Pause(int milliseconds) {
-  if (!tones.empty()) tones.back().milliseconds += milliseconds;
-}
 
 Owned<ByteSink> HeadlessPorts::OpenTextOutput(std::string_view name) {
   return selfdoc::OpenTextOutput(name, OutputContext{.standardOutput = stdoutFd_});

@@ -34,11 +34,16 @@ struct ScriptedInput {
   ScriptedInput(KeyWord key) : event(KeyEvent::Pressed(key)) {}  // NOLINT: a key is an entry
   ScriptedInput(KeyEvent scripted) : event(std::move(scripted)) {}  // NOLINT
   KeyEvent event;
+  bool arrivesWithNext = false;  // the next entry is there as soon as this one is
 };
 // The window takes a new size.
 ScriptedInput ResizeTo(int rows, int cols);
+// Keys that arrive together, as a paste that the terminal does not mark gives them: the viewer
+// finds all of them waiting at once.
+std::vector<ScriptedInput> ArrivingTogether(const std::vector<KeyWord>& keys);
 
-// Each scripted event arrives on its own, once the viewer has presented its screen and waits.
+// Each scripted event arrives on its own, once the viewer has presented its screen and waits
+// (unless it arrives with the one before).
 class HeadlessPorts final : public Keyboard,
                             public Display,
                             public Console,
@@ -84,9 +89,7 @@ class HeadlessPorts final : public Keyboard,
   void Restore() override { restored = true; }
   void WriteConsole(std::string_view text, bool direct) override;
   void WriteStandardOutput(std::string_view bytes) override;
-  void ToneOn(int hertz) override;
-  void ToneOff() override {}
-  void Pause(int milliseconds) override;
+  void ToneOn(int hertz, int milliseconds) override { tones.push_back({hertz, milliseconds}); }
   Owned<ByteSink> OpenTextOutput(std::string_view name) override;
   std::string ProgramPath() override { return programPath; }
   std::string ProgramStartName() override { return programStartName; }
