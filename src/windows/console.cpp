@@ -10,6 +10,7 @@
 #include "text/attributes.hpp"
 #include "text/cp437.hpp"
 #include "text/limits.hpp"
+#include "windows/text_output.hpp"
 #include "windows/wide_text.hpp"
 
 namespace selfdoc {
@@ -41,16 +42,6 @@ constexpr DWORD DefaultCursorSize = 25;
 bool IsConsole(HANDLE handle) {
   DWORD mode;
   return ::GetConsoleMode(handle, &mode) != 0;
-}
-
-void WriteAll(HANDLE handle, std::string_view bytes) {
-  while (!bytes.empty()) {
-    DWORD written = 0;
-    if (!::WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) || written == 0) {
-      return;  // nowhere left to show it
-    }
-    bytes.remove_prefix(written);
-  }
 }
 
 void WriteWide(HANDLE console, std::wstring_view text) {
@@ -160,20 +151,20 @@ HANDLE OpenConsoleFile(const wchar_t* name) {
 
 }  // namespace
 
-std::optional<std::string> WindowsConsole::Open() {
+std::optional<WindowsConsole::Refusal> WindowsConsole::Open() {
   input_ = OpenConsoleFile(L"CONIN$");
   user_ = OpenConsoleFile(L"CONOUT$");
   DWORD inputMode = 0;
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!::GetConsoleMode(input_, &inputMode) || !::GetConsoleScreenBufferInfo(user_, &info)) {
-    return std::string("there is no console to show the document on");
+    return Refusal{.noScreen = true};
   }
   const int windowRows = WindowRows(info);
   const int windowCols = WindowCols(info);
-  if (windowRows < limits::MinScreenRows) return std::string("the console needs at least 2 rows");
+  if (windowRows < limits::MinScreenRows) return Refusal{.message = "the console needs at least 2 rows"};
   viewer_ = ::CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                         CONSOLE_TEXTMODE_BUFFER, nullptr);
-  if (viewer_ == INVALID_HANDLE_VALUE) return std::string("the console has no screen buffer to spare for the document");
+  if (viewer_ == INVALID_HANDLE_VALUE) return Refusal{.message = "the console gives no screen buffer for the document"};
   CONSOLE_CURSOR_INFO cursor{DefaultCursorSize, TRUE};
   ::GetConsoleCursorInfo(user_, &cursor);
 
@@ -312,14 +303,12 @@ void WindowsConsole::WaitForInput() {
   }
 }
 
-void WindowsConsole::WriteStandardOutput(std::string_view bytes) {
-  WriteAll(::GetStdHandle(STD_OUTPUT_HANDLE), bytes);  // nowhere left to report a failure to
-}
+void WindowsConsole::WriteStandardOutput(std::string_view bytes) { WriteStandardStream(STD_OUTPUT_HANDLE, bytes); }
 
 void WindowsConsole::WriteConsole(std::string_view text, bool direct) {
   const HANDLE output = direct ? user_ : ::GetStdHandle(STD_OUTPUT_HANDLE);
   if (!direct && !IsConsole(output)) {
-    WriteAll(output, GlyphText(text, true));
+    WriteStandardStream(STD_OUTPUT_HANDLE, GlyphText(text, true));
     return;
   }
   LeaveViewerScreen();
@@ -331,6 +320,25 @@ void WindowsConsole::WriteOnUserScreen(std::string_view glyphs) {
   LeaveViewerScreen();
   WriteWide(user_, WideFromUtf8(glyphs));
   if (!glyphs.empty()) consoleLineOpen_ = glyphs.back() != '\n';
+}
+
+// A break is left pending, so that the key loop reads it as every other break. The keyboard is
+// read only while the write has not ended, so that keys typed while the output takes the print
+// stay unread, as they do while a disk file is written.
+bool WindowsConsole::WaitForWrite(HANDLE done) {
+  for (;;) {
+    if (shared.breakPending) return false;
+    const HANDLE waits[] = {done, shared.breakEvent, input_};
+    const DWORD woken = ::WaitForMultipleObjects(3, waits, FALSE, INFINITE);
+    if (woken == WAIT_OBJECT_0 + 1) {
+      ::ResetEvent(shared.breakEvent);
+    } else if (woken == WAIT_OBJECT_0 + 2) {
+      ReadEvents();
+      if (events_.TakeEsc()) return false;
+    } else {
+      return true;  // the write's end, or a wait that failed: the write's result tells
+    }
+  }
 }
 
 void WindowsConsole::FlushKeyboard() {

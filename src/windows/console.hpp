@@ -27,9 +27,14 @@ class WindowsConsole {
   WindowsConsole(const WindowsConsole&) = delete;
   WindowsConsole& operator=(const WindowsConsole&) = delete;
 
-  // Takes over the console and learns the size of its window. On failure returns the message to
-  // show (no console, one too small).
-  std::optional<std::string> Open();
+  // Why the console cannot be taken over: there is no console at all to show the document on, or
+  // one that cannot be used, as the message says.
+  struct Refusal {
+    bool noScreen = false;
+    std::string message;  // where there is a console
+  };
+  // Takes over the console and learns the size of its window; the refusal when it cannot.
+  std::optional<Refusal> Open();
 
   // A blank screen model of the window's size (within the screen's limits) and kind.
   ScreenModel NewScreen() const { return ScreenModel(screen_.rows, screen_.cols, monochrome_); }
@@ -50,6 +55,10 @@ class WindowsConsole {
   // Writes bytes on the standard output as they are (the run-time error report).
   void WriteStandardOutput(std::string_view bytes);
   void FlushKeyboard();
+  // Waits until `done` (a print's write) is set. Meanwhile the keys typed are read: an Esc among
+  // them, or a Ctrl-Break, stops the print (false); the other keys, and the break, stay for the
+  // key loop.
+  bool WaitForWrite(HANDLE done);
   // True when the standard output is the console: what is printed there must not reach it raw.
   bool StandardOutputIsScreen() const;
   // Printing on the console: the glyphs (UTF-8) go on the user's own screen buffer, which is shown
