@@ -319,7 +319,6 @@ void WindowsConsole::WriteConsole(std::string_view text, bool direct) {
 void WindowsConsole::WriteOnUserScreen(std::string_view glyphs) {
   LeaveViewerScreen();
   WriteWide(user_, WideFromUtf8(glyphs));
-  if (!glyphs.empty()) consoleLineOpen_ = glyphs.back() != '\n';
 }
 
 // A break is left pending, so that the key loop reads it as every other break. The keyboard is
