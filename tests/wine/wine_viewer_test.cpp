@@ -234,6 +234,9 @@ std::string LongText() {
   return text;
 }
 
+// A line with a control byte and an escape sequence in it, shown and printed as glyphs.
+Documents ControlsDocument() { return Pack("red? \x1B[31mno, a smiley \x01\nsecond line\n", "--encoding cp437"); }
+
 // What a script leaves: the screen after each step (the first page first), and the printed file.
 struct ScriptRun {
   std::vector<Screen> screens;
@@ -268,8 +271,7 @@ ScriptRun RunScript(Target target, const Script& script) {
 TEST(WindowsViewerUnderWine, ShowsTheSameScreensAsTheLinuxViewerAfterTheSameKeys) {
   const Documents numbered = Pack(NumberedText());
   const Documents longer = Pack(LongText());
-  // A line with a control byte and an escape sequence in it, shown and printed as glyphs.
-  const Documents controls = Pack("red? \x1B[31mno, a smiley \x01\nsecond line\n", "--encoding cp437");
+  const Documents controls = ControlsDocument();
   const Script scripts[] = {
       {"the first page", numbered, {}},
       {"the first page without colours", numbered, {}, Running, {"NO_COLOR=1"}},
@@ -337,6 +339,27 @@ std::string WindowsDocument(const std::string& document) {
   const std::string path = RunFolder().File(NewName("doc") + ".exe");
   std::ofstream(path, std::ios::binary) << ReadWholeFile(SELFDOC_WINDOWS_STUB) << document;
   return path;
+}
+
+// CON, the console by its device name, whatever the screen buffer shown when it is opened: the
+// text goes on the user's own screen, as glyphs, and stands there after the exit.
+TEST(WindowsViewerUnderWine, PrintingToConWritesGlyphsOnTheUsersScreen) {
+  const std::string folder = RunFolder().File(NewName("con"));
+  std::filesystem::create_directory(folder);
+  ViewerRun viewer(Target::Windows, ControlsDocument().forWindows, folder, {});
+  viewer.WaitForScreen("ESC to exit");
+  viewer.SendKeys({"p"});
+  viewer.WaitForScreen("DEVICE: PRN");
+  viewer.SendKeys({"-l", "con"});
+  viewer.WaitForScreen("DEVICE: con");
+  viewer.SendKeys({"Enter"});
+  viewer.WaitForScreen("ESC to exit");
+  viewer.SendKeys({"Escape"});
+  EXPECT_EQ(viewer.WaitForExit(), 0);
+  const Screen screen = viewer.WaitForScreen("♀");
+  EXPECT_TRUE(screen.Holds("red? ←[31mno, a smiley ☺")) << ::testing::PrintToString(screen);
+  EXPECT_TRUE(screen.Holds("second line")) << ::testing::PrintToString(screen);
+  EXPECT_FALSE(std::filesystem::exists(folder + "/con"));
 }
 
 TEST(WindowsViewerUnderWine, LoadFailuresLeaveTheirMessageAndExitCode) {
