@@ -39,11 +39,6 @@ Shared shared;
 constexpr DWORD EventsPerRead = 64;
 constexpr DWORD DefaultCursorSize = 25;
 
-bool IsConsole(HANDLE handle) {
-  DWORD mode;
-  return ::GetConsoleMode(handle, &mode) != 0;
-}
-
 void WriteWide(HANDLE console, std::wstring_view text) {
   while (!text.empty()) {
     DWORD written = 0;
@@ -76,17 +71,16 @@ void FitBufferToWindow(HANDLE buffer, int rows, int cols) {
   ::SetConsoleWindowInfo(buffer, TRUE, &whole);
 }
 
-// Gives the viewer's buffer a colour table; false where the console takes none. Setting it may
-// leave the window a row and a column smaller (some consoles read its window as exclusive): the
-// buffer is fitted to the window again.
-bool SetColours(const ColourTable& colours) {
+// Gives the viewer's buffer a colour table, where the console takes one. Setting it may leave the
+// window a row and a column smaller (some consoles read its window as exclusive): the buffer is
+// fitted to the window again.
+void SetColours(const ColourTable& colours) {
   CONSOLE_SCREEN_BUFFER_INFOEX info{};
   info.cbSize = sizeof info;
-  if (!::GetConsoleScreenBufferInfoEx(shared.viewer, &info)) return false;
+  if (!::GetConsoleScreenBufferInfoEx(shared.viewer, &info)) return;
   std::copy(colours, colours + ColourCount, info.ColorTable);
-  const bool set = ::SetConsoleScreenBufferInfoEx(shared.viewer, &info) != 0;
+  ::SetConsoleScreenBufferInfoEx(shared.viewer, &info);
   FitBufferToWindow(shared.viewer, shared.windowRows, shared.windowCols);
-  return set;
 }
 
 void SetVgaColours() {
@@ -344,7 +338,5 @@ void WindowsConsole::FlushKeyboard() {
   ::FlushConsoleInputBuffer(input_);
   events_.Clear();
 }
-
-bool WindowsConsole::StandardOutputIsScreen() const { return IsConsole(::GetStdHandle(STD_OUTPUT_HANDLE)); }
 
 }  // namespace selfdoc

@@ -59,8 +59,6 @@ class WindowsConsole {
   // them, or a Ctrl-Break, stops the print (false); the other keys, and the break, stay for the
   // key loop.
   bool WaitForWrite(HANDLE done);
-  // True when the standard output is the console: what is printed there must not reach it raw.
-  bool StandardOutputIsScreen() const;
   // Printing on the console: the glyphs (UTF-8) go on the user's own screen buffer, which is shown
   // for them, so that they stay there; the next present shows the viewer's page again.
   void WriteOnUserScreen(std::string_view glyphs);

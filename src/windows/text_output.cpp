@@ -16,13 +16,6 @@ namespace {
 
 constexpr DWORD MaxWriteSize = 1u << 30;
 
-// True for a console, also one opened for writing only ("CON"), where GetConsoleMode fails: only a
-// console takes an empty WriteConsoleW.
-bool IsConsole(HANDLE handle) {
-  DWORD written;
-  return ::WriteConsoleW(handle, L"", 0, &written, nullptr) != 0;
-}
-
 // Writes all of `bytes` to a file or device; false with the system's error when that fails. A
 // write that takes fewer bytes than it was given is a full disk.
 bool WriteAll(HANDLE handle, const uint8_t* bytes, std::size_t count) {
@@ -240,6 +233,11 @@ Owned<ByteSink> OpenFile(std::string_view name, const OutputContext& context) {
 }
 
 }  // namespace
+
+bool IsConsole(HANDLE handle) {
+  DWORD written;
+  return ::WriteConsoleW(handle, L"", 0, &written, nullptr) != 0;
+}
 
 Owned<ByteSink> OpenDocumentTextOutput() { return MakeOwned<DocumentTextOutput>(); }
 

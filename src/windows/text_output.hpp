@@ -36,6 +36,10 @@ Owned<ByteSink> OpenTextOutput(std::string_view name, const OutputContext& conte
 // more written; any other failure raises the run-time error of the write.
 Owned<ByteSink> OpenDocumentTextOutput();
 
+// True for a console, also one opened for writing only ("CON"), where GetConsoleMode fails: only a
+// console takes an empty WriteConsoleW.
+bool IsConsole(HANDLE handle);
+
 // Writes bytes on the standard output or the standard error (STD_OUTPUT_HANDLE,
 // STD_ERROR_HANDLE) as they are, as far as it takes them: nothing is left to report a failure to.
 void WriteStandardStream(DWORD stream, std::string_view bytes);
