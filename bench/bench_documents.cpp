@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <utility>
 
 namespace selfdoc::bench {
 namespace {
@@ -53,27 +54,28 @@ std::string NumberedLine(int number, std::size_t width, Sequence& sequence) {
   return line;
 }
 
+// Hands each line of the document of `width` to `take`, in order.
+template <typename Take>
+void MakeLines(int width, Take take) {
+  Sequence sequence;
+  for (int number = 1; number <= BenchLineCount; ++number) take(NumberedLine(number, static_cast<std::size_t>(width), sequence));
+}
+
 }  // namespace
 
 std::vector<std::string> BenchLines(int width) {
-  Sequence sequence;
   std::vector<std::string> lines;
   lines.reserve(BenchLineCount);
-  for (int number = 1; number <= BenchLineCount; ++number) {
-    lines.push_back(NumberedLine(number, static_cast<std::size_t>(width), sequence));
-  }
+  MakeLines(width, [&](std::string line) { lines.push_back(std::move(line)); });
   return lines;
 }
 
 std::string BenchTextName(int width) { return "lines" + std::to_string(width) + ".txt"; }
 
-bool WriteBenchTexts(const std::string& folder) {
-  for (int width : {NarrowWidth, WideWidth}) {
-    std::ofstream out(folder + "/" + BenchTextName(width), std::ios::binary);
-    for (const std::string& line : BenchLines(width)) out << line << '\n';
-    if (!out) return false;
-  }
-  return true;
+bool WriteBenchText(const std::string& folder, int width) {
+  std::ofstream out(folder + "/" + BenchTextName(width), std::ios::binary);
+  MakeLines(width, [&](const std::string& line) { out << line << '\n'; });
+  return static_cast<bool>(out);
 }
 
 }  // namespace selfdoc::bench

@@ -12,6 +12,8 @@ namespace selfdoc::bench {
 constexpr int BenchLineCount = 16382;
 constexpr int NarrowWidth = 80;
 constexpr int WideWidth = 1000;
+// The longest line the format holds: the largest document, about 1.07 GB.
+constexpr int LargestWidth = 65534;
 // What the search benchmarks look for; no line holds it.
 constexpr std::string_view MissingWord = "lanterns";
 
@@ -21,7 +23,8 @@ std::vector<std::string> BenchLines(int width);
 
 // The file name of that document's text in a folder: "lines80.txt", "lines1000.txt".
 std::string BenchTextName(int width);
-// Writes the text of both documents (LF after each line) into `folder`; false when it cannot.
-bool WriteBenchTexts(const std::string& folder);
+// Writes the text of the document of `width` (LF after each line) into `folder`, a line at a
+// time; false when it cannot.
+bool WriteBenchText(const std::string& folder, int width);
 
 }  // namespace selfdoc::bench

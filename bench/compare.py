@@ -3,13 +3,15 @@
 
 selfdoc-view against less on the same text (start to first page and exit; go to the end; a
 case-insensitive search without a match; holding Down to the end) and the viewer's search against
-grep -ci, on the two benchmark documents (16,382 lines of 80 and of 1,000 characters). Each process
-runs on a pseudo-terminal of 80 x 25; its CPU time (user + system, from wait4) and its peak memory
-(VmHWM, read while it waits for its last key) are taken, the best of several runs. Then the
-packer against iconv -f UTF-8 -t CP437 on the same texts, and on the larger one with a character
-without a glyph every 100 (against iconv's //TRANSLIT): CPU time and peak memory (ru_maxrss) of
-the whole process. Ends with one table of the figures and their ratios, and the targets met or
-missed.
+grep -ci, on the two benchmark documents (16,382 lines of 80 and of 1,000 characters); then the
+largest document the format holds (16,382 lines of 65,534 characters, about 1.07 GB, made in the
+work folder and removed after): start against less, End and a search without a match as a rate
+over its data. Each process runs on a pseudo-terminal of 80 x 25; its CPU time (user + system, from
+wait4) and its peak memory (VmHWM, read while it waits for its last key) are taken, the best of
+several runs. Then the packer against iconv -f UTF-8 -t CP437 on the same texts, and on the larger
+one with a character without a glyph every 100 (against iconv's //TRANSLIT): CPU time and peak
+memory of the whole process. Ends with one table of the figures and their ratios, and the targets
+met or missed.
 
     bench/compare.py [BUILD_DIR]     (default build-bench, configured with -DSELFDOC_BENCH=ON)
 """
@@ -31,6 +33,7 @@ import time
 
 ROWS, COLS = 25, 80
 WIDTHS = (80, 1000)
+LARGEST_WIDTH = 65534  # the longest line the format holds: 16,382 of them make the largest document
 LINE_COUNT = 16382
 MISSING_WORD = "lanterns"  # the word the benchmark documents never hold, in any case
 RUNS = 5                   # runs of each quick scenario; the best counts
@@ -46,7 +49,11 @@ APPLICATION_DOWN_KEY = b"\x1bOB"
 LESS = shutil.which("less")
 GREP = shutil.which("grep")
 ICONV = shutil.which("iconv")
+CAT = shutil.which("cat")
+CP = shutil.which("cp")
 PACK_MEMORY_MIB = 64  # the most the packer may hold, whatever the size of its text
+MARKDOWN_PARAGRAPHS = 1900  # of the bench's Markdown page: just under the 2 MiB the packer lays out
+MARKDOWN_WIDTH = 250
 
 
 # ----------------------------------------------------------------------------------------------
@@ -251,26 +258,44 @@ def cpu_of(argv):
     return usage.ru_utime + usage.ru_stime
 
 
-def peak_of(argv):
-    """A command's peak memory (VmHWM) in KiB. Its output goes into a pipe that is read a piece at
+def usage_of(argv, piped_input=None):
+    """A command's CPU seconds and peak memory (VmHWM) in KiB; `piped_input`, a file, comes to its
+    standard input through a pipe (from cat). Its output goes into a pipe that is read a piece at
     a time, VmHWM (which only grows) taken before each piece, so that the last look comes while the
     command waits to write its end. (ru_maxrss would count the memory of this process, which the
     child shares until its exec.)"""
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin")}
     read_end, write_end = os.pipe()
     actions = [(os.POSIX_SPAWN_DUP2, write_end, 1), (os.POSIX_SPAWN_OPEN, 2, os.devnull, os.O_WRONLY, 0),
                (os.POSIX_SPAWN_CLOSE, read_end)]
-    pid = os.posix_spawn(argv[0], argv, {"PATH": os.environ.get("PATH", "/usr/bin:/bin")}, file_actions=actions)
+    feeder = None
+    if piped_input:
+        input_read, input_write = os.pipe()
+        feeder = os.posix_spawn(CAT, [CAT, piped_input], env, file_actions=[
+            (os.POSIX_SPAWN_DUP2, input_write, 1), (os.POSIX_SPAWN_CLOSE, input_read)])
+        os.close(input_write)
+        actions += [(os.POSIX_SPAWN_DUP2, input_read, 0)]
+    pid = os.posix_spawn(argv[0], argv, env, file_actions=actions)
     os.close(write_end)
+    if feeder:
+        os.close(input_read)
     peak = 0
     while True:
         peak = max(peak, peak_memory_kib(pid) or 0)
         if not os.read(read_end, 1 << 16):
             break
     os.close(read_end)
-    _, status = os.waitpid(pid, 0)
+    _, status, usage = os.wait4(pid, 0)
+    if feeder:
+        os.waitpid(feeder, 0)
     if os.waitstatus_to_exitcode(status) != 0:
         raise SystemExit("%s ended with status %d" % (" ".join(argv), os.waitstatus_to_exitcode(status)))
-    return peak
+    return usage.ru_utime + usage.ru_stime, peak
+
+
+def peak_of(argv):
+    """A command's peak memory (VmHWM) in KiB, as usage_of takes it."""
+    return usage_of(argv)[1]
 
 
 def best_of(runs, scenario, path):
@@ -284,31 +309,47 @@ def best_of(runs, scenario, path):
 
 def pack_by_hand(viewer, text_path, output):
     """The viewer's bytes, the 8-byte header (body and bar colours, line count, data size), then
-    the lines, each ended by a NUL: for a tree without the packer."""
+    the lines, each ended by a NUL, a line at a time: for a tree without the packer."""
     with open(text_path, "rb") as source:
-        lines = source.read().split(b"\n")[:-1]
-    data = b"".join(line + b"\0" for line in lines)
-    with open(viewer, "rb") as source:
-        image = source.read()
-    with open(output, "wb") as out:
-        out.write(image + struct.pack("<BBHi", 0x1E, 0x70, len(lines), len(data)) + data)
+        lines = sum(1 for _ in source)
+    with open(viewer, "rb") as source, open(output, "wb") as out:
+        out.write(source.read() + struct.pack("<BBHi", 0x1E, 0x70, lines, os.path.getsize(text_path)))
+    with open(text_path, "rb") as source, open(output, "ab") as out:
+        for line in source:
+            out.write(line[:-1] + b"\0")
     os.chmod(output, 0o755)
 
 
-def make_documents(build, work):
+def make_document(build, work, width):
+    """The text of the benchmark document of `width` and the document packed from it: their paths."""
     os.makedirs(work, exist_ok=True)
-    subprocess.run([os.path.join(build, "selfdoc_bench"), "--write-texts", work], check=True)
+    subprocess.run([os.path.join(build, "selfdoc_bench"), "--write-text", work, str(width)], check=True)
     packer = os.path.join(build, "selfdoc")
-    documents = {}
-    for width in WIDTHS:
-        text = os.path.join(work, "lines%d.txt" % width)
-        doc = os.path.join(work, "doc%d" % width)
-        if os.access(packer, os.X_OK):
-            subprocess.run([packer, "pack", text, "-o", doc], check=True)
-        else:
-            pack_by_hand(os.path.join(build, "selfdoc-view"), text, doc)
-        documents[width] = (text, doc)
-    return documents
+    text = os.path.join(work, "lines%d.txt" % width)
+    doc = os.path.join(work, "doc%d" % width)
+    if os.access(packer, os.X_OK):
+        subprocess.run([packer, "pack", text, "-o", doc], check=True)
+    else:
+        pack_by_hand(os.path.join(build, "selfdoc-view"), text, doc)
+    return text, doc
+
+
+def make_documents(build, work):
+    return {width: make_document(build, work, width) for width in WIDTHS}
+
+
+def read_from_disk(path):
+    """Leaves a file in memory as reading it from the disk does: written back, dropped from the
+    page cache, then read once, so that the system keeps it in large pages where it can (a file
+    just written may stay in the small pieces it was written in)."""
+    fd = os.open(path, os.O_RDONLY)
+    try:
+        os.fsync(fd)
+        os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)
+        while os.read(fd, 1 << 20):
+            pass
+    finally:
+        os.close(fd)
 
 
 def near_forms_text(text, work):
@@ -323,10 +364,32 @@ def near_forms_text(text, work):
     return out
 
 
+def markdown_text(text, work):
+    """A Markdown page of nearly 2 MiB, as much as the packer lays out, from the text's words: a
+    section heading every 10 paragraphs of 1,000 characters with emphasis and code, a list every
+    25, a table every 100."""
+    out = os.path.join(work, "page.md")
+    with open(text, encoding="utf-8") as source, open(out, "w", encoding="utf-8") as target:
+        target.write("# The benchmark's Markdown\n\n")
+        for number, line in zip(range(MARKDOWN_PARAGRAPHS), source):
+            words = line.split()
+            if number % 10 == 0:
+                target.write("## Section %d\n\n" % (number // 10 + 1))
+            if number % 25 == 24:
+                target.write("".join("- %s\n" % " ".join(words[i:i + 10]) for i in range(0, 30, 10)) + "\n")
+            elif number % 100 == 99:
+                rows = ["| %s | %s | %s |" % tuple(words[i:i + 3]) for i in range(1, 40, 3)]
+                target.write("\n".join(rows[:1] + ["|---|---|---|"] + rows[1:]) + "\n\n")
+            else:
+                words[3], words[7], words[11] = "*%s*" % words[3], "**%s**" % words[7], "`%s`" % words[11]
+                target.write(" ".join(words) + "\n\n")
+    return out
+
+
 def measure_pack(build, documents, work):
-    """The packer and iconv on the same texts: (CPU seconds, peak KiB) pairs by text."""
+    """The packer, iconv and cp on the same texts: (CPU seconds, peak KiB) pairs by text."""
     packer = os.path.join(build, "selfdoc")
-    doc = os.path.join(work, "packed")
+    doc, copy = os.path.join(work, "packed"), os.path.join(work, "copy")
     texts = {width: documents[width][0] for width in WIDTHS}
     texts["near"] = near_forms_text(texts[1000], work)
     figures = {}
@@ -334,7 +397,12 @@ def measure_pack(build, documents, work):
         iconv = [ICONV, "-f", "UTF-8", "-t", "CP437//TRANSLIT" if key == "near" else "CP437", text]
         figures[key] = ((min(cpu_of([packer, "pack", text, "-o", doc]) for _ in range(RUNS)),
                          peak_of([packer, "pack", text, "-o", "-"])),
-                        (min(cpu_of(iconv) for _ in range(RUNS)), peak_of(iconv)))
+                        (min(cpu_of(iconv) for _ in range(RUNS)), peak_of(iconv)),
+                        (min(cpu_of([CP, text, copy]) for _ in range(RUNS)), peak_of([CP, text, "/dev/stdout"])))
+    os.remove(copy)
+    page = markdown_text(texts[1000], work)
+    markdown = [packer, "pack", page, "--width", str(MARKDOWN_WIDTH), "-o", "-"]
+    figures["markdown"] = (usage_of(markdown), os.path.getsize(page))
     print("  packer done", flush=True)
     return figures
 
@@ -404,9 +472,91 @@ def measure(documents, work):
     return figures
 
 
+def measure_largest(build, work):
+    """The largest document, packed in the work folder, read in from the disk and removed after,
+    by what is measured on it: (CPU seconds, peak KiB) pairs, or pairs of them for selfdoc and the
+    program beside it; and the size of its data."""
+    packer = os.path.join(build, "selfdoc")
+    subprocess.run([os.path.join(build, "selfdoc_bench"), "--write-text", work, str(LARGEST_WIDTH)], check=True)
+    text = os.path.join(work, "lines%d.txt" % LARGEST_WIDTH)
+    doc, copy = os.path.join(work, "doc%d" % LARGEST_WIDTH), os.path.join(work, "copy%d" % LARGEST_WIDTH)
+    iconv = [ICONV, "-f", "UTF-8", "-t", "CP437", text]
+    try:
+        read_from_disk(text)
+        figures = {
+            "pack": ((cpu_of([packer, "pack", text, "-o", doc]), peak_of([packer, "pack", text, "-o", "-"])),
+                     (cpu_of(iconv), peak_of(iconv))),
+            "cp": (cpu_of([CP, text, copy]), peak_of([CP, text, "/dev/stdout"])),
+        }
+        os.remove(copy)
+        read_from_disk(doc)
+        figures.update({
+            "start": (best_of(RUNS, viewer_start, doc), best_of(RUNS, less_start, text)),
+            "end": best_of(RUNS, viewer_end, doc),
+            "search": best_of(RUNS, viewer_search, doc),
+            "info": usage_of([packer, "info", "-"], doc),
+            "extract": usage_of([packer, "extract", "-"], doc),
+            "size": os.path.getsize(text),
+        })
+    finally:
+        for path in (text, doc, copy):
+            if os.path.exists(path):
+                os.remove(path)
+    print("  the largest document done", flush=True)
+    return figures
+
+
+def largest_rate(largest, key):
+    """Bytes of data per CPU second of the largest document's `key` run, less its start run."""
+    (cpu, _), (start, _) = largest[key], largest["start"][0]
+    return largest["size"] / (cpu - start)
+
+
+def largest_rows(largest):
+    name = LARGEST_LABEL
+    (ours, our_peak), (theirs, their_peak) = largest["start"]
+    rows = [("Start to first page and exit, CPU", name, ms(ours), ms(theirs), ratio(theirs, ours)),
+            ("Peak memory, start to first page", name, mib(our_peak), mib(their_peak), ratio(their_peak, our_peak))]
+    for key, what in (("end", "Go to the end and exit"), ("search", "Search without a match and exit")):
+        rows.append(("%s, CPU (the data read per CPU second, the start run left out)" % what, name,
+                     "%s (%s)" % (ms(largest[key][0]), rate(largest_rate(largest, key))), "", ""))
+    (pack, pack_peak), (iconv, iconv_peak) = largest["pack"]
+    cp, cp_peak = largest["cp"]
+    rows += [("selfdoc pack vs iconv -t CP437, CPU", name, ms(pack), ms(iconv), ratio(iconv, pack)),
+             ("selfdoc pack vs iconv -t CP437, peak memory", name, mib(pack_peak), mib(iconv_peak),
+              ratio(iconv_peak, pack_peak)),
+             ("selfdoc pack vs cp, CPU", name, ms(pack), ms(cp), ratio(cp, pack)),
+             ("selfdoc pack vs cp, peak memory", name, mib(pack_peak), mib(cp_peak), ratio(cp_peak, pack_peak))]
+    for key in ("info", "extract"):
+        cpu, peak = largest[key]
+        rows.append(("selfdoc %s - from a pipe: CPU, peak memory" % key, name, "%s, %s" % (ms(cpu), mib(peak)), "", ""))
+    return rows
+
+
+def largest_checks(largest):
+    (ours, peak), (theirs, _) = largest["start"]
+    checks = [("Start to first page and exit, %s: at most 1.5x less's first page, CPU" % LARGEST_LABEL,
+               "%s, %.2f× less's %s" % (ms(ours), ours / theirs, ms(theirs)), ours <= 1.5 * theirs),
+              ("Peak memory at the first page, %s: at most 16 MiB" % LARGEST_LABEL, mib(peak), peak <= 16 * 1024)]
+    for key, what in (("end", "End"), ("search", "Search without a match")):
+        found = largest_rate(largest, key)
+        checks.append(("%s, %s, the data in memory: at memory speed, at least 10 GB/s" % (what, LARGEST_LABEL),
+                       rate(found), found >= 10e9))
+    (pack, pack_peak), (iconv, _) = largest["pack"]
+    pipe_peak = max(largest["info"][1], largest["extract"][1])
+    checks += [("Pack of the %s text: peak memory at most %d MiB" % (LARGEST_LABEL, PACK_MEMORY_MIB), mib(pack_peak),
+                pack_peak <= PACK_MEMORY_MIB * 1024),
+               ("Pack of the %s text: at most the CPU of iconv -f UTF-8 -t CP437" % LARGEST_LABEL,
+                "%s, %.2f× iconv's %s" % (ms(pack), pack / iconv, ms(iconv)), pack <= iconv),
+               ("info - and extract - of the %s document from a pipe: peak memory at most 64 MiB" % LARGEST_LABEL,
+                mib(pipe_peak), pipe_peak <= 64 * 1024)]
+    return checks
+
+
 MOVES = LINE_COUNT - (ROWS - 1)  # Down presses from the first page to the last
 LABEL = {80: "80-char lines (1.3 MB)", 1000: "1,000-char lines (16 MB)",
          "near": "16 MB, a near form every 100 characters"}
+LARGEST_LABEL = "65,534-char lines (1.07 GB)"
 
 
 def per_line_moved(figure, program):
@@ -419,16 +569,21 @@ def per_line_moved(figure, program):
 def pack_rows(pack):
     rows = []
     for key in (80, 1000, "near"):
-        (ours, our_peak), (theirs, their_peak) = pack[key]
+        (ours, our_peak), iconv, cp = pack[key]
         against = "iconv -t CP437//TRANSLIT" if key == "near" else "iconv -t CP437"
-        rows.append(("selfdoc pack vs %s, CPU" % against, LABEL[key], ms(ours), ms(theirs), ratio(theirs, ours)))
-        rows.append(("selfdoc pack vs %s, peak memory" % against, LABEL[key], mib(our_peak), mib(their_peak),
-                     ratio(their_peak, our_peak)))
+        for other, (theirs, their_peak) in [(against, iconv)] + ([("cp", cp)] if key == 1000 else []):
+            rows.append(("selfdoc pack vs %s, CPU" % other, LABEL[key], ms(ours), ms(theirs), ratio(theirs, ours)))
+            rows.append(("selfdoc pack vs %s, peak memory" % other, LABEL[key], mib(our_peak), mib(their_peak),
+                         ratio(their_peak, our_peak)))
+    (cpu, peak), size = pack["markdown"]
+    rows.append(("selfdoc pack of Markdown at --width %d: CPU, peak memory (beside the file's size)" % MARKDOWN_WIDTH,
+                 "Markdown page (%.1f MB)" % (size / 1e6), "%s, %s (%s)" % (ms(cpu), mib(peak), mib(size / 1024)),
+                 "", ""))
     return rows
 
 
 def pack_checks(pack):
-    (ours, _), (theirs, _) = pack[1000]
+    (ours, _), (theirs, _), _ = pack[1000]
     peak = max(pack[key][0][1] for key in pack)
     return [
         ("Pack of the 16 MB text: at most the CPU of iconv -f UTF-8 -t CP437", "%s, %.2f× iconv's %s"
@@ -518,7 +673,7 @@ def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build-bench"))
     work = os.path.join(build, "bench-work")
-    for tool, name in ((LESS, "less"), (GREP, "grep"), (ICONV, "iconv")):
+    for tool, name in ((LESS, "less"), (GREP, "grep"), (ICONV, "iconv"), (CAT, "cat"), (CP, "cp")):
         if not tool:
             raise SystemExit("the comparison needs %s on the PATH" % name)
 
@@ -528,12 +683,14 @@ def main():
           % (COLS, ROWS, RUNS, HOLD_RUNS), flush=True)
     figures = measure(documents, work)
     pack = measure_pack(build, documents, work)
-    checks = target_checks(figures, micro) + pack_checks(pack)
+    largest = measure_largest(build, work)
+    checks = target_checks(figures, micro) + pack_checks(pack) + largest_checks(largest)
 
     lines = ["Machine: " + machine(), "",
-             "| Measure | Document | selfdoc | less / grep / iconv | Ratio (above 1: selfdoc better) |",
+             "| Measure | Document | selfdoc | less / grep / iconv / cp | Ratio (above 1: selfdoc better) |",
              "|---|---|---|---|---|"]
-    lines += ["| %s | %s | %s | %s | %s |" % row for row in table_rows(figures, micro) + pack_rows(pack)]
+    lines += ["| %s | %s | %s | %s | %s |" % row
+              for row in table_rows(figures, micro) + pack_rows(pack) + largest_rows(largest)]
     lines += ["", "| Target | Figure | Met |", "|---|---|---|"]
     lines += ["| %s | %s | %s |" % (name, value, "yes" if met else "**no**") for name, value, met in checks]
     report = "\n".join(lines)

@@ -3,7 +3,8 @@
 // whole in-process runs (start-up, holding a key) with the terminal bytes of every frame counted.
 //
 //   selfdoc_bench [benchmark flags]     runs the benchmarks
-//   selfdoc_bench --write-texts FOLDER  writes the documents' text files for the process comparisons
+//   selfdoc_bench --write-text FOLDER WIDTH  writes the text of the document of WIDTH for the
+//                                            process comparisons
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -59,14 +60,20 @@ struct BenchSession {
   Session session;
 };
 
+// The whole index, on the data of a loaded document: a new document on the same bytes each round.
 void BM_BuildLineIndex(benchmark::State& bm) {
   BenchSession bench(static_cast<int>(bm.range(0)));
-  Document& document = bench.session.document;
+  const Document& loaded = bench.session.document;
+  DocHeader header;
+  header.LineCount = static_cast<uint16_t>(loaded.LineCount);
+  header.DataSize = loaded.DataSize;
+  const auto keep = [](uint8_t*, std::size_t) {};
   for (auto _ : bm) {
-    BuildLineIndex(document);
-    benchmark::DoNotOptimize(document.LineTable[static_cast<std::size_t>(document.LineCount)]);
+    Document document(header, MemoryBlock(loaded.DocData.get(), keep, 0));
+    document.BuildLineIndex(document.LineCount);
+    benchmark::DoNotOptimize(document.Line(document.LineCount));
   }
-  bm.SetBytesProcessed(bm.iterations() * document.DataSize);
+  bm.SetBytesProcessed(bm.iterations() * loaded.DataSize);
 }
 BENCHMARK(BM_BuildLineIndex)->ArgName("width")->Arg(NarrowWidth)->Arg(WideWidth)->Unit(benchmark::kMicrosecond);
 
@@ -191,8 +198,8 @@ BENCHMARK(BurstOfDowns)->ArgName("width")->Arg(NarrowWidth)->Unit(benchmark::kMi
 }  // namespace selfdoc::bench
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string_view(argv[1]) == "--write-texts") {
-    return selfdoc::bench::WriteBenchTexts(argv[2]) ? 0 : 1;
+  if (argc == 4 && std::string_view(argv[1]) == "--write-text") {
+    return selfdoc::bench::WriteBenchText(argv[2], std::stoi(argv[3])) ? 0 : 1;
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

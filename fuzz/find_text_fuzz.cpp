@@ -62,12 +62,12 @@ void CheckFindNext(const FuzzInput& input) {
   if (input.text.empty() || input.pattern.empty()) return;
   HeadlessSession headless;
   Session& session = headless.session;
-  session.document = testing::DocumentOf(
-      std::span(reinterpret_cast<const uint8_t*>(input.text.data()), input.text.size()), input.lineCount);
+  const std::span data(reinterpret_cast<const uint8_t*>(input.text.data()), input.text.size());
+  session.document = testing::DocumentOf(data, input.lineCount);
   Search& search = session.search;
   int foundLine = static_cast<int>(input.start % (input.lineCount + 2u));
   for (int round = 0; round < 3; ++round) {
-    const auto expected = testing::ReferenceFindNext(session.document, foundLine, input.pattern);
+    const auto expected = testing::ReferenceFindNext(data, input.lineCount, foundLine, input.pattern);
     search.SearchText = input.pattern;
     search.FoundLine = foundLine;
     FindNext(session);

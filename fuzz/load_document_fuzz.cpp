@@ -1,12 +1,15 @@
 // The whole viewer, headless, on a program file made of arbitrary bytes: it may end with any exit
-// code, but must not crash, hang, read out of bounds or take memory the file cannot fill.
+// code, but must not crash, hang, read out of bounds or take memory the file cannot fill. The
+// lines its index grew to as the view moved are those of one pass over the data.
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "headless_ports.hpp"
 #include "viewer_harness.hpp"
@@ -22,6 +25,15 @@ using testing::Char;
 const KeyWord Script[] = {keys::Down, keys::PgDn, keys::Right, keys::End, keys::Up,   keys::Left, keys::PgUp,
                           Char('f'),  Char('a'),  keys::Enter, Char('a'), keys::Home, keys::Esc};
 
+void CheckLines(Document& document) {
+  if (!document.DocData) return;
+  const std::span data(document.DocData.get(), static_cast<std::size_t>(document.DataSize));
+  const std::vector<std::size_t> starts = testing::ReferenceLineStarts(data, document.LineCount);
+  for (int line = 1; line <= static_cast<int>(starts.size()); ++line) {
+    if (document.Line(line) != data.data() + starts[static_cast<std::size_t>(line) - 1]) std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -35,5 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   Session session(backend.AsPorts(), ScreenModel(25, 80, false));
   RunToEnd(session, "");
   ::close(fd);
+  CheckLines(session.document);
   return 0;
 }

@@ -193,7 +193,9 @@ struct Result {
 
 // A session on a 25 x 80 screen whose document is the data given.
 struct SearchSession {
-  SearchSession(const Bytes& data, int lineCount) { session.document = testing::DocumentOf(data, lineCount); }
+  SearchSession(const Bytes& text, int lines) : data(text), lineCount(lines) {
+    session.document = testing::DocumentOf(data, lineCount);
+  }
 
   Result FindNextFrom(int foundLine, const std::string& pattern) {
     session.search.SearchText = pattern;
@@ -203,10 +205,12 @@ struct SearchSession {
     return {session.search.FoundLine, session.search.FoundCol};
   }
   Result Reference(int foundLine, const std::string& pattern) const {
-    const auto [line, col] = testing::ReferenceFindNext(session.document, foundLine, pattern);
+    const auto [line, col] = testing::ReferenceFindNext(data, lineCount, foundLine, pattern);
     return {line, col};
   }
 
+  Bytes data;
+  int lineCount;
   HeadlessSession headless;
   Session& session = headless.session;
 };

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <vector>
 
 #include "viewer/session.hpp"
@@ -67,9 +68,10 @@ TEST(LoadDocument, WorkedExampleIsIndexedAndShown) {
 
   const ViewerRun run = RunHeadless(WriteTempFile(bytes), {keys::Esc});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.session->document.LineTable[1], run.session->document.DocData.get());
-  EXPECT_EQ(run.session->document.LineTable[2], run.session->document.DocData.get() + 3);
-  EXPECT_EQ(run.session->document.LineTable[3], nullptr);
+  Document& loaded = run.session->document;
+  EXPECT_EQ(loaded.IndexedLines(), 2);
+  EXPECT_EQ(loaded.Line(1), loaded.DocData.get());
+  EXPECT_EQ(loaded.Line(2), loaded.DocData.get() + 3);
   EXPECT_EQ(run.session->view.LastTopLine, 1);
   EXPECT_EQ(RowText(run.ScreenBeforeKey(0), 2), "\xC4\xC4\xC4");
 }
@@ -90,7 +92,8 @@ TEST(LoadDocument, LastTopLineFollowsTheScreenRows) {
 TEST(LoadDocument, DocumentOfNoLinesLoadsAsOneNul) {
   const ViewerRun run = RunDocument(DocumentFile{.lineCount = 0, .data = std::string(1, '\0')}, {keys::Esc});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.session->document.LineTable[1], run.session->document.DocData.get());
+  EXPECT_EQ(run.session->document.IndexedLines(), 1);
+  EXPECT_EQ(run.session->document.Line(1), run.session->document.DocData.get());
   EXPECT_EQ(RowText(run.ScreenBeforeKey(0), 1), "");
 }
 
@@ -128,8 +131,92 @@ TEST(LoadDocument, LineDataThatDoesNotMatchTheCountStaysInsideTheData) {
 TEST(LoadDocument, LineOfMoreThan65535BytesContinuesAsTheNextLine) {
   const std::string longLine(70000, 'x');
   const ViewerRun run = RunDocument(DocumentFile{.lines = {longLine, "after"}}, {keys::Esc});
-  EXPECT_EQ(run.session->document.LineTable[2], run.session->document.DocData.get() + 65535);
+  EXPECT_EQ(run.session->document.Line(2), run.session->document.DocData.get() + 65535);
   EXPECT_EQ(RowText(run.ScreenBeforeKey(0), 2), std::string(80, 'x'));
+}
+
+// Random line data: lines of 0 to a few hundred bytes, now and then one of more than 65,535 bytes
+// without a NUL, the last one with or without its NUL, and a line count that may say fewer lines
+// or more than the data holds.
+struct RandomLines {
+  std::vector<uint8_t> data;
+  int lineCount = 0;
+};
+
+RandomLines MakeRandomLines(std::mt19937& random) {
+  RandomLines made;
+  const int lines = static_cast<int>(random() % 60);
+  for (int line = 0; line < lines; ++line) {
+    if (random() % 12 == 0) {
+      made.data.insert(made.data.end(), 65535 + random() % 3000, 'x');
+    } else {
+      for (std::size_t i = random() % 300; i > 0; --i) made.data.push_back(static_cast<uint8_t>('a' + random() % 26));
+    }
+    if (line + 1 < lines || random() % 2 == 0) made.data.push_back(0);
+  }
+  if (made.data.empty()) made.data.push_back(0);
+  made.lineCount = std::max(0, lines + static_cast<int>(random() % 7) - 3);
+  return made;
+}
+
+// However the lines are asked for, one at a time, from far ahead or by the bytes they hold, the
+// index gives the lines of the one pass over the data, and reaches no further than asked.
+TEST(LineIndex, GrowsAsAskedWithTheLinesOfTheOneLinearPass) {
+  std::mt19937 random(28);
+  for (int round = 0; round < 300; ++round) {
+    const RandomLines made = MakeRandomLines(random);
+    const std::vector<std::size_t> starts = ReferenceLineStarts(made.data, made.lineCount);
+    const int lastEntry = static_cast<int>(starts.size());
+    Document document = DocumentOf(made.data, made.lineCount);
+    const uint8_t* data = document.DocData.get();
+    ASSERT_EQ(document.IndexedLines(), 1);
+    int indexed = 1;
+    for (int ask = 0; ask < 12; ++ask) {
+      if (random() % 2 == 0) {
+        const int line = 1 + static_cast<int>(random() % static_cast<unsigned>(lastEntry));
+        ASSERT_EQ(document.Line(line), data + starts[static_cast<std::size_t>(line) - 1]) << round << ": line " << line;
+        indexed = std::max(indexed, line);
+      } else {
+        // A byte at or after the start of a line already indexed, as a search finds one.
+        const int first = 1 + static_cast<int>(random() % static_cast<unsigned>(indexed));
+        const std::size_t from = starts[static_cast<std::size_t>(first) - 1];
+        const std::size_t offset = from + random() % (made.data.size() + 1 - from);
+        // The lines that begin at or before it: the index reaches the last of them, its holder.
+        const auto begun = static_cast<int>(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin());
+        ASSERT_EQ(document.LineHolding(offset, first), begun) << round << ": offset " << offset;
+        indexed = std::max(indexed, begun);
+      }
+      ASSERT_EQ(document.IndexedLines(), indexed) << round;
+    }
+  }
+}
+
+// The index reaches the lines the view has shown, searched or printed, and no further.
+TEST(LineIndex, ReachesNoFurtherThanTheViewHasGone) {
+  const KeyWord F = Char('f'), P = Char('p');
+  struct Case {
+    const char* name;
+    std::vector<ScriptedInput> script;
+    int indexed;
+  };
+  const std::vector<KeyWord> findLine500 = Then(Then({F}, Typed("line 500")), {keys::Enter});
+  const Case cases[] = {
+      {"the first page", {}, 24},
+      {"Down", {keys::Down}, 25},
+      {"PgDn twice", {keys::PgDn, keys::PgDn}, 72},
+      {"a resize to more rows", {ResizeTo(40, 80)}, 39},
+      {"a search that finds nothing", {F, Char('z'), keys::Enter}, 24},
+      {"a search that finds line 500, at mid-screen", {findLine500.begin(), findLine500.end()}, 500 + 11},
+      {"End", {keys::End}, 1000},
+      {"a print", {P, Ctrl('y'), keys::Enter}, 1000},
+  };
+  for (const Case& c : cases) {
+    std::vector<ScriptedInput> script = c.script;
+    script.push_back(keys::Esc);
+    const ViewerRun run = RunScript(DocumentFile{.lines = NumberedLines(1000)}, script);
+    EXPECT_EQ(run.exitCode, 0) << c.name;
+    EXPECT_EQ(run.session->document.IndexedLines(), c.indexed) << c.name;
+  }
 }
 
 // A file in memory that cannot be mapped, as on a system without mappings: its data is read, and
@@ -159,7 +246,7 @@ TEST(LoadDocument, FileThatCannotBeMappedIsReadInBlocksOf4096Bytes) {
   const std::string data = std::string(3000, 'a') + '\0' + std::string(6998, 'b') + '\0';
   const std::string bytes = DocumentBytes(DocumentFile{.lineCount = 2, .data = data, .imageEnd = 24320});
   ReadOnlySource source(bytes);
-  const std::optional<Document> document = LoadDocument(source, AllocateLargeBlock);
+  std::optional<Document> document = LoadDocument(source, AllocateLargeBlock);
   ASSERT_TRUE(document);
   // The image end's fields and DocHeader come first; the data is the last three reads.
   ASSERT_GE(source.reads.size(), 3u);

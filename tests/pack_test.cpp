@@ -16,6 +16,7 @@
 #include "pack/text_pipeline.hpp"
 #include "program_file.hpp"
 #include "scratch_dir.hpp"
+#include "text/cp437.hpp"
 
 namespace selfdoc {
 namespace {
@@ -66,7 +67,7 @@ class PackTest : public ::testing::Test {
 
   // The document of a packed file with these bytes, read as `selfdoc info` reads it.
   PackedDocument Inspect(const std::string& bytes) const {
-    InputFile file(Write("inspected", bytes), LargestStreamedFile);
+    InputFile file(Write("inspected", bytes), LargestStreamedHeaders);
     return InspectPackedFile(file);
   }
 
@@ -429,6 +430,71 @@ TEST_F(PackTest, InfoFindsTheFirstMismatch) {
   EXPECT_EQ(
       ThrownMessage([&] { Inspect(packed.substr(0, 24324)); }),
       PathOf("inspected") + ": carries no document: no DocHeader behind its program image (image end 24320, file size 24324)");
+}
+
+// Data of several pieces (info reads it a mebibyte at a time), the lines that matter across the
+// pieces' edges: each checked as it would be whole.
+TEST_F(PackTest, InfoChecksDataOfManyPiecesAsIfWhole) {
+  constexpr std::size_t Piece = std::size_t{1} << 20;
+  const std::string image = DosStub(256, 48, 24320);
+  const auto document = [&](uint16_t lineCount, const std::string& data) {
+    DocHeader header;
+    header.BodyAttr = 0x1E;
+    header.BarAttr = 0x70;
+    header.LineCount = lineCount;
+    header.DataSize = static_cast<int32_t>(data.size());
+    const auto headerBytes = EncodeDocHeader(header);
+    return image + std::string(headerBytes.begin(), headerBytes.end()) + data;
+  };
+  // 40 lines of 60,000 characters; line 18 runs from byte 1,020,017 across the first edge.
+  const auto lines = [](std::size_t line18) {
+    std::string data;
+    for (int line = 1; line <= 40; ++line) data += std::string(line == 18 ? line18 : 60000, 'a') + '\0';
+    return data;
+  };
+  // 16 lines of 65,534 characters and one of 15: the NUL of line 17 is the last byte of a piece.
+  std::string edgeNul;
+  for (int line = 1; line <= 16; ++line) edgeNul += std::string(65534, 'b') + '\0';
+  edgeNul += std::string(15, 'c') + '\0' + std::string(70000, 'd') + '\0';
+  ASSERT_EQ(edgeNul[Piece - 1], '\0');
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string mismatch;
+    uint32_t longestLine, longestLineNumber;
+  };
+  const Case cases[] = {
+      {"the longest line across an edge", document(40, lines(65534)), "", 65534, 18},
+      {"a line too long across an edge", document(40, lines(65535)), "line 18 is longer than 65,534 characters", 60000, 1},
+      {"a NUL on a piece's last byte", document(18, edgeNul), "line 18 is longer than 65,534 characters", 65534, 1},
+      {"bytes behind the last line, pieces after it", document(17, lines(60000)),
+       "1380023 bytes of data follow line 17, the last line by LineCount", 60000, 1},
+      {"the last line without its NUL", document(40, lines(60000).substr(0, 40 * 60001 - 1)),
+       "line 40 has no NUL before the end of the data", 60000, 1},
+  };
+  for (const Case& c : cases) {
+    const PackedDocument inspected = Inspect(c.file);
+    EXPECT_EQ(inspected.mismatch, c.mismatch) << c.name;
+    EXPECT_EQ(inspected.longestLine, c.longestLine) << c.name;
+    EXPECT_EQ(inspected.longestLineNumber, c.longestLineNumber) << c.name;
+  }
+}
+
+// Each byte as its glyph and each NUL as LF, at every place among printable ASCII (which is taken
+// eight bytes at a time).
+TEST(DataAsUtf8, EveryByteAsItsGlyphAtEveryPlace) {
+  const auto byByte = [](std::string_view bytes) {
+    std::string text;
+    for (const char byte : bytes) text += byte == '\0' ? "\n" : GlyphUtf8(static_cast<uint8_t>(byte));
+    return text;
+  };
+  for (int byte = 0; byte < 256; ++byte) {
+    for (std::size_t place = 0; place < 17; ++place) {
+      std::string piece = "The quick brown fox~";
+      piece[place] = static_cast<char>(byte);
+      ASSERT_EQ(DataAsUtf8(piece), byByte(piece)) << "byte " << byte << " at " << place;
+    }
+  }
 }
 
 TEST_F(PackTest, ExtractRefusesADocumentThatDoesNotMatchItsHeader) {

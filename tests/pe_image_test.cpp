@@ -169,7 +169,7 @@ TEST(PeImageEnd, DamagedOffsetsPutTheEndBeyondTheFileWithoutReadingThere) {
 }
 
 // The bytes as a file for the packer's readers.
-InputFile FileOf(const std::string& bytes) { return InputFile(WriteTempFile(bytes), LargestStreamedFile); }
+InputFile FileOf(const std::string& bytes) { return InputFile(WriteTempFile(bytes), LargestStreamedHeaders); }
 
 // A document packed behind a crafted PE stub: the packer keeps the stub's image, the loader and
 // `info` find the document right behind it.

@@ -62,14 +62,12 @@ TEST(DocumentText, IsWhatExtractGivesOrItsAsciiStandIns) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Document document = DocumentOf({reinterpret_cast<const uint8_t*>(c.data.data()), c.data.size()}, c.lineCount);
-    PackedDocument packed;
-    packed.header.LineCount = static_cast<uint16_t>(c.lineCount);
-    packed.data = c.data;
+    Document document = DocumentOf({reinterpret_cast<const uint8_t*>(c.data.data()), c.data.size()}, c.lineCount);
     KeptBytes utf8, ascii;
     WriteDocumentText(document, true, utf8);
     WriteDocumentText(document, false, ascii);
-    EXPECT_EQ(utf8.kept, DocumentAsUtf8(packed));
+    // extract writes the text of a document's lines, none for a document without lines.
+    EXPECT_EQ(utf8.kept, c.lineCount == 0 ? "" : DataAsUtf8(c.data));
     std::string standIns;
     for (const char byte : c.data) standIns += byte == '\0' ? '\n' : AsciiStandIn(static_cast<uint8_t>(byte));
     EXPECT_EQ(ascii.kept, c.lineCount == 0 ? "" : standIns);

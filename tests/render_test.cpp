@@ -53,9 +53,8 @@ TEST(Strings, PadRightCenterTextZCopyRange) {
 class DrawLineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static uint8_t data[] = "0123456789ABCDEFGHIJ\0second";
-    session.document.LineTable = {nullptr, data, data + 21, nullptr};
-    session.document.LineCount = 2;
+    static const uint8_t data[] = "0123456789ABCDEFGHIJ\0second";
+    session.document = testing::DocumentOf(std::span(data, sizeof data), 2);
     session.view.BodyAttr = 0x1E;
     session.view.MatchAttr = 0x69;
     session.view.FirstCol = 1;

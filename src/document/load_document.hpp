@@ -1,5 +1,4 @@
-// Loading the document behind the program image into memory, and the index of its lines. Prints
-// nothing and knows no screen: the caller reports what went wrong.
+// Loading the document behind the program image into memory. Prints nothing and knows no screen: the caller reports what went wrong.
 #pragma once
 
 #include <cstdint>
@@ -10,16 +9,14 @@
 
 namespace selfdoc {
 
-// Reads the document behind the program image of the open `file` and builds its line index. No
-// document when its blocks cannot be had (or its header makes them impossible): the memory
-// failure. A failed or short read ends the run with the run-time error.
+// Reads the document behind the program image of the open `file`, or maps it where the file can
+// be seen in place; its line index holds line 1 and grows as its lines are asked for. No document
+// when its blocks cannot be had (or its header makes them impossible): the memory failure. A
+// failed or short read ends the run with the run-time error.
 std::optional<Document> LoadDocument(ByteSource& file, const AllocateBlock& allocate);
 
 // Reads `count` bytes from the file's position into `dest`, in blocks of 4,096 bytes. A file that
 // ends first is the read error 100.
 void ReadDocData(ByteSource& file, uint8_t* dest, int32_t count);
-
-// Fills LineTable from DocData and LineCount.
-void BuildLineIndex(Document& document);
 
 }  // namespace selfdoc

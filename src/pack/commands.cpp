@@ -1,5 +1,8 @@
 #include "pack/commands.hpp"
 
+#include <optional>
+#include <string_view>
+
 #include "pack/document_writer.hpp"
 #include "pack/files.hpp"
 #include "pack/pack_error.hpp"
@@ -49,20 +52,28 @@ std::vector<std::string> Pack(const PackRequest& request) {
 }
 
 bool Info(const std::string& file) {
-  InputFile input(file, LargestStreamedFile);
+  InputFile input(file, LargestStreamedHeaders);
   const PackedDocument document = InspectPackedFile(input);
   WriteStandardOutput(FormatInfo(document));
   return document.mismatch.empty();
 }
 
+// The text is written as the data goes by, and put in place only once all of it has matched its
+// header. The output is made with the first piece of data: after the headers have been read.
 void Extract(const std::string& file, const std::string& output) {
   RefuseToOverwrite(output, file, "packed file");
-  InputFile input(file, LargestStreamedFile);
-  const PackedDocument document = InspectPackedFile(input);
+  InputFile input(file, LargestStreamedHeaders);
+  std::optional<OutputFile> text;
+  const auto opened = [&]() -> OutputFile& {
+    if (!text) text.emplace(output, TextMode);
+    return *text;
+  };
+  const PackedDocument document =
+      InspectPackedFile(input, [&](std::string_view piece) { opened().Write(DataAsUtf8(piece)); });
   if (!document.mismatch.empty()) {
     throw PackError(input.Name() + ": the document does not match its header: " + document.mismatch);
   }
-  WriteOutput(output, DocumentAsUtf8(document), TextMode);
+  opened().Commit();
 }
 
 }  // namespace selfdoc

@@ -217,14 +217,14 @@ std::string InputFile::Read(std::size_t count) {
 }
 
 void InputFile::ReadStreamTo(uint64_t end) {
-  if (end > streamLimit_) {
+  if (end - streamStart_ > streamLimit_) {
     throw PackError(name_ + ": the headers ask for byte " + std::to_string(end) +
                     ", further than a packed file read as a stream can reach (" +
-                    std::to_string(streamLimit_) + " bytes)");
+                    std::to_string(streamStart_ + streamLimit_) + " bytes)");
   }
-  while (!streamEnded_ && streamed_.size() < end) {
+  while (!streamEnded_ && streamed_.size() < end - streamStart_) {
     const std::size_t old = streamed_.size();
-    const std::size_t want = std::min<uint64_t>(ReadChunk, end - old);
+    const std::size_t want = std::min<uint64_t>(ReadChunk, end - streamStart_ - old);
     streamed_.resize(old + want);
     const std::size_t got = ReadSome(streamed_.data() + old, want);
     streamed_.resize(old + got);
@@ -234,14 +234,21 @@ void InputFile::ReadStreamTo(uint64_t end) {
 
 std::optional<uint64_t> InputFile::Size() const {
   if (regularSize_ || !streamEnded_) return regularSize_;
-  return streamed_.size();
+  return streamStart_ + streamed_.size();
+}
+
+void InputFile::ForgetBefore(uint64_t offset) {
+  if (regularSize_ || offset <= streamStart_) return;
+  const auto forgotten = static_cast<std::size_t>(std::min<uint64_t>(offset - streamStart_, streamed_.size()));
+  streamed_.erase(0, forgotten);
+  streamStart_ += forgotten;
 }
 
 std::string InputFile::ReadAt(uint64_t offset, std::size_t count) {
   if (!regularSize_) {
     ReadStreamTo(offset + count);
-    if (offset >= streamed_.size()) return "";
-    return streamed_.substr(static_cast<std::size_t>(offset), count);
+    if (offset - streamStart_ >= streamed_.size()) return "";
+    return streamed_.substr(static_cast<std::size_t>(offset - streamStart_), count);
   }
   if (offset >= *regularSize_) return "";
   std::string bytes(static_cast<std::size_t>(std::min<uint64_t>(count, *regularSize_ - offset)), '\0');
@@ -369,14 +376,6 @@ void ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode) {
   OutputFile file(path, mode);
   file.Write(bytes);
   file.Commit();
-}
-
-void WriteOutput(const std::string& output, std::string_view bytes, mode_t mode) {
-  if (output == StandardStream) {
-    WriteStandardOutput(bytes);
-  } else {
-    ReplaceFile(output, bytes, mode);
-  }
 }
 
 void WriteStandardOutput(std::string_view bytes) {

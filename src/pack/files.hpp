@@ -19,7 +19,8 @@ constexpr std::string_view StandardStream = "-";
 
 // An input opened for reading: "-" is standard input. A regular file is read where it is asked
 // (pread); anything else (a pipe, a terminal, a device) is read forward, and what has been read
-// is kept, so that it too can be read at offsets, as far as `streamLimit` bytes.
+// is kept, so that it too can be read at offsets: at most `streamLimit` bytes from the first one
+// not let go (ForgetBefore).
 class InputFile {
  public:
   InputFile(const std::string& path, uint64_t streamLimit);
@@ -36,6 +37,9 @@ class InputFile {
   // The size of a regular file, or of a stream once it has been read to its end.
   std::optional<uint64_t> Size() const;
 
+  // The bytes before `offset` are not asked for again: a stream lets go of those it keeps.
+  void ForgetBefore(uint64_t offset);
+
   // The next bytes from where the last Read ended, at most `count`; empty at the end of the
   // file. Not to be mixed with ReadAt.
   std::string Read(std::size_t count);
@@ -49,7 +53,8 @@ class InputFile {
   bool ownsFd_ = false;
   std::optional<uint64_t> regularSize_;
   uint64_t streamLimit_;
-  std::string streamed_;  // a stream's bytes read so far
+  std::string streamed_;       // a stream's bytes read so far and kept, from streamStart_ on
+  uint64_t streamStart_ = 0;  // the offset of the first of them
   bool streamEnded_ = false;
 };
 
@@ -92,9 +97,6 @@ class OutputFile : public DocumentOutput {
 
 // Makes `path` hold `bytes`, with `mode` less the umask, as OutputFile does.
 void ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode);
-
-// Writes `bytes` to `output`, or to standard output when `output` is "-".
-void WriteOutput(const std::string& output, std::string_view bytes, mode_t mode);
 
 void WriteStandardOutput(std::string_view bytes);
 

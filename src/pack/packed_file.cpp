@@ -23,6 +23,8 @@ namespace {
 constexpr uint64_t ExecutableHeaderSize = 28;
 constexpr std::size_t VersionSearchChunk = 65536;
 constexpr std::size_t LongestVersion = 32;
+// The line data is read and checked in pieces of this size.
+constexpr std::size_t DataPiece = std::size_t{1} << 20;
 
 // The file ends inside its executable's own header.
 struct FileTooShort {};
@@ -69,37 +71,77 @@ std::string AttrText(uint8_t attr) {
   return std::string(buffer) + " (" + DescribeAttr(attr) + ")";
 }
 
-// Walks the lines as the viewer's index would, noting the longest; the first line that breaks a
-// rule, or stray bytes behind the last line, come back as the mismatch.
-std::string CheckLines(PackedDocument& document) {
-  const std::string_view data = document.data;
-  const uint16_t lineCount = document.header.LineCount;
-  if (lineCount == 0) {
-    return data == std::string_view("\0", 1) ? "" : "LineCount is 0 but the data is not a single NUL";
-  }
-  std::size_t position = 0;
-  for (uint32_t line = 1; line <= lineCount; ++line) {
-    const std::size_t nul = data.find('\0', position);
-    if (nul == std::string_view::npos) {
-      return "line " + std::to_string(line) + " has no NUL before the end of the data";
+// The lines checked as the data goes by, a piece at a time, as the viewer's index walks them: the
+// longest, and the first line that breaks a rule or the bytes behind the last line.
+class LineCheck {
+ public:
+  explicit LineCheck(uint16_t lineCount) : lineCount_(lineCount) {}
+
+  void Take(std::string_view piece) {
+    if (bytes_ == 0 && !piece.empty()) firstByte_ = piece[0];
+    bytes_ += piece.size();
+    std::size_t position = 0;
+    while (position < piece.size() && line_ <= lineCount_) {
+      const std::size_t nul = piece.find('\0', position);
+      if (nul == std::string_view::npos) {
+        length_ += piece.size() - position;
+        return;
+      }
+      length_ += nul - position;
+      EndLine();
+      position = nul + 1;
     }
-    const std::size_t length = nul - position;
-    if (length > limits::MaxLineLength) return "line " + std::to_string(line) + " is longer than " + GroupedNumber(limits::MaxLineLength) + " characters";
-    if (length > document.longestLine || document.longestLineNumber == 0) {
-      document.longestLine = static_cast<uint32_t>(length);
-      document.longestLineNumber = line;
+    after_ += piece.size() - position;
+  }
+
+  // The first mismatch, once all of the data has gone by; empty if none.
+  std::string Mismatch() const {
+    if (lineCount_ == 0) {
+      return bytes_ == 1 && firstByte_ == '\0' ? "" : "LineCount is 0 but the data is not a single NUL";
     }
-    position = nul + 1;
+    if (!mismatch_.empty()) return mismatch_;
+    if (line_ <= lineCount_) return "line " + std::to_string(line_) + " has no NUL before the end of the data";
+    if (after_ > 0) {
+      return Bytes(after_) + " of data follow line " + std::to_string(lineCount_) + ", the last line by LineCount";
+    }
+    return "";
   }
-  if (position != data.size()) {
-    return Bytes(data.size() - position) + " of data follow line " + std::to_string(lineCount) +
-           ", the last line by LineCount";
+
+  uint32_t longestLine = 0;  // characters in the longest line before the first mismatch
+  uint32_t longestLineNumber = 0;
+
+ private:
+  void EndLine() {
+    if (mismatch_.empty() && length_ > limits::MaxLineLength) {
+      mismatch_ = "line " + std::to_string(line_) + " is longer than " + GroupedNumber(limits::MaxLineLength) + " characters";
+    } else if (mismatch_.empty() && (length_ > longestLine || longestLineNumber == 0)) {
+      longestLine = static_cast<uint32_t>(length_);
+      longestLineNumber = line_;
+    }
+    ++line_;
+    length_ = 0;
   }
-  return "";
+
+  uint32_t lineCount_;
+  uint32_t line_ = 1;      // the line the data has reached
+  uint64_t length_ = 0;    // its bytes so far
+  uint64_t bytes_ = 0;     // all the data so far
+  uint64_t after_ = 0;     // the bytes behind the NUL of line lineCount_
+  char firstByte_ = 0;
+  std::string mismatch_;  // the first line that breaks a rule
+};
+
+// Whether the eight bytes of `word` are all printable ASCII (0x20 to 0x7E), each its own glyph:
+// none has its top bit set, none becomes 0x80 or more by adding 1 (0x7F), and none borrows when
+// 0x20 is taken from it (below 0x20).
+bool AllPrintableAscii(uint64_t word) {
+  constexpr uint64_t Ones = 0x0101010101010101;
+  constexpr uint64_t TopBits = Ones * 0x80;
+  return ((word | (word + Ones) | ((word - Ones * 0x20) & ~word)) & TopBits) == 0;
 }
 
-std::string CheckDocument(PackedDocument& document) {
-  const DocHeader& header = document.header;
+// Why the header alone rules its data out, or empty.
+std::string CheckDataSize(const DocHeader& header) {
   if (header.DataSize <= 0) {
     return "DataSize is " + std::to_string(header.DataSize) +
            ": the viewer cannot load a document without data";
@@ -108,16 +150,44 @@ std::string CheckDocument(PackedDocument& document) {
     return "DataSize is " + std::to_string(header.DataSize) + ", more than the " +
            std::to_string(LargestDocumentData) + " bytes of the largest document";
   }
-  if (document.data.size() < static_cast<uint64_t>(header.DataSize)) {
-    return "the file ends " + Bytes(static_cast<uint64_t>(header.DataSize) - document.data.size()) +
+  return "";
+}
+
+// The first way in which the data, all gone by `check`, does not match the header; empty if none.
+std::string CheckDocument(const PackedDocument& document, const LineCheck& check) {
+  const DocHeader& header = document.header;
+  if (document.dataRead < static_cast<uint64_t>(header.DataSize)) {
+    return "the file ends " + Bytes(static_cast<uint64_t>(header.DataSize) - document.dataRead) +
            " before the end of the line data";
   }
-  if (std::string lines = CheckLines(document); !lines.empty()) return lines;
+  if (std::string lines = check.Mismatch(); !lines.empty()) return lines;
   if (header.LineCount > limits::MaxLineCount) {
     return "LineCount is " + std::to_string(header.LineCount) +
            ", more than the " + GroupedNumber(limits::MaxLineCount) + " lines the viewer can index";
   }
   return "";
+}
+
+// Reads the line data behind DocHeader a piece at a time, checking each and handing it on; notes
+// how much there was, the longest line and the first mismatch.
+void ReadLineData(InputFile& file, uint64_t dataAt, PackedDocument& document, const DataPieces& takePiece) {
+  const auto dataSize = static_cast<uint64_t>(document.header.DataSize);
+  LineCheck check(document.header.LineCount);
+  while (document.dataRead < dataSize) {
+    const uint64_t at = dataAt + document.dataRead;
+    const std::string piece = file.ReadAt(at, static_cast<std::size_t>(std::min<uint64_t>(DataPiece, dataSize - document.dataRead)));
+    file.ForgetBefore(at + piece.size());
+    if (piece.empty()) break;
+    check.Take(piece);
+    if (takePiece && document.header.LineCount > 0) takePiece(piece);
+    document.dataRead += piece.size();
+  }
+  document.mismatch = CheckDocument(document, check);
+  // The longest line is told only of data that is all there.
+  if (document.dataRead == dataSize) {
+    document.longestLine = check.longestLine;
+    document.longestLineNumber = check.longestLineNumber;
+  }
 }
 
 }  // namespace
@@ -186,7 +256,7 @@ std::string EncodeDocument(const DocLines& lines, uint8_t bodyAttr, uint8_t barA
   return std::move(output.text);
 }
 
-PackedDocument InspectPackedFile(InputFile& file) {
+PackedDocument InspectPackedFile(InputFile& file, const DataPieces& takePiece) {
   PackedDocument document;
   document.imageEnd = ProgramImageEnd(file);
   const uint64_t headerAt = document.imageEnd;
@@ -203,12 +273,9 @@ PackedDocument InspectPackedFile(InputFile& file) {
   document.viewerVersion = RecordedVersion(file, headerAt);
 
   const uint64_t dataAt = headerAt + DocHeaderSize;
-  const int32_t dataSize = document.header.DataSize;
-  if (dataSize > 0 && static_cast<uint64_t>(dataSize) <= LargestDocumentData) {
-    document.data = file.ReadAt(dataAt, static_cast<std::size_t>(dataSize));
-  }
-  if (const std::optional<uint64_t> size = file.Size()) document.bytesAfterData = *size - dataAt - document.data.size();
-  document.mismatch = CheckDocument(document);
+  document.mismatch = CheckDataSize(document.header);
+  if (document.mismatch.empty()) ReadLineData(file, dataAt, document, takePiece);
+  if (const std::optional<uint64_t> size = file.Size()) document.bytesAfterData = *size - dataAt - document.dataRead;
   return document;
 }
 
@@ -238,16 +305,35 @@ std::string FormatInfo(const PackedDocument& document) {
   return report;
 }
 
-std::string DocumentAsUtf8(const PackedDocument& document) {
-  std::string text;
-  std::size_t position = 0;
-  for (uint32_t line = 0; line < document.header.LineCount; ++line) {
-    for (; document.data[position] != '\0'; ++position) {
-      text += GlyphUtf8(static_cast<uint8_t>(document.data[position]));
+std::string DataAsUtf8(std::string_view piece) {
+  // Each byte's text in four bytes, its length in the last: the NUL that ends a line as LF.
+  static const std::array<std::array<char, 4>, 256> Texts = [] {
+    std::array<std::array<char, 4>, 256> texts{};
+    for (std::size_t byte = 0; byte < texts.size(); ++byte) {
+      const std::string_view glyph = byte == 0 ? "\n" : GlyphUtf8(static_cast<uint8_t>(byte));
+      std::copy(glyph.begin(), glyph.end(), texts[byte].begin());
+      texts[byte][3] = static_cast<char>(glyph.size());
     }
-    ++position;
-    text.push_back('\n');
+    return texts;
+  }();
+  std::string text(piece.size() * 3 + 1, '\0');  // a glyph takes at most 3 bytes of UTF-8
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < piece.size();) {
+    uint64_t word;
+    if (i + sizeof word <= piece.size()) {
+      std::memcpy(&word, piece.data() + i, sizeof word);
+      if (AllPrintableAscii(word)) {
+        std::memcpy(text.data() + length, &word, sizeof word);
+        length += sizeof word;
+        i += sizeof word;
+        continue;
+      }
+    }
+    const std::array<char, 4>& glyph = Texts[static_cast<uint8_t>(piece[i++])];
+    std::memcpy(text.data() + length, glyph.data(), glyph.size());
+    length += static_cast<std::size_t>(glyph[3]);
   }
+  text.resize(length);
   return text;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,8 +20,9 @@ constexpr uint64_t LargestDocumentData = static_cast<uint64_t>(limits::MaxLineCo
 // How far a program image read as a stream (a pipe, standard input) may reach: far beyond the
 // size of any viewer.
 constexpr uint64_t LargestStreamedImage = uint64_t{64} << 20;
-// How far a packed file read as a stream may reach.
-constexpr uint64_t LargestStreamedFile = LargestStreamedImage + DocHeaderSize + LargestDocumentData;
+// How much of a packed file read as a stream is kept: its program image and DocHeader. The line
+// data goes by a piece at a time.
+constexpr uint64_t LargestStreamedHeaders = LargestStreamedImage + DocHeaderSize;
 
 // The text that the viewer keeps in its program image in front of its version.
 constexpr std::string_view ViewerVersionMarker = "selfdoc-view version ";
@@ -47,7 +49,7 @@ struct PackedDocument {
   std::optional<std::string> viewerVersion;  // the version the viewer records in its image
   uint64_t imageEnd = 0;
   DocHeader header;
-  std::string data;  // the line data, or as much of it as the file holds
+  uint64_t dataRead = 0;  // bytes of line data the file holds, at most DataSize
   // Bytes behind the line data, which the viewer leaves unread; not known for a stream.
   std::optional<uint64_t> bytesAfterData;
   uint32_t longestLine = 0;  // characters in the longest line
@@ -55,16 +57,21 @@ struct PackedDocument {
   std::string mismatch;  // the first way in which the data does not match the header; empty if none
 };
 
-// Reads the headers, DocHeader and the line data of `file`, and no more. Throws PackError naming
-// the file when it is no program or holds no DocHeader behind its image.
-PackedDocument InspectPackedFile(InputFile& file);
+// Takes each piece of the line data in turn.
+using DataPieces = std::function<void(std::string_view piece)>;
+
+// Reads the headers, DocHeader and the line data of `file`, and no more: the data a piece at a
+// time, each checked as it goes by and then handed to `takePiece` (when given; a document without
+// lines, whose data is its single NUL, hands on none), so that no more than a piece is held. Throws PackError naming the file when it is no program or holds no
+// DocHeader behind its image.
+PackedDocument InspectPackedFile(InputFile& file, const DataPieces& takePiece = {});
 
 // The report of `selfdoc info`: target, viewer version, image end, header fields, what follows
 // the data, longest line and whether the data matches the header.
 std::string FormatInfo(const PackedDocument& document);
 
-// The document's lines as UTF-8 text, each byte as its glyph and each line ended by LF. Only for
-// a document whose data matches its header.
-std::string DocumentAsUtf8(const PackedDocument& document);
+// A piece of the line data of a document whose data matches its header as UTF-8 text: each byte
+// as its glyph, each line's NUL as LF.
+std::string DataAsUtf8(std::string_view piece);
 
 }  // namespace selfdoc

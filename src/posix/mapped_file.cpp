@@ -102,7 +102,7 @@ MemoryBlock MapFileBytes(int fd, uint64_t offset, std::size_t count) {
   WatchForBusErrors();
   mappedStart = reinterpret_cast<std::uintptr_t>(start);
   mappedEnd = mappedStart + length;
-  if (::mmap(start, lead + count, PROT_READ, MAP_PRIVATE | MAP_FIXED | MAP_POPULATE, fd,
+  if (::mmap(start, lead + count, PROT_READ, MAP_PRIVATE | MAP_FIXED, fd,
              static_cast<off_t>(fileStart)) == MAP_FAILED) {
     ReleaseMapping(start, length);
     return {};

@@ -196,6 +196,10 @@ std::size_t ScanSse2(const uint8_t* text, std::size_t size, std::size_t& positio
 
 #define SELFDOC_AVX2 __attribute__((target("avx2")))
 
+// How far ahead of the place it tests the AVX2 loop asks for the text: far enough that the text
+// comes from memory (a long search) as fast as the loop takes it.
+constexpr std::size_t PrefetchDistance = 2048;
+
 struct Avx2Class {
   SELFDOC_AVX2 explicit Avx2Class(const Probe& probe)
       : offset(probe.offset),
@@ -232,6 +236,7 @@ SELFDOC_AVX2 std::size_t ScanAvx2(const uint8_t* text, std::size_t size, std::si
   };
   std::size_t block = position;
   for (; block + plan.reach + 2 * Width <= size; block += 2 * Width) {
+    _mm_prefetch(reinterpret_cast<const char*>(text + block + PrefetchDistance), _MM_HINT_T0);
     const __m256i low = candidatesAt(text + block), high = candidatesAt(text + block + Width);
     const __m256i any = _mm256_or_si256(low, high);
     if (_mm256_testz_si256(any, any)) continue;

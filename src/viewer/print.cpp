@@ -13,7 +13,7 @@ namespace {
 constexpr uint8_t LineEnd[] = {0x0D, 0x0A};
 constexpr uint8_t FormFeed[] = {0x0C};
 
-void WriteDocument(const Document& document, ByteSink& output) {
+void WriteDocument(Document& document, ByteSink& output) {
   for (int line = 1; line <= document.LineCount; ++line) {
     WriteLineText(output, document.Line(line));
     output.Write(LineEnd);
@@ -27,7 +27,7 @@ void WriteLineText(ByteSink& output, const uint8_t* line) {
   output.Write({line, std::strlen(reinterpret_cast<const char*>(line))});
 }
 
-void WriteDocumentText(const Document& document, bool utf8, ByteSink& output) {
+void WriteDocumentText(Document& document, bool utf8, ByteSink& output) {
   std::string text;
   for (int line = 1; line <= document.LineCount; ++line) {
     text.clear();

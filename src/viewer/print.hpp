@@ -18,6 +18,6 @@ void WriteLineText(ByteSink& output, const uint8_t* line);
 
 // The document's text for a reader without a screen, the bytes `selfdoc extract` gives: every
 // character of each line as its glyph (UTF-8, or its ASCII stand-in), each line ended by LF.
-void WriteDocumentText(const Document& document, bool utf8, ByteSink& output);
+void WriteDocumentText(Document& document, bool utf8, ByteSink& output);
 
 }  // namespace selfdoc

@@ -12,33 +12,27 @@
 namespace selfdoc {
 namespace {
 
-// The offset in DocData of the start of a line.
-std::size_t LineOffset(const Document& document, int line) {
-  return static_cast<std::size_t>(document.Line(line) - document.DocData.get());
-}
-
-// The last of lines `first` to `last` that begins at or before `offset` in DocData.
-int LineHolding(const Document& document, std::size_t offset, int first, int last) {
-  const uint8_t* place = document.DocData.get() + offset;
-  const auto table = document.LineTable.begin();
-  return static_cast<int>(std::upper_bound(table + first, table + last + 1, place) - table) - 1;
+// The bytes of line `line`'s text: up to its NUL.
+std::size_t TextLength(Document& document, int line) {
+  return std::strlen(reinterpret_cast<const char*>(document.Line(line)));
 }
 
 // Sets FoundLine and FoundCol to the first match after FoundLine, or FoundCol to NoMatch and
-// FoundLine to LineCount. The rest of the document is searched in one pass, up to the NUL that
-// ends the last line, as folding each line and looking for the text in it would find it; a match
+// FoundLine to LineCount. The rest of the data is searched in one pass, as folding each line and
+// looking for the text in it would find it; the index is built only as far as a match, and a
+// match past the end of line LineCount (in data that holds more than its lines) is none. A match
 // in a column that FoundCol cannot hold moves the search on to the next line.
-void FindMatchAfterFoundLine(const Document& document, Search& search) {
+void FindMatchAfterFoundLine(Document& document, Search& search) {
   search.FoundCol = NoMatch;
   const int lastLine = document.LineCount;
   if (search.FoundLine >= lastLine) return;
-  const std::size_t end =
-      LineOffset(document, lastLine) + std::strlen(reinterpret_cast<const char*>(document.Line(lastLine)));
+  const auto size = static_cast<std::size_t>(document.DataSize);
   for (int line = search.FoundLine + 1; line <= lastLine; ++line) {
-    const std::size_t found = FindFolded(document.DocData.get(), end, LineOffset(document, line), search.SearchText);
+    const std::size_t found = FindFolded(document.DocData.get(), size, document.LineOffset(line), search.SearchText);
     if (found == NotFound) break;
-    line = LineHolding(document, found, line, lastLine);
-    const auto column = static_cast<int>(found - LineOffset(document, line));
+    line = document.LineHolding(found, line);
+    const auto column = static_cast<int>(found - document.LineOffset(line));
+    if (line == lastLine && static_cast<std::size_t>(column) >= TextLength(document, line)) break;
     if (column < limits::MaxFoundCol) {
       search.FoundLine = line;
       search.FoundCol = column + 1;

@@ -246,6 +246,33 @@ TEST_F(PackE2eTest, StandardInputAndOutputStandForFiles) {
   for (const auto& [command, expected] : cases) EXPECT_EQ(Shell(command), expected) << command;
 }
 
+// A document of several mebibytes from a pipe goes by a piece at a time: checked and given back as
+// from its file.
+TEST_F(PackE2eTest, InfoAndExtractTakeADocumentOfManyPiecesFromAPipe) {
+  std::string text;
+  for (int line = 1; line <= 8000; ++line) text += "line " + std::to_string(line) + " " + std::string(240, 'x') + "\n";
+  const std::string input = ShellQuote(WriteFile("in.txt", text));
+  const std::string packedPath = dir_ + "/packed";
+  ASSERT_EQ(Selfdoc("pack " + input + " -o " + ShellQuote(packedPath)), "exit 0\n");
+  // LineCount 7999 (0x1F3F) instead of 8000: the last line is left behind the data.
+  std::string fewer = testing::ReadWholeFile(packedPath);
+  const std::size_t header = fewer.size() - text.size() - 8;
+  ASSERT_EQ(fewer.substr(header + 2, 2), "\x40\x1F");
+  fewer[header + 2] = '\x3F';
+  const std::string fewerPath = ShellQuote(WriteFile("fewer", fewer));
+  const std::string packed = ShellQuote(packedPath);
+
+  const std::pair<std::string, std::string> cases[] = {
+      {"cat " + packed + " | " + Packer() + " extract - | cmp - " + input, "exit 0\n"},
+      {"cat " + packed + " | " + Packer() + " info - | grep -e '^longest' -e '^data'",
+       "longest line: 250 characters (line 1000)\ndata:         matches the header\nexit 0\n"},
+      {"cat " + fewerPath + " | " + Packer() + " info - | grep '^data'",
+       "data:         does not match the header: 251 bytes of data follow line 7999, the last line by "
+       "LineCount\nexit 0\n"},
+  };
+  for (const auto& [command, expected] : cases) EXPECT_EQ(Shell(command), expected) << command;
+}
+
 TEST_F(PackE2eTest, NoDocumentGoesToATerminalAndNoPartOfOneIntoAPipe) {
   const std::string input = ShellQuote(WriteFile("in.txt", "one\n"));
   TmuxSession terminal(Packer() + " pack " + input + " -o -; echo \"exit $?\"; sleep 60");

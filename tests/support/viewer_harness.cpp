@@ -86,15 +86,13 @@ std::vector<KeyWord> Then(std::vector<KeyWord> keys, const std::vector<KeyWord>&
 }
 
 Document DocumentOf(std::span<const uint8_t> data, int lineCount) {
-  Document document;
-  document.LineCount = lineCount;
-  document.DataSize = static_cast<int32_t>(data.size());
-  document.DocData = AllocateLargeBlock(data.size() + 1);
-  std::copy(data.begin(), data.end(), document.DocData.get());
-  document.DocData[data.size()] = 0;
-  document.LineTable.assign(static_cast<std::size_t>(lineCount) + 2, nullptr);
-  BuildLineIndex(document);
-  return document;
+  MemoryBlock block = AllocateLargeBlock(data.size() + 1);
+  std::copy(data.begin(), data.end(), block.get());
+  block[data.size()] = 0;
+  DocHeader header;
+  header.LineCount = static_cast<uint16_t>(lineCount);
+  header.DataSize = static_cast<int32_t>(data.size());
+  return Document(header, std::move(block));
 }
 
 std::size_t ReferenceFind(std::span<const uint8_t> text, std::size_t start, std::string_view pattern) {
@@ -107,16 +105,32 @@ std::size_t ReferenceFind(std::span<const uint8_t> text, std::size_t start, std:
   return NotFound;
 }
 
-std::pair<int, int> ReferenceFindNext(const Document& document, int foundLine, const std::string& pattern) {
-  if (foundLine >= document.LineCount) return {foundLine, NoMatch};
-  for (int line = foundLine + 1; line <= document.LineCount; ++line) {
-    const auto* text = reinterpret_cast<const char*>(document.Line(line));
-    const std::size_t offset = FoldUpper(std::string_view(text, std::strlen(text))).find(pattern);
+std::vector<std::size_t> ReferenceLineStarts(std::span<const uint8_t> data, int lineCount) {
+  std::vector<std::size_t> starts;
+  std::size_t position = 0;
+  for (int line = 1; line <= std::max(lineCount, 1); ++line) {
+    starts.push_back(position);
+    std::size_t length = 0;
+    while (length < limits::LineScanLimit && position + length < data.size() && data[position + length] != 0) ++length;
+    const bool endsInNul = length < limits::LineScanLimit && position + length < data.size();
+    position += endsInNul ? length + 1 : length;
+  }
+  return starts;
+}
+
+std::pair<int, int> ReferenceFindNext(std::span<const uint8_t> data, int lineCount, int foundLine,
+                                      const std::string& pattern) {
+  if (foundLine >= lineCount) return {foundLine, NoMatch};
+  const std::vector<std::size_t> starts = ReferenceLineStarts(data, lineCount);
+  for (int line = foundLine + 1; line <= lineCount; ++line) {
+    const std::string_view rest(reinterpret_cast<const char*>(data.data()) + starts[static_cast<std::size_t>(line) - 1],
+                                data.size() - starts[static_cast<std::size_t>(line) - 1]);
+    const std::size_t offset = FoldUpper(rest.substr(0, rest.find('\0'))).find(pattern);
     if (offset != std::string::npos && static_cast<int>(offset) < limits::MaxFoundCol) {
       return {line, static_cast<int>(offset) + 1};
     }
   }
-  return {document.LineCount, NoMatch};
+  return {lineCount, NoMatch};
 }
 
 std::string DigitLine(int length) {

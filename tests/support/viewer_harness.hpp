@@ -75,17 +75,23 @@ ViewerRun RunScript(const DocumentFile& document, std::vector<ScriptedInput> scr
 // keys + more.
 std::vector<KeyWord> Then(std::vector<KeyWord> keys, const std::vector<KeyWord>& more);
 
-// A document of the given data and line count, indexed as loading leaves it.
+// A document of the given data and line count, indexed as loading leaves it (line 1).
 Document DocumentOf(std::span<const uint8_t> data, int lineCount);
 
 // What FindFolded must give, found the plain way: the first place at or after `start` where every
 // byte of the text, folded, equals the pattern's and none is a NUL; NotFound where there is none.
 std::size_t ReferenceFind(std::span<const uint8_t> text, std::size_t start, std::string_view pattern);
 
+// Where lines 1 to the greater of 1 and `lineCount` begin in `data`, found the plain way: one
+// after another, each ended by its NUL or by 65,535 bytes without one; the lines the data runs out
+// before begin at its end.
+std::vector<std::size_t> ReferenceLineStarts(std::span<const uint8_t> data, int lineCount);
+
 // What FindNext must give, found the plain way: each line after `foundLine` folded to its NUL and
-// searched, its first match taken when its column fits FoundCol, up to line LineCount. The line
-// and column of the match, or LineCount (or `foundLine` beyond it) and NoMatch.
-std::pair<int, int> ReferenceFindNext(const Document& document, int foundLine, const std::string& pattern);
+// searched, its first match taken when its column fits FoundCol, up to line `lineCount`. The line
+// and column of the match, or `lineCount` (or `foundLine` beyond it) and NoMatch.
+std::pair<int, int> ReferenceFindNext(std::span<const uint8_t> data, int lineCount, int foundLine,
+                                      const std::string& pattern);
 
 // A long line: character n of it is the last digit of n, so the column shown can be read off.
 std::string DigitLine(int length);
