@@ -8,11 +8,6 @@
 namespace selfdoc {
 namespace {
 
-constexpr uint8_t NoBlink = 0x7F;
-// The monochrome attributes (MapAttr) that are not shown as they stand.
-constexpr uint8_t MonoBlank = 0x00;
-constexpr uint8_t MonoUnderline = 0x01;
-constexpr uint8_t MonoNormal = 0x07;
 
 // The cursor's size in percent of a cell for each shape but Normal, the console's own.
 constexpr int UnderlineCursorSize = 25;
@@ -25,9 +20,9 @@ constexpr ConsoleCell NotKnown{0, 0};
 
 ConsoleCell ConsoleCellOf(const Cell& cell, bool monochrome) {
   const auto glyph = static_cast<char16_t>(GlyphCodePoint(cell.ch));  // every glyph is in the BMP
-  const uint8_t attr = MapAttr(cell.attr, monochrome) & NoBlink;
-  if (monochrome && attr == MonoBlank) return ConsoleCell{u' ', MonoNormal};
-  if (monochrome && attr == MonoUnderline) return ConsoleCell{glyph, MonoNormal | ConsoleUnderscore};
+  const auto attr = static_cast<uint8_t>(MapAttr(cell.attr, monochrome) & ~BlinkBit);
+  if (monochrome && attr == mono::Blank) return ConsoleCell{u' ', mono::Normal};
+  if (monochrome && attr == mono::Underline) return ConsoleCell{glyph, mono::Normal | ConsoleUnderscore};
   return ConsoleCell{glyph, attr};
 }
 
