@@ -405,6 +405,44 @@ TEST(WindowsViewerUnderWine, WithoutAConsoleTheDocumentsTextGoesToTheStandardOut
   EXPECT_EQ(ReadWholeFile(exitCode), "0\n");
 }
 
+// The document's data is seen in place, with a NUL behind it, wherever the data ends: with the
+// file, within a page or at a page's end (where it is read instead), or before other bytes.
+TEST(WindowsViewerUnderWine, TheDocumentIsWholeWhereverItsDataEnds) {
+  constexpr uintmax_t PageSize = 4096;
+  const std::string firstLine = "First line";
+  const Documents plain = Pack(firstLine + "\nlast\n");
+  const uintmax_t size = std::filesystem::file_size(plain.forWindows);
+  const std::string emptyLines(static_cast<std::size_t>(PageSize - size % PageSize), '\n');
+  const Documents pageEnd = Pack(firstLine + "\nlast\n" + emptyLines);
+  ASSERT_EQ(std::filesystem::file_size(pageEnd.forWindows) % PageSize, 0u);
+  // Its last line without a NUL of its own, and bytes behind the data: the line ends with the data.
+  const Documents followed = Pack(firstLine + "\nlast\n");
+  {
+    const std::string data = firstLine + '\0' + "last" + '\0';
+    std::fstream file(followed.forWindows, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(static_cast<std::streamoff>(std::filesystem::file_size(followed.forWindows) - data.size() - 4));
+    const char shorter[4] = {static_cast<char>(data.size() - 1), 0, 0, 0};  // DataSize without that NUL
+    file.write(shorter, sizeof shorter);
+    file.seekp(-1, std::ios::end);
+    file << "more bytes";  // over the line's NUL
+  }
+  struct Case {
+    const char* name;
+    std::string program;
+    std::string text;
+  };
+  for (const Case& c : {Case{"ends with the file", plain.forWindows, "First line\nlast\n"},
+                        Case{"ends with the file at a page's end", pageEnd.forWindows, "First line\nlast\n" + emptyLines},
+                        Case{"bytes after the data", followed.forWindows, "First line\nlast\n"}}) {
+    const std::string text = RunFolder().File(NewName("text"));
+    EXPECT_EQ(RunCommand(WineCommand("wine " + ShellQuote(c.program)) + " </dev/null >" + ShellQuote(text) +
+                         " 2>/dev/null; echo $?"),
+              "0\n")
+        << c.name;
+    EXPECT_EQ(ReadWholeFile(text), c.text) << c.name;
+  }
+}
+
 TEST(WindowsViewerUnderWine, PackInfoAndExtractReadTheWindowsDocument) {
   const std::string text = RunFolder().File("notes.txt");
   std::ofstream(text, std::ios::binary) << "First line\nBox ╔═╗ and café\n";
