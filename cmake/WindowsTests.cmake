@@ -4,7 +4,8 @@
 if(NOT TARGET selfdoc_tests)
   return()
 endif()
-target_sources(selfdoc_tests PRIVATE ${CMAKE_SOURCE_DIR}/src/windows/console_keys.cpp)
+target_sources(selfdoc_tests PRIVATE ${CMAKE_SOURCE_DIR}/src/windows/console_keys.cpp
+               ${CMAKE_SOURCE_DIR}/src/windows/console_input.cpp ${CMAKE_SOURCE_DIR}/src/windows/console_cells.cpp)
 
 if(NOT "windows-x86_64" IN_LIST SELFDOC_CROSS_STUBS)
   return()

@@ -46,6 +46,13 @@ cell_height=$((height / ROWS))
 
 pictures=(screenshot-first-page.png screenshot-find-prompt.png screenshot-find-match.png
   screenshot-readme.png screenshot-readme-table.png)
+# The Windows viewer's picture, where it can be made: its first page is the Linux viewer's, pixel
+# for pixel.
+if [[ -f $build/selfdoc-view-windows-x86_64.exe ]] && command -v wine >/dev/null; then
+  pictures+=(screenshot-windows-wine.png)
+  cmp -s "$scratch/pictures/screenshot-windows-wine.png" "$scratch/pictures/screenshot-first-page.png" ||
+    fail "the Windows viewer under wine does not show the first page as the Linux viewer does"
+fi
 
 # The colour most of the status line's pixels have.
 status_line_colour() {

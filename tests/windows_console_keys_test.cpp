@@ -1,12 +1,15 @@
 // The key words of the Windows console's key events: the records as the console gives them for
-// each kind of key, and the events that give no key.
+// each kind of key, and the events that give no key; and the events of the console's input
+// records, a new size of the window among them.
 #include "windows/console_keys.hpp"
+#include "windows/console_input.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "key_words.hpp"
 
@@ -55,12 +58,19 @@ TEST(WindowsConsoleKeys, KeyEventsGiveThePcKeyWords) {
       {"F", Down('F', 0x21, u'F', Shift), Key(Char('F'))},
       {"space", Down(' ', 0x39, u' '), Key(Char(' '))},
       {"Esc", Down(VkEscape, 0x01, 0x1B), Key(keys::Esc)},
+      // Wine's console leaves Esc's character out; a key sent by a program may have no scan code.
+      {"Esc without its character", Down(VkEscape, 0x01, 0), Key(keys::Esc)},
+      {"Esc without a scan code", Down(VkEscape, 0, 0x1B), Key(keys::Esc)},
+      {"PgDn without a scan code", Down(VkNext, 0, 0), Key(keys::PgDn)},
+      {"Ctrl-Enter", Down(VkReturn, 0x1C, u'\n', LeftCtrl), Key(MakeKey(ScanCode(keys::Enter), '\n'))},
+      {"Ctrl-[, the other key of character 27", Down(0xDB, 0x1A, 0x1B, LeftCtrl), Key(0x1A1B)},
       {"Enter", Down(VkReturn, 0x1C, u'\r'), Key(keys::Enter)},
       {"keypad Enter", Down(VkReturn, 0x1C, u'\r', Enhanced), Key(keys::Enter)},
       {"Backspace", Down(VkBack, 0x0E, 0x08), Key(keys::Backspace)},
       {"Tab", Down(VkTab, 0x0F, u'\t'), Key(keys::Tab)},
       {"Ctrl-F", Down('F', 0x21, 0x06, LeftCtrl), Key(Ctrl('f'))},
       {"Ctrl-C, with processed input off", Down('C', 0x2E, 0x03, LeftCtrl), Key(Ctrl('c'))},
+      {"Ctrl-2, which types no character", Down('2', 0x03, 0, LeftCtrl), Key(0x0300)},
       {"Up", Down(VkUp, 0x48, 0, Enhanced), Key(keys::Up)},
       {"PgDn", Down(VkNext, 0x51, 0, Enhanced), Key(keys::PgDn)},
       {"keypad PgUp, Num Lock off", Down(VkPrior, 0x49, 0), Key(keys::PgUp)},
@@ -87,6 +97,11 @@ TEST(WindowsConsoleKeys, KeyEventsGiveThePcKeyWords) {
       // Letters by their character, as on a terminal, whatever key of the layout types them.
       {"a on an AZERTY keyboard", Down('A', 0x10, u'a'), Key(Char('a'))},
       {"z on a QWERTZ keyboard", Down('Z', 0x15, u'z'), Key(Char('z'))},
+      {"Ctrl-A on an AZERTY keyboard", Down('A', 0x10, 0x01, LeftCtrl), Key(Ctrl('a'))},
+      {"Alt-X on a Cyrillic layout", Down('X', 0x2D, u'ч', LeftAlt), Key(keys::AltX)},
+      // The keypad's digits keep the keypad's scan codes: 7 is Home's with its digit.
+      {"keypad 7, Num Lock on", Down(0x67, 0x47, u'7'), Key(MakeKey(scan::Home, '7'))},
+      {"keypad 3, Num Lock on", Down(0x63, 0x51, u'3'), Key(MakeKey(scan::PgDn, '3'))},
       // AltGr is Ctrl with the right Alt: it types a character, here @ on a German keyboard.
       {"AltGr-Q", Down('Q', 0x10, u'@', RightAlt | LeftCtrl), Key(Char('@'))},
       // Other characters through code page 437, as text: below 32 too they are characters.
@@ -117,6 +132,46 @@ TEST(WindowsConsoleKeys, AltWithKeypadDigitsComposesACharacter) {
   ConsoleKeyEvent altUp = Down(VkMenu, 0x38, u'é');
   altUp.keyDown = false;
   EXPECT_EQ(Described(KeyOfEvent(altUp)), "text 0x0082");
+}
+
+ConsoleKeyEvent Released(ConsoleKeyEvent event) {
+  event.keyDown = false;
+  return event;
+}
+
+std::vector<std::string> AllEvents(ConsoleEvents& events) {
+  std::vector<std::string> described;
+  while (const std::optional<KeyEvent> event = events.Next()) {
+    described.push_back(event->kind == KeyEvent::Kind::Resize
+                            ? "resize " + std::to_string(event->rows) + "x" + std::to_string(event->cols)
+                            : Described(event));
+  }
+  return described;
+}
+
+// Wine sends no window size events: this is where following the window's size is tested.
+TEST(WindowsConsoleEvents, RecordsGiveTheirKeysAndTheWindowsNewSizeInOrder) {
+  ConsoleEvents events(ScreenSize{25, 80});
+  events.AddKey(Down(VkNext, 0x51, 0), 1);
+  events.AddKey(Released(Down(VkNext, 0x51, 0)), 1);
+  events.AddWindowSize(30, 100);
+  events.AddWindowSize(30, 100);  // the same size again: nothing new
+  events.AddKey(Down('A', 0x1E, u'a'), 3);  // a key held down, as one record
+  events.AddWindowSize(1, 300);             // within the screen's limits: 2 rows, 255 columns
+  events.AddWindowSize(25, 80);
+  EXPECT_EQ(AllEvents(events), (std::vector<std::string>{"key 0x5100", "resize 30x100", "key 0x1E61", "key 0x1E61",
+                                                          "key 0x1E61", "resize 2x255", "resize 25x80"}));
+}
+
+TEST(WindowsConsoleEvents, AnEscThatStopsAPrintIsTakenOutAndTheOtherKeysStay) {
+  ConsoleEvents events(ScreenSize{25, 80});
+  EXPECT_FALSE(events.TakeEsc());
+  events.AddKey(Down(VkNext, 0x51, 0), 1);
+  events.AddKey(Down(VkEscape, 0x01, 0), 1);
+  events.AddKey(Down('A', 0x1E, u'a'), 1);
+  events.AddKey(Down(VkEscape, 0x01, 0x1B), 1);
+  EXPECT_TRUE(events.TakeEsc());
+  EXPECT_EQ(AllEvents(events), (std::vector<std::string>{"key 0x5100", "key 0x1E61", "key 0x011B"}));
 }
 
 }  // namespace

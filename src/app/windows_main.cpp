@@ -1,16 +1,16 @@
 // selfdoc-view for Windows: shows the document carried behind its own program image in the console.
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "app/terminal_ports.hpp"
+#include "app/text_ports.hpp"
 #include "app/windows_system.hpp"
 #include "windows/console.hpp"
 #include "windows/wide_text.hpp"
 
 namespace {
 
-constexpr int NoConsoleExitCode = 3;
+constexpr int ConsoleRefusedExitCode = 3;
 
 // In the image for `selfdoc info`, which looks for it there. The linker for Windows has no way to
 // keep a section nothing refers to, so main refers to it (KeepVersionNote).
@@ -43,11 +43,13 @@ CommandLine SplitCommandLine(std::wstring_view line) {
 int main() {
   KeepVersionNote();
   selfdoc::WindowsConsole console;
-  if (auto problem = console.Open()) {
-    std::fputs(("selfdoc-view: " + *problem + "\n").c_str(), stderr);
-    return NoConsoleExitCode;
-  }
   const CommandLine commandLine = SplitCommandLine(::GetCommandLineW());
   selfdoc::WindowsSystem system(console, commandLine.programName);
+  if (auto refusal = console.Open()) {
+    // With no console at all, the reader gets the document's text (a service, a pipe, a log).
+    if (refusal->noScreen) selfdoc::RunTextViewerOn(system, true);
+    selfdoc::WindowsSystem::WriteStandardError("selfdoc-view: " + refusal->message + "\n");
+    return ConsoleRefusedExitCode;
+  }
   selfdoc::RunViewerOn(console, system, commandLine.tail);
 }

@@ -18,7 +18,8 @@ std::wstring JobName(const std::string& programPath) {
 
 Owned<ByteSink> WindowsSystem::OpenTextOutput(std::string_view name) {
   const OutputContext context{.jobName = JobName(selfdoc::ProgramPath()),
-                              .screenWrittenOver = [this] { console_.ScreenWrittenOver(); }};
+                              .writeOnScreen = [this](std::string_view glyphs) { console_.WriteOnUserScreen(glyphs); },
+                              .waitForWrite = [this](HANDLE done) { return console_.WaitForWrite(done); }};
   return selfdoc::OpenTextOutput(name, context);
 }
 

@@ -1,5 +1,6 @@
 // The viewer's ports on Windows that are the system's, not the console's: printing (the print
-// spooler, files, devices) and the program's own file.
+// spooler, files, devices), the program's own file, and the standard streams where there is no
+// console.
 #pragma once
 
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "viewer/ports.hpp"
 #include "windows/console.hpp"
+#include "windows/text_output.hpp"
 
 namespace selfdoc {
 
@@ -18,6 +20,10 @@ class WindowsSystem final : public Printer, public ProgramFiles {
       : console_(console), startName_(std::move(startName)) {}
 
   Owned<ByteSink> OpenTextOutput(std::string_view name) override;
+  // Where there is no console: the standard output for the document's text, and the streams.
+  Owned<ByteSink> OpenDocumentText() { return OpenDocumentTextOutput(); }
+  static void WriteStandardOutput(std::string_view bytes) { WriteStandardStream(STD_OUTPUT_HANDLE, bytes); }
+  static void WriteStandardError(std::string_view text) { WriteStandardStream(STD_ERROR_HANDLE, text); }
 
   std::string ProgramPath() override;
   std::string ProgramStartName() override { return startName_; }

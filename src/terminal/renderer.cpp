@@ -11,26 +11,17 @@ namespace {
 // PC colour order (blue is 1, red 4) to ANSI order (red is 1, blue 4): bits 0 and 2 swap.
 int AnsiColour(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); }
 
-struct Rgb {
-  int r, g, b;
-};
-constexpr Rgb VgaPalette[16] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF}};
-
 std::string TrueColour(int selector, const Rgb& c) {
   return ";" + std::to_string(selector) + ";2;" + std::to_string(c.r) + ";" + std::to_string(c.g) +
          ";" + std::to_string(c.b);
 }
 
 std::string MonochromeStyle(uint8_t mapped) {
-  switch (mapped & 0x7F) {
-    case 0x0F: return ";1";
-    case 0x70: return ";7";
-    case 0x01: return ";4";
-    default: return "";  // normal, and blank (0x00), whose characters are written as spaces
+  switch (mapped & ~BlinkBit) {
+    case mono::Bright: return ";1";
+    case mono::Reverse: return ";7";
+    case mono::Underline: return ";4";
+    default: return "";  // normal, and blank, whose characters are written as spaces
   }
 }
 
@@ -49,7 +40,7 @@ std::string SgrForAttr(uint8_t attr, bool monochrome, bool truecolor) {
     const int foreground = (attr & 0x08 ? 90 : 30) + AnsiColour(attr & 0x07);
     sgr += ";" + std::to_string(foreground) + ";" + std::to_string(40 + AnsiColour((attr >> 4) & 0x07));
   }
-  if (attr & 0x80) sgr += ";5";
+  if (attr & BlinkBit) sgr += ";5";
   return sgr + "m";
 }
 
@@ -146,7 +137,7 @@ void TerminalRenderer::PaintCell(const ScreenModel& screen, int row, int col, st
   const Cell& cell = screen.At(row, col);
   MoveCursor(row, col, out);
   SetAttr(screen, cell.attr, out);
-  const bool blank = screen.monochrome && (MapAttr(cell.attr, true) & 0x7F) == 0x00;
+  const bool blank = screen.monochrome && (MapAttr(cell.attr, true) & ~BlinkBit) == mono::Blank;
   if (blank) {
     out += ' ';
   } else {

@@ -8,17 +8,17 @@ uint8_t MapAttr(uint8_t attr, bool monochrome) {
   const int foreground = attr & 0x0F;
   uint8_t mapped;
   if (background >= 2 || (background == 1 && foreground == 0)) {
-    mapped = 0x70;
+    mapped = mono::Reverse;
   } else if (foreground == 0) {
-    mapped = 0x00;
+    mapped = mono::Blank;
   } else if (foreground == 1) {
-    mapped = 0x01;
+    mapped = mono::Underline;
   } else if (foreground <= 13) {
-    mapped = 0x07;
+    mapped = mono::Normal;
   } else {
-    mapped = 0x0F;
+    mapped = mono::Bright;
   }
-  return static_cast<uint8_t>(mapped | (attr & 0x80));
+  return static_cast<uint8_t>(mapped | (attr & BlinkBit));
 }
 
 }  // namespace selfdoc

@@ -1,6 +1,6 @@
 // A file read as bytes through the Windows API, every operation checked: a failure raises the
 // run-time error with the system's error code, a read that finds fewer bytes than it needs the
-// error 100.
+// error 100. Its bytes can also be seen in place, through a view of the file.
 #pragma once
 
 #include "windows/windows_api.hpp"
@@ -25,6 +25,7 @@ class WindowsFile final : public ByteSource {
   void Seek(uint64_t position) override;
   std::size_t ReadUpTo(void* dest, std::size_t count) override;
   uint64_t BytesLeft() override;
+  MemoryBlock MapBytes(std::size_t count) override;
   void Close() override;
 
  private:

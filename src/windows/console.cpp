@@ -2,85 +2,116 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <csignal>
 #include <cstdlib>
+#include <vector>
 
 #include "terminal/terminal_caps.hpp"
+#include "text/attributes.hpp"
 #include "text/cp437.hpp"
 #include "text/limits.hpp"
-#include "windows/console_keys.hpp"
+#include "windows/text_output.hpp"
+#include "windows/wide_text.hpp"
 
 namespace selfdoc {
 namespace {
 
+constexpr int ColourCount = 16;
+using ColourTable = COLORREF[ColourCount];
+
 // What the control handler (which runs on a thread of its own) and the crash handlers need.
 struct Shared {
   HANDLE input = INVALID_HANDLE_VALUE;
-  HANDLE output = INVALID_HANDLE_VALUE;
+  HANDLE user = INVALID_HANDLE_VALUE;    // the screen buffer the run found
+  HANDLE viewer = INVALID_HANDLE_VALUE;  // the viewer's own
   DWORD inputMode = 0;
-  DWORD outputMode = 0;
-  UINT outputCodePage = 0;
   HANDLE breakEvent = nullptr;  // set with breakPending, wakes the key wait
   std::atomic<bool> breakPending{false};
-  std::atomic<bool> viewerScreen{false};  // the alternate screen is on
-  // While a page stands on the screen, leaving puts the cursor under it, so that what comes next
-  // starts on a line of its own where the console has no alternate screen.
-  std::atomic<bool> pageShown{false};
-  std::atomic<int> pageRows{0};
+  std::atomic<bool> viewerShown{false};  // the viewer's buffer is the active one
+  std::atomic<int> windowRows{0}, windowCols{0};  // the viewer's buffer, sized to the window
+  // The colours the console had: a console may keep one table for all its buffers.
+  ColourTable consoleColours{};
+  bool consoleColoursKnown = false;
   std::atomic<bool> restored{false};
-
-  static constexpr std::string_view EnterScreen = "\x1B[?1049h";
-  static constexpr std::string_view LeaveScreen = "\x1B[?1049l";
-  static constexpr std::string_view ResetColoursAndRegion = "\x1B[0m\x1B" "7\x1B[r\x1B" "8";
-  static constexpr std::string_view ShowCursor = "\x1B[?25h\x1B[0 q";
 };
 Shared shared;
 
-constexpr UINT Utf8CodePage = 65001;
 constexpr DWORD EventsPerRead = 64;
+constexpr DWORD DefaultCursorSize = 25;
 
-void WriteAll(HANDLE handle, std::string_view bytes) {
-  while (!bytes.empty()) {
+void WriteWide(HANDLE console, std::wstring_view text) {
+  while (!text.empty()) {
     DWORD written = 0;
-    if (!::WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) || written == 0) {
-      return;  // nowhere left to show it
+    if (!::WriteConsoleW(console, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) || written == 0) {
+      return;
     }
-    bytes.remove_prefix(written);
+    text.remove_prefix(written);
   }
 }
 
-// Leaves the viewer's screen: colours and scroll region reset, the cursor under a page that still
-// stands, then the console's own screen back.
-void LeaveViewerScreenModes() {
-  WriteAll(shared.output, Shared::ResetColoursAndRegion);
-  if (shared.pageShown) {
-    // No formatting library: its C run-time's is most of the program's size.
-    char belowPage[16] = "\x1B[";
-    char* end = std::to_chars(belowPage + 2, belowPage + 8, shared.pageRows.load()).ptr;
-    for (const char c : std::string_view(";1H\r\n")) *end++ = c;
-    WriteAll(shared.output, std::string_view(belowPage, static_cast<std::size_t>(end - belowPage)));
-  }
-  if (shared.viewerScreen) WriteAll(shared.output, Shared::LeaveScreen);
-  shared.pageShown = false;
-  shared.viewerScreen = false;
+SHORT Coordinate(int value) { return static_cast<SHORT>(value); }
+
+int WindowRows(const CONSOLE_SCREEN_BUFFER_INFO& info) { return info.srWindow.Bottom - info.srWindow.Top + 1; }
+int WindowCols(const CONSOLE_SCREEN_BUFFER_INFO& info) { return info.srWindow.Right - info.srWindow.Left + 1; }
+
+// Gives the buffer exactly the size of a window of rows by cols, with nothing to scroll: first a
+// window that both its present size and the new one hold, then the new size, then its window.
+// A buffer that has it already is left alone (a change of size is an input event of its own).
+void FitBufferToWindow(HANDLE buffer, int rows, int cols) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!::GetConsoleScreenBufferInfo(buffer, &info)) return;
+  const bool fitted = info.dwSize.X == cols && info.dwSize.Y == rows && info.srWindow.Left == 0 &&
+                      info.srWindow.Top == 0 && WindowRows(info) == rows && WindowCols(info) == cols;
+  if (fitted) return;
+  const SMALL_RECT both{0, 0, Coordinate(std::min<int>(cols, info.dwSize.X) - 1),
+                        Coordinate(std::min<int>(rows, info.dwSize.Y) - 1)};
+  ::SetConsoleWindowInfo(buffer, TRUE, &both);
+  ::SetConsoleScreenBufferSize(buffer, COORD{Coordinate(cols), Coordinate(rows)});
+  const SMALL_RECT whole{0, 0, Coordinate(cols - 1), Coordinate(rows - 1)};
+  ::SetConsoleWindowInfo(buffer, TRUE, &whole);
 }
 
-// The console as the run found it: the viewer's screen left, the cursor shown, the modes and the
-// code page put back. Once, from whichever way out comes first.
+// Gives the viewer's buffer a colour table, where the console takes one. Setting it may leave the
+// window a row and a column smaller (some consoles read its window as exclusive): the buffer is
+// fitted to the window again.
+void SetColours(const ColourTable& colours) {
+  CONSOLE_SCREEN_BUFFER_INFOEX info{};
+  info.cbSize = sizeof info;
+  if (!::GetConsoleScreenBufferInfoEx(shared.viewer, &info)) return;
+  std::copy(colours, colours + ColourCount, info.ColorTable);
+  ::SetConsoleScreenBufferInfoEx(shared.viewer, &info);
+  FitBufferToWindow(shared.viewer, shared.windowRows, shared.windowCols);
+}
+
+void SetVgaColours() {
+  ColourTable vga;
+  for (int i = 0; i < ColourCount; ++i) vga[i] = RGB(VgaPalette[i].r, VgaPalette[i].g, VgaPalette[i].b);
+  SetColours(vga);
+}
+
+// The user's own screen buffer shown again, with the console's colours.
+void ShowUserScreen() {
+  if (!shared.viewerShown.exchange(false)) return;
+  if (shared.consoleColoursKnown) SetColours(shared.consoleColours);
+  ::SetConsoleActiveScreenBuffer(shared.user);
+}
+
+// The console as the run found it: its own screen buffer shown, its colours and input modes put
+// back. Once, from whichever way out comes first.
 void RestoreConsole() {
   if (shared.restored.exchange(true)) return;
-  LeaveViewerScreenModes();
-  WriteAll(shared.output, Shared::ShowCursor);
-  ::SetConsoleMode(shared.output, shared.outputMode);
+  ShowUserScreen();
   ::SetConsoleMode(shared.input, shared.inputMode);
-  ::SetConsoleOutputCP(shared.outputCodePage);
 }
 
 // Ctrl-Break, and Ctrl-C as another process may send it (the keyboard's Ctrl-C is an ordinary key
-// with processed input off): recorded, and the key wait woken. Other events take their default.
+// with processed input off): recorded, and the key wait woken. The console closing, a log-off or a
+// shutdown end the process as they would, after the console is given back.
 BOOL WINAPI OnControl(DWORD event) {
-  if (event != CTRL_BREAK_EVENT && event != CTRL_C_EVENT) return FALSE;
+  if (event != CTRL_BREAK_EVENT && event != CTRL_C_EVENT) {
+    RestoreConsole();
+    return FALSE;
+  }
   shared.breakPending = true;
   ::SetEvent(shared.breakEvent);
   return TRUE;
@@ -93,8 +124,8 @@ LONG WINAPI OnCrash(EXCEPTION_POINTERS*) {
 }
 void OnAbort(int) { RestoreConsole(); }
 
-// Key events, window size events (the console's own editing and mouse stay off; quick edit stays
-// as the user has it, so that selecting text works).
+// Key events, window size events (the console's own editing, its virtual-terminal input and the
+// mouse stay off; quick edit stays as the user has it, so that selecting text works).
 DWORD InputMode(DWORD saved) {
   return ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS | (saved & (ENABLE_QUICK_EDIT_MODE | ENABLE_INSERT_MODE));
 }
@@ -107,11 +138,6 @@ ConsoleKeyEvent FieldsOf(const KEY_EVENT_RECORD& record) {
                          .controlState = record.dwControlKeyState};
 }
 
-bool IsConsole(HANDLE handle) {
-  DWORD mode;
-  return ::GetConsoleMode(handle, &mode) != 0;
-}
-
 HANDLE OpenConsoleFile(const wchar_t* name) {
   return ::CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                        0, nullptr);
@@ -119,86 +145,103 @@ HANDLE OpenConsoleFile(const wchar_t* name) {
 
 }  // namespace
 
-std::optional<std::string> WindowsConsole::Open() {
+std::optional<WindowsConsole::Refusal> WindowsConsole::Open() {
   input_ = OpenConsoleFile(L"CONIN$");
-  output_ = OpenConsoleFile(L"CONOUT$");
-  DWORD inputMode = 0, outputMode = 0;
+  user_ = OpenConsoleFile(L"CONOUT$");
+  DWORD inputMode = 0;
   CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (!::GetConsoleMode(input_, &inputMode) || !::GetConsoleMode(output_, &outputMode) ||
-      !::GetConsoleScreenBufferInfo(output_, &info)) {
-    return std::string("there is no console to show the document on");
+  if (!::GetConsoleMode(input_, &inputMode) || !::GetConsoleScreenBufferInfo(user_, &info)) {
+    return Refusal{.noScreen = true};
   }
-  const int windowRows = info.srWindow.Bottom - info.srWindow.Top + 1;
-  const int windowCols = info.srWindow.Right - info.srWindow.Left + 1;
-  if (windowRows < limits::MinScreenRows) return std::string("the console needs at least 2 rows");
-  const DWORD vtMode = ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING | DISABLE_NEWLINE_AUTO_RETURN;
-  if (!::SetConsoleMode(output_, outputMode | vtMode)) {
-    return std::string(
-        "this console takes no virtual-terminal sequences; run the document in Windows Terminal or in the "
-        "console of Windows 10 version 1809 or later");
-  }
-  const int rows = std::min(windowRows, limits::MaxScreenRows);
-  const int cols = std::clamp(windowCols, 1, limits::MaxScreenCols);
+  const int windowRows = WindowRows(info);
+  const int windowCols = WindowCols(info);
+  if (windowRows < limits::MinScreenRows) return Refusal{.message = "the console needs at least 2 rows"};
+  viewer_ = ::CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        CONSOLE_TEXTMODE_BUFFER, nullptr);
+  if (viewer_ == INVALID_HANDLE_VALUE) return Refusal{.message = "the console gives no screen buffer for the document"};
+  CONSOLE_CURSOR_INFO cursor{DefaultCursorSize, TRUE};
+  ::GetConsoleCursorInfo(user_, &cursor);
 
   shared.input = input_;
-  shared.output = output_;
+  shared.user = user_;
+  shared.viewer = viewer_;
   shared.inputMode = inputMode;
-  shared.outputMode = outputMode;
-  shared.outputCodePage = ::GetConsoleOutputCP();
-  shared.pageRows = rows;
+  shared.windowRows = windowRows;
+  shared.windowCols = windowCols;
   shared.breakEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  ::SetConsoleOutputCP(Utf8CodePage);
+  FitBufferToWindow(viewer_, windowRows, windowCols);
+  CONSOLE_SCREEN_BUFFER_INFOEX colours{};
+  colours.cbSize = sizeof colours;
+  if (::GetConsoleScreenBufferInfoEx(viewer_, &colours)) {
+    std::copy(colours.ColorTable, colours.ColorTable + ColourCount, shared.consoleColours);
+    shared.consoleColoursKnown = true;
+  }
   // Keys typed ahead while the document loads stay queued.
   ::SetConsoleMode(input_, InputMode(inputMode));
   ::SetConsoleCtrlHandler(OnControl, TRUE);
   ::SetUnhandledExceptionFilter(OnCrash);
   std::signal(SIGABRT, OnAbort);
 
-  const TerminalCaps caps = DecideTerminalCaps(nullptr, std::getenv("NO_COLOR"), std::getenv("COLORTERM"), true);
-  renderer_ = TerminalRenderer(caps);
-  rows_ = rows;
-  cols_ = cols;
-  monochrome_ = caps.monochrome;
+  screen_ = ScreenSizeOfWindow(windowRows, windowCols);
+  monochrome_ = DecideTerminalCaps(nullptr, std::getenv("NO_COLOR"), nullptr, true).monochrome;
+  presenter_ = ConsolePresenter(static_cast<int>(cursor.dwSize));
+  events_ = ConsoleEvents(screen_);
   return std::nullopt;
 }
 
 WindowsConsole::~WindowsConsole() {
   Restore();
-  for (HANDLE handle : {input_, output_}) {
+  for (HANDLE handle : {input_, user_, viewer_}) {
     if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
   }
 }
 
 void WindowsConsole::Restore() {
-  if (restored_ || shared.output == INVALID_HANDLE_VALUE) return;
+  if (restored_ || shared.user == INVALID_HANDLE_VALUE) return;
   restored_ = true;
   ::SetConsoleCtrlHandler(OnControl, FALSE);
   RestoreConsole();
 }
 
-void WindowsConsole::WriteToConsole(std::string_view bytes) { WriteAll(output_, bytes); }
-
+// The first page shows the viewer's buffer; console text written before it gets its line end on
+// the user's screen, so that what follows the run there starts on a line of its own.
 void WindowsConsole::EnterViewerScreen() {
-  if (shared.viewerScreen) return;
-  if (consoleLineOpen_) WriteToConsole("\r\n");
+  if (shared.viewerShown) return;
+  if (consoleLineOpen_) WriteWide(user_, L"\r\n");
   consoleLineOpen_ = false;
-  shared.viewerScreen = true;
-  WriteToConsole(Shared::EnterScreen);
-  renderer_.Invalidate();
+  shared.viewerShown = true;
+  ::SetConsoleActiveScreenBuffer(viewer_);
+  SetVgaColours();
+  presenter_.Invalidate();
 }
 
-void WindowsConsole::LeaveViewerScreen() {
-  if (!shared.viewerScreen && !shared.pageShown) return;
-  LeaveViewerScreenModes();
-  renderer_.Invalidate();
-}
+void WindowsConsole::LeaveViewerScreen() { ShowUserScreen(); }
 
 void WindowsConsole::Present(const ScreenModel& screen) {
   if (!screen.drawn) return;
   EnterViewerScreen();
-  WriteToConsole(renderer_.Render(screen));
-  shared.pageShown = !std::all_of(screen.cells.begin(), screen.cells.end(),
-                                  [&](const Cell& cell) { return cell == Cell{' ', screen.startAttr}; });
+  const ConsoleFrame frame = presenter_.Frame(screen);
+  std::vector<CHAR_INFO> cells;
+  for (const ConsoleRows& rows : frame.rows) {
+    cells.resize(rows.cells.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      cells[i].Char.UnicodeChar = static_cast<WCHAR>(rows.cells[i].character);
+      cells[i].Attributes = rows.cells[i].attributes;
+    }
+    SMALL_RECT area{0, Coordinate(rows.top - 1), Coordinate(frame.cols - 1), Coordinate(rows.top + rows.count - 2)};
+    ::WriteConsoleOutputW(viewer_, cells.data(), COORD{Coordinate(frame.cols), Coordinate(rows.count)}, COORD{0, 0},
+                          &area);
+  }
+  if (frame.cursor) {
+    const CONSOLE_CURSOR_INFO cursor{static_cast<DWORD>(frame.cursor->size), frame.cursor->visible};
+    ::SetConsoleCursorInfo(viewer_, &cursor);
+    if (frame.cursor->visible) {
+      ::SetConsoleCursorPosition(viewer_, COORD{Coordinate(frame.cursor->col - 1), Coordinate(frame.cursor->row - 1)});
+    }
+  }
+  // The bells go out after the frame; the console sounds them by itself.
+  if (bellsPending_ > 0) WriteWide(viewer_, std::wstring(static_cast<std::size_t>(bellsPending_), L'\a'));
+  bellsPending_ = 0;
 }
 
 // The console is gone (closed, or its handle broken): nobody is left to read the document.
@@ -207,41 +250,29 @@ void WindowsConsole::EndWithoutConsole() {
   ::ExitProcess(ERROR_BROKEN_PIPE);
 }
 
-// The window's size, within the screen's limits; a new one is a Resize event. Whatever it is, the
-// console may have moved or wrapped what it showed: the next present paints everything.
+// After a size event: the viewer's buffer takes the size of the window of the buffer shown, so
+// that nothing in it scrolls, and the screen takes it too. Whatever the size, the console may have
+// moved or wrapped what it showed: the next present writes everything.
 void WindowsConsole::FollowWindowSize() {
-  renderer_.Invalidate();
+  presenter_.Invalidate();
   CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (!::GetConsoleScreenBufferInfo(output_, &info)) return;
-  const int windowRows = info.srWindow.Bottom - info.srWindow.Top + 1;
-  const int windowCols = info.srWindow.Right - info.srWindow.Left + 1;
-  // A window shrunk below the least screen shows the rows it has.
-  renderer_.SetTerminalRows(windowRows);
-  const int rows = std::clamp(windowRows, limits::MinScreenRows, limits::MaxScreenRows);
-  const int cols = std::clamp(windowCols, 1, limits::MaxScreenCols);
-  if (rows == rows_ && cols == cols_) return;
-  rows_ = rows;
-  cols_ = cols;
-  shared.pageRows = rows;
-  pending_.push_back(KeyEvent::Resized(rows, cols));
+  if (!::GetConsoleScreenBufferInfo(shared.viewerShown ? viewer_ : user_, &info)) return;
+  shared.windowRows = WindowRows(info);
+  shared.windowCols = WindowCols(info);
+  FitBufferToWindow(viewer_, shared.windowRows, shared.windowCols);
+  events_.AddWindowSize(shared.windowRows, shared.windowCols);
 }
 
-bool WindowsConsole::EventsWaiting() {
-  DWORD count = 0;
-  return ::GetNumberOfConsoleInputEvents(input_, &count) && count > 0;
-}
-
-// Reads the events that are there: keys, and the window's new size.
+// Reads the records that are there: keys, and the window's new size.
 void WindowsConsole::ReadEvents() {
   INPUT_RECORD records[EventsPerRead];
   DWORD count = 0;
   if (!::ReadConsoleInputW(input_, records, EventsPerRead, &count)) EndWithoutConsole();
   for (DWORD i = 0; i < count; ++i) {
     if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT) FollowWindowSize();
-    if (records[i].EventType != KEY_EVENT) continue;
-    const KEY_EVENT_RECORD& record = records[i].Event.KeyEvent;
-    if (const std::optional<KeyEvent> key = KeyOfEvent(FieldsOf(record))) {
-      pending_.insert(pending_.end(), std::max<WORD>(record.wRepeatCount, 1), *key);
+    if (records[i].EventType == KEY_EVENT) {
+      const KEY_EVENT_RECORD& record = records[i].Event.KeyEvent;
+      events_.AddKey(FieldsOf(record), record.wRepeatCount);
     }
   }
 }
@@ -249,12 +280,9 @@ void WindowsConsole::ReadEvents() {
 std::optional<KeyEvent> WindowsConsole::PollKey() {
   for (;;) {
     if (shared.breakPending.exchange(false)) return KeyEvent::Pressed(keys::Break);
-    if (!pending_.empty()) {
-      KeyEvent event = std::move(pending_.front());
-      pending_.pop_front();
-      return event;
-    }
-    if (!EventsWaiting()) return std::nullopt;
+    if (std::optional<KeyEvent> event = events_.Next()) return event;
+    DWORD waiting = 0;
+    if (!::GetNumberOfConsoleInputEvents(input_, &waiting) || waiting == 0) return std::nullopt;
     ReadEvents();
   }
 }
@@ -269,24 +297,46 @@ void WindowsConsole::WaitForInput() {
   }
 }
 
-void WindowsConsole::Bell() { WriteToConsole("\a"); }
-
-void WindowsConsole::WriteStandardOutput(std::string_view bytes) {
-  WriteAll(::GetStdHandle(STD_OUTPUT_HANDLE), bytes);  // nowhere left to report a failure to
-}
+void WindowsConsole::WriteStandardOutput(std::string_view bytes) { WriteStandardStream(STD_OUTPUT_HANDLE, bytes); }
 
 void WindowsConsole::WriteConsole(std::string_view text, bool direct) {
+  const HANDLE output = direct ? user_ : ::GetStdHandle(STD_OUTPUT_HANDLE);
+  if (!direct && !IsConsole(output)) {
+    WriteStandardStream(STD_OUTPUT_HANDLE, GlyphText(text, true));
+    return;
+  }
   LeaveViewerScreen();
-  const std::string bytes = GlyphText(text, true);
-  WriteAll(direct ? output_ : ::GetStdHandle(STD_OUTPUT_HANDLE), bytes);
-  if (!text.empty() && (direct || StandardOutputIsScreen())) consoleLineOpen_ = text.back() != '\n';
+  WriteWide(output, WideFromUtf8(GlyphText(text, true)));
+  if (!text.empty()) consoleLineOpen_ = text.back() != '\n';
+}
+
+void WindowsConsole::WriteOnUserScreen(std::string_view glyphs) {
+  LeaveViewerScreen();
+  WriteWide(user_, WideFromUtf8(glyphs));
+}
+
+// A break is left pending, so that the key loop reads it as every other break. The keyboard is
+// read only while the write has not ended, so that keys typed while the output takes the print
+// stay unread, as they do while a disk file is written.
+bool WindowsConsole::WaitForWrite(HANDLE done) {
+  for (;;) {
+    if (shared.breakPending) return false;
+    const HANDLE waits[] = {done, shared.breakEvent, input_};
+    const DWORD woken = ::WaitForMultipleObjects(3, waits, FALSE, INFINITE);
+    if (woken == WAIT_OBJECT_0 + 1) {
+      ::ResetEvent(shared.breakEvent);
+    } else if (woken == WAIT_OBJECT_0 + 2) {
+      ReadEvents();
+      if (events_.TakeEsc()) return false;
+    } else {
+      return true;  // the write's end, or a wait that failed: the write's result tells
+    }
+  }
 }
 
 void WindowsConsole::FlushKeyboard() {
   ::FlushConsoleInputBuffer(input_);
-  pending_.clear();
+  events_.Clear();
 }
-
-bool WindowsConsole::StandardOutputIsScreen() const { return IsConsole(::GetStdHandle(STD_OUTPUT_HANDLE)); }
 
 }  // namespace selfdoc

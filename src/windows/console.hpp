@@ -1,28 +1,22 @@
-// The console of a real run on Windows: CONIN$ and CONOUT$, virtual-terminal processing and the
-// UTF-8 output code page, so that a screen model is shown through the same diff renderer and
-// glyphs as on a terminal; keys from the console's key events; Ctrl-Break recorded; and the
-// console's modes and code page put back on every way out.
-//
-// Sequences sent besides the renderer's (terminal/renderer.hpp):
-//   BEL                       the bell
-//   ESC [ ? 1049 h / l        the alternate screen buffer, from the first page to the exit, so that
-//                             the console's own text and scrollback come back afterwards
-//   ESC [ 0 m                 SGR, colours back to the console's own
-//   ESC 7  ESC [ r  ESC 8     DECSC, DECSTBM reset, DECRC: no scroll region, the cursor kept
-//   ESC [ row ; 1 H  CR LF    CUP below a page left on the screen, so that what follows starts under it
-//   ESC [ ? 25 h  ESC [ 0 SP q   DECTCEM and DECSCUSR: the cursor shown, in the console's own shape
+// The console of a real run on Windows, through the console's own cell API on every console
+// (Windows 7 to 11, Windows Terminal, wine): the viewer draws on a screen buffer of its own
+// (CreateConsoleScreenBuffer), its alternate screen, with WriteConsoleOutputW of the rows that
+// changed, and places the cursor with SetConsoleCursorPosition and SetConsoleCursorInfo; that
+// buffer gets the VGA palette where the console takes one. Keys come from the console's key
+// events, a new size of the window from its size events, Ctrl-Break is recorded, and the user's
+// own screen buffer, its colours and the input modes come back on every way out.
 #pragma once
 
 #include "windows/windows_api.hpp"
 
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "screen/screen.hpp"
-#include "terminal/renderer.hpp"
 #include "text/keys.hpp"
+#include "windows/console_cells.hpp"
+#include "windows/console_input.hpp"
 
 namespace selfdoc {
 
@@ -33,12 +27,17 @@ class WindowsConsole {
   WindowsConsole(const WindowsConsole&) = delete;
   WindowsConsole& operator=(const WindowsConsole&) = delete;
 
-  // Takes over the console and learns the size of its window. On failure returns the message to
-  // show (no console, one without virtual-terminal processing, one too small).
-  std::optional<std::string> Open();
+  // Why the console cannot be taken over: there is no console at all to show the document on, or
+  // one that cannot be used, as the message says.
+  struct Refusal {
+    bool noScreen = false;
+    std::string message;  // where there is a console
+  };
+  // Takes over the console and learns the size of its window; the refusal when it cannot.
+  std::optional<Refusal> Open();
 
   // A blank screen model of the window's size (within the screen's limits) and kind.
-  ScreenModel NewScreen() const { return ScreenModel(rows_, cols_, monochrome_); }
+  ScreenModel NewScreen() const { return ScreenModel(screen_.rows, screen_.cols, monochrome_); }
 
   // A key, a character typed as text or a new size of the window, when one has arrived; empty
   // otherwise. A Ctrl-Break (CTRL_BREAK_EVENT, or a CTRL_C_EVENT sent from outside) gives
@@ -46,39 +45,43 @@ class WindowsConsole {
   std::optional<KeyEvent> PollKey();
   // Blocks until console input or a Ctrl-Break arrives.
   void WaitForInput();
-  // Brings what the console shows up to date with `screen`.
+  // Brings the viewer's screen buffer up to date with `screen` and shows it.
   void Present(const ScreenModel& screen);
-  void Bell();
+  // Rings the bell with the next present, once for each call; nothing waits for it.
+  void Bell() { ++bellsPending_; }
   // Console text: through the console itself (`direct`) or the standard output. It goes on the
-  // console's own screen: the viewer's screen is left first.
+  // user's own screen buffer: the viewer's screen is left first.
   void WriteConsole(std::string_view text, bool direct);
   // Writes bytes on the standard output as they are (the run-time error report).
   void WriteStandardOutput(std::string_view bytes);
   void FlushKeyboard();
-  // True when the standard output is the console: what is printed there must not reach it raw.
-  bool StandardOutputIsScreen() const;
-  // Something other than the presents has written on the console; the next present repaints.
-  void ScreenWrittenOver() { renderer_.Invalidate(); }
-  // Puts back what the run changed (modes, code page, cursor, colours, the console's own screen);
+  // Waits until `done` (a print's write) is set. Meanwhile the keys typed are read: an Esc among
+  // them, or a Ctrl-Break, stops the print (false); the other keys, and the break, stay for the
+  // key loop.
+  bool WaitForWrite(HANDLE done);
+  // Printing on the console: the glyphs (UTF-8) go on the user's own screen buffer, which is shown
+  // for them, so that they stay there; the next present shows the viewer's page again.
+  void WriteOnUserScreen(std::string_view glyphs);
+  // Puts back what the run changed (the user's screen buffer shown, its colours, the input modes);
   // once, at the end of the run, before any run-time error report.
   void Restore();
 
  private:
-  bool EventsWaiting();
   void ReadEvents();
   void FollowWindowSize();
   void EnterViewerScreen();
   void LeaveViewerScreen();
-  void WriteToConsole(std::string_view bytes);
   [[noreturn]] void EndWithoutConsole();
 
   HANDLE input_ = INVALID_HANDLE_VALUE;
-  HANDLE output_ = INVALID_HANDLE_VALUE;
-  int rows_ = 0, cols_ = 0;  // the screen's size, as last given to the viewer
+  HANDLE user_ = INVALID_HANDLE_VALUE;    // the screen buffer the run found
+  HANDLE viewer_ = INVALID_HANDLE_VALUE;  // the viewer's own
+  ScreenSize screen_;                     // the screen's size, as last given to the viewer
   bool monochrome_ = false;
-  TerminalRenderer renderer_{TerminalCaps{}};
-  std::deque<KeyEvent> pending_;  // events read and not yet asked for
-  bool consoleLineOpen_ = false;  // console text on the screen ends without a line end
+  ConsolePresenter presenter_{0};
+  ConsoleEvents events_{ScreenSize{}};
+  int bellsPending_ = 0;          // bells rung since the last present
+  bool consoleLineOpen_ = false;  // console text on the user's screen ends without a line end
   bool restored_ = false;
 };
 

@@ -26,47 +26,78 @@ bool IsModifierKey(uint16_t virtualKey) {
 }
 constexpr uint16_t VirtualKeyAlt = 0x12;  // VK_MENU
 
-// The keypad's digit keys (Home 71 ... Del 83 when Num Lock is off).
+// The keypad's digit keys (Home 71 ... Del 83 when Num Lock is off), by the console's scan code:
+// Alt held with them composes a character.
 bool IsKeypadKey(const ConsoleKeyEvent& event) {
   return !(event.controlState & EnhancedKey) && event.scanCode >= scan::Home && event.scanCode <= ScanCode(keys::Del);
 }
 
-// The navigation and function keys: the console's scan code, the PC's scan code alone (F11 and
-// F12 have other numbers there) and with Ctrl.
-struct NamedKey {
-  uint8_t scanCode, plain, ctrl;
+// The keys that type a control character: their PC key word, whatever character the console gives.
+struct CharacterKey {
+  uint16_t virtualKey;
+  KeyWord word;
 };
-constexpr uint8_t F1 = ScanCode(keys::F1);
-constexpr NamedKey NamedKeys[] = {
-    {scan::Up, scan::Up, 0x8D},
-    {scan::Down, scan::Down, 0x91},
-    {scan::Left, scan::Left, ScanCode(keys::CtrlLeft)},
-    {scan::Right, scan::Right, ScanCode(keys::CtrlRight)},
-    {scan::Home, scan::Home, ScanCode(keys::CtrlHome)},
-    {scan::End, scan::End, ScanCode(keys::CtrlEnd)},
-    {scan::PgUp, scan::PgUp, ScanCode(keys::CtrlPgUp)},
-    {scan::PgDn, scan::PgDn, ScanCode(keys::CtrlPgDn)},
-    {ScanCode(keys::Ins), ScanCode(keys::Ins), 0x92},
-    {ScanCode(keys::Del), ScanCode(keys::Del), 0x93},
-    {ScanCode(keys::Keypad5), ScanCode(keys::Keypad5), 0x8F},
-    // F1-F10 are 59-68 (Ctrl 94-103); the console's F11 and F12 are the PC's 0x85 and 0x86.
-    {F1, F1, F1 + 35}, {F1 + 1, F1 + 1, F1 + 36}, {F1 + 2, F1 + 2, F1 + 37}, {F1 + 3, F1 + 3, F1 + 38},
-    {F1 + 4, F1 + 4, F1 + 39}, {F1 + 5, F1 + 5, F1 + 40}, {F1 + 6, F1 + 6, F1 + 41}, {F1 + 7, F1 + 7, F1 + 42},
-    {F1 + 8, F1 + 8, F1 + 43}, {F1 + 9, F1 + 9, F1 + 44}, {0x57, 0x85, 0x89}, {0x58, 0x86, 0x8A},
+constexpr CharacterKey CharacterKeys[] = {
+    {0x1B, keys::Esc}, {0x0D, keys::Enter}, {0x09, keys::Tab}, {0x08, keys::Backspace},  // VK_ESCAPE ... VK_BACK
 };
 
-const NamedKey* FindNamedKey(uint8_t scanCode) {
-  for (const NamedKey& key : NamedKeys) {
-    if (key.scanCode == scanCode) return &key;
+// The navigation and function keys by their virtual key: the PC's scan code alone (the keypad's
+// digits with Num Lock on carry their digit too) and with Ctrl.
+struct NamedKey {
+  uint16_t virtualKey;
+  uint8_t plain, ctrl;
+};
+constexpr uint8_t F1 = ScanCode(keys::F1);
+constexpr uint8_t CtrlUp = 0x8D, CtrlKeypad5 = 0x8F, CtrlDown = 0x91, CtrlIns = 0x92, CtrlDel = 0x93;
+constexpr NamedKey NamedKeys[] = {
+    {0x21, scan::PgUp, ScanCode(keys::CtrlPgUp)},  // VK_PRIOR
+    {0x22, scan::PgDn, ScanCode(keys::CtrlPgDn)},  // VK_NEXT
+    {0x23, scan::End, ScanCode(keys::CtrlEnd)},
+    {0x24, scan::Home, ScanCode(keys::CtrlHome)},
+    {0x25, scan::Left, ScanCode(keys::CtrlLeft)},
+    {0x26, scan::Up, CtrlUp},
+    {0x27, scan::Right, ScanCode(keys::CtrlRight)},
+    {0x28, scan::Down, CtrlDown},
+    {0x2D, ScanCode(keys::Ins), CtrlIns},
+    {0x2E, ScanCode(keys::Del), CtrlDel},
+    {0x0C, ScanCode(keys::Keypad5), CtrlKeypad5},  // VK_CLEAR, the keypad's 5 with Num Lock off
+    // VK_NUMPAD0 ... VK_NUMPAD9: the keypad's digits keep the keypad's scan codes, as on a PC.
+    {0x60, ScanCode(keys::Ins), CtrlIns}, {0x61, scan::End, ScanCode(keys::CtrlEnd)}, {0x62, scan::Down, CtrlDown},
+    {0x63, scan::PgDn, ScanCode(keys::CtrlPgDn)}, {0x64, scan::Left, ScanCode(keys::CtrlLeft)},
+    {0x65, ScanCode(keys::Keypad5), CtrlKeypad5}, {0x66, scan::Right, ScanCode(keys::CtrlRight)},
+    {0x67, scan::Home, ScanCode(keys::CtrlHome)}, {0x68, scan::Up, CtrlUp}, {0x69, scan::PgUp, ScanCode(keys::CtrlPgUp)},
+    // VK_F1 ... VK_F12: F1-F10 are 59-68 (Ctrl 94-103); F11 and F12 are the PC's 0x85 and 0x86.
+    {0x70, F1, F1 + 35}, {0x71, F1 + 1, F1 + 36}, {0x72, F1 + 2, F1 + 37}, {0x73, F1 + 3, F1 + 38},
+    {0x74, F1 + 4, F1 + 39}, {0x75, F1 + 5, F1 + 40}, {0x76, F1 + 6, F1 + 41}, {0x77, F1 + 7, F1 + 42},
+    {0x78, F1 + 8, F1 + 43}, {0x79, F1 + 9, F1 + 44}, {0x7A, 0x85, 0x89}, {0x7B, 0x86, 0x8A},
+};
+
+template <class Key, std::size_t N>
+const Key* FindByVirtualKey(const Key (&table)[N], uint16_t virtualKey) {
+  for (const Key& key : table) {
+    if (key.virtualKey == virtualKey) return &key;
   }
   return nullptr;
 }
 
+bool IsPrintableAscii(char16_t character) { return character >= 0x20 && character < 0x7F; }
+
+// The US-layout scan code of a letter or digit key, from its virtual key ('0'-'9', 'A'-'Z'); 0 for
+// any other key. For the keys that type no Latin character (Ctrl-2, a Cyrillic layout's Alt-X).
+uint8_t ScanCodeOfLetterKey(uint16_t virtualKey) {
+  const bool digit = virtualKey >= '0' && virtualKey <= '9';
+  const bool letter = virtualKey >= 'A' && virtualKey <= 'Z';
+  return digit || letter ? ScanCodeOfAscii(static_cast<uint8_t>(digit ? virtualKey : virtualKey - 'A' + 'a')) : 0;
+}
+
+// A character typed: printable ASCII and the control characters of Ctrl with a letter take the
+// US-layout scan code of their character, other controls the console's scan code; the rest is
+// text, its code page 437 byte.
 std::optional<KeyEvent> TypedCharacter(char16_t character, uint8_t scanCode) {
   if (character < 0x80) {
     const auto ascii = static_cast<uint8_t>(character);
-    if (ascii >= 0x20 && ascii < 0x7F) return KeyEvent::Pressed(MakeKey(ScanCodeOfAscii(ascii), ascii));
-    return KeyEvent::Pressed(MakeKey(scanCode, ascii));  // Enter, Esc, Tab, Backspace, Ctrl with a letter
+    const uint8_t usScan = ScanCodeOfAscii(ascii);
+    return KeyEvent::Pressed(MakeKey(usScan != 0 ? usScan : scanCode, ascii));
   }
   if (const std::optional<uint8_t> byte = Cp437FromCodePoint(character)) return KeyEvent::Typed(*byte);
   return std::nullopt;
@@ -87,17 +118,29 @@ std::optional<KeyEvent> KeyOfEvent(const ConsoleKeyEvent& event) {
   const bool altGr = (event.controlState & RightAltPressed) && (event.controlState & LeftCtrlPressed) &&
                      event.character != 0;
   const bool alt = (event.controlState & (LeftAltPressed | RightAltPressed)) && !altGr;
-  const NamedKey* named = event.character == 0 ? FindNamedKey(scanCode) : nullptr;
+  const CharacterKey* characterKey = FindByVirtualKey(CharacterKeys, event.virtualKey);
+  const NamedKey* named = FindByVirtualKey(NamedKeys, event.virtualKey);
   if (alt) {
     if (IsKeypadKey(event)) return std::nullopt;  // a digit of an Alt+keypad character
-    if (event.character >= 0x20 && event.character < 0x7F) {
+    if (IsPrintableAscii(event.character)) {
       return KeyEvent::Pressed(MakeKey(ScanCodeOfAscii(static_cast<uint8_t>(event.character)), 0));
     }
+    if (const uint8_t letter = ScanCodeOfLetterKey(event.virtualKey)) return KeyEvent::Pressed(MakeKey(letter, 0));
+    if (characterKey) return KeyEvent::Pressed(MakeKey(ScanCode(characterKey->word), 0));
     // Alt with a navigation or function key has PC words that nothing is bound to.
     return KeyEvent::Pressed(scanCode != 0 && named == nullptr ? MakeKey(scanCode, 0) : keys::Unknown);
   }
+  if (characterKey) {
+    const bool control = event.character != 0 && event.character < 0x20;  // Ctrl-Enter's LF ...
+    return KeyEvent::Pressed(control ? MakeKey(ScanCode(characterKey->word), static_cast<uint8_t>(event.character))
+                                     : characterKey->word);
+  }
+  if (named) {
+    if (IsPrintableAscii(event.character)) return KeyEvent::Pressed(MakeKey(named->plain, static_cast<uint8_t>(event.character)));
+    return KeyEvent::Pressed(MakeKey(ctrl ? named->ctrl : named->plain, 0));
+  }
   if (event.character != 0) return TypedCharacter(event.character, scanCode);
-  if (named != nullptr) return KeyEvent::Pressed(MakeKey(ctrl ? named->ctrl : named->plain, 0));
+  if (const uint8_t letter = ScanCodeOfLetterKey(event.virtualKey)) return KeyEvent::Pressed(MakeKey(letter, 0));
   return KeyEvent::Pressed(scanCode != 0 ? MakeKey(scanCode, 0) : keys::Unknown);
 }
 

@@ -22,11 +22,15 @@ struct ConsoleKeyEvent {
 
 // The key of one key event, or nothing for an event that is no key of its own: a release, a
 // modifier key alone, an Alt+keypad digit of a character being composed, a character that code
-// page 437 has no glyph for. Printable ASCII characters are keys with their US-layout scan code,
-// whatever the keyboard's layout; other characters are text, their code page 437 byte; Alt
-// (either one, but not AltGr, which types characters) gives the scan code with character 0, and
-// keys::Unknown with a navigation or function key; Ctrl with a navigation or function key gives
-// the PC's word for the pair. An event with neither a scan code nor a character is keys::Unknown.
+// page 437 has no glyph for. Letters, digits and the other printable ASCII characters are keys
+// with the US-layout scan code of their character, whatever the keyboard's layout, and so are the
+// control characters of Ctrl with a letter; other characters are text, their code page 437 byte.
+// The other keys take their word from the virtual key, not from the character or the scan code
+// the console gives: Esc is 0x011B also where its character is left out. Alt (either one, but not
+// AltGr, which types characters) gives the scan code with character 0, and keys::Unknown with a
+// navigation or function key; Ctrl with a navigation or function key gives the PC's word for the
+// pair; the keypad's digits keep the keypad's scan codes. An event with neither a known virtual
+// key, a scan code nor a character is keys::Unknown.
 std::optional<KeyEvent> KeyOfEvent(const ConsoleKeyEvent& event);
 
 }  // namespace selfdoc

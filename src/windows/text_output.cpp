@@ -4,6 +4,7 @@
 #include <winspool.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "text/cp437.hpp"
 #include "text/device_name.hpp"
@@ -14,13 +15,6 @@ namespace selfdoc {
 namespace {
 
 constexpr DWORD MaxWriteSize = 1u << 30;
-
-// True for a console, also one opened for writing only ("CON"), where GetConsoleMode fails: only a
-// console takes an empty WriteConsoleW.
-bool IsConsole(HANDLE handle) {
-  DWORD written;
-  return ::WriteConsoleW(handle, L"", 0, &written, nullptr) != 0;
-}
 
 // Writes all of `bytes` to a file or device; false with the system's error when that fails. A
 // write that takes fewer bytes than it was given is a full disk.
@@ -44,43 +38,88 @@ PrintSink::Kind KindOf(HANDLE handle) {
   return ::GetFileType(handle) == FILE_TYPE_CHAR ? PrintSink::Kind::Device : PrintSink::Kind::File;
 }
 
-// Printing to a file, a device or the console; a failed write raises the run-time error. After
-// glyphs went to the console, the screen is drawn again once the output is closed.
+// Printing to a file, a device or the console; a failed write raises the run-time error. Glyphs
+// for the console go on the user's own screen buffer, whichever console handle was opened.
 class HandleOutput : public PrintSink {
  protected:
   HandleOutput(HANDLE handle, const OutputContext& context)
       : PrintSink(KindOf(handle), true), handle_(handle), context_(context) {}
 
   bool WriteThrough(std::span<const uint8_t> bytes) override {
+    if (IsTerminal()) {
+      context_.writeOnScreen(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+      return true;
+    }
     if (!WriteAll(handle_, bytes.data(), bytes.size())) RaiseRuntimeError(RuntimeErrorNumber(::GetLastError()));
     return true;
   }
 
-  void AfterScreenOutput() {
-    if (IsTerminal() && context_.screenWrittenOver) context_.screenWrittenOver();
-  }
-
   HANDLE handle_;
-
- private:
   const OutputContext context_;
 };
 
-// A named file or device, created or truncated; closed at the end.
+// A named file or device, created or truncated, opened for overlapped writes; closed at the end.
+// A write to anything but a disk file (a pipe, a device) may not end for long: while it has not,
+// the user may stop the print, and the write is cancelled.
 class FileOutput final : public HandleOutput {
  public:
-  FileOutput(HANDLE handle, const OutputContext& context) : HandleOutput(handle, context) {}
+  FileOutput(HANDLE handle, const OutputContext& context)
+      : HandleOutput(handle, context),
+        done_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+        mayWait_(context.waitForWrite && ::GetFileType(handle) != FILE_TYPE_DISK) {}
   ~FileOutput() override {
     if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
+    if (done_ != nullptr) ::CloseHandle(done_);
   }
 
+  // A print the user stopped reports nothing.
   void Close() override {
     PassOnHeld();
     const HANDLE handle = handle_;
     handle_ = INVALID_HANDLE_VALUE;
-    if (!::CloseHandle(handle)) RaiseRuntimeError(RuntimeErrorNumber(::GetLastError()));
-    AfterScreenOutput();
+    if (!::CloseHandle(handle) && !Stopped()) RaiseRuntimeError(RuntimeErrorNumber(::GetLastError()));
   }
+
+ protected:
+  bool WriteThrough(std::span<const uint8_t> bytes) override {
+    if (IsTerminal()) return HandleOutput::WriteThrough(bytes);
+    while (!bytes.empty()) {
+      const std::optional<DWORD> written = WriteOnce(bytes);
+      if (!written) return false;
+      bytes = bytes.subspan(*written);
+    }
+    return true;
+  }
+
+ private:
+  // One overlapped write at the file's end so far; the bytes it took, or nothing when the user
+  // stopped it. A write that takes nothing is a full disk.
+  std::optional<DWORD> WriteOnce(std::span<const uint8_t> bytes) {
+    OVERLAPPED overlapped{};
+    overlapped.Offset = static_cast<DWORD>(offset_);
+    overlapped.OffsetHigh = static_cast<DWORD>(offset_ >> 32);
+    overlapped.hEvent = done_;
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), MaxWriteSize));
+    DWORD written = 0;
+    if (!::WriteFile(handle_, bytes.data(), chunk, nullptr, &overlapped)) {
+      if (::GetLastError() != ERROR_IO_PENDING) RaiseRuntimeError(RuntimeErrorNumber(::GetLastError()));
+      if (mayWait_ && !context_.waitForWrite(done_)) {
+        ::CancelIoEx(handle_, &overlapped);
+        ::GetOverlappedResult(handle_, &overlapped, &written, TRUE);
+        return std::nullopt;
+      }
+    }
+    if (!::GetOverlappedResult(handle_, &overlapped, &written, TRUE)) {
+      RaiseRuntimeError(RuntimeErrorNumber(::GetLastError()));
+    }
+    if (written == 0) RaiseRuntimeError(errors::DiskFull);
+    offset_ += written;
+    return written;
+  }
+
+  HANDLE done_;
+  const bool mayWait_;
+  uint64_t offset_ = 0;
 };
 
 // The process's standard output, which stays open.
@@ -88,9 +127,24 @@ class StandardOutput final : public HandleOutput {
  public:
   explicit StandardOutput(const OutputContext& context) : HandleOutput(::GetStdHandle(STD_OUTPUT_HANDLE), context) {}
 
-  void Close() override {
-    PassOnHeld();
-    AfterScreenOutput();
+  void Close() override { PassOnHeld(); }
+};
+
+// The standard output as the document's text goes to it where there is no console: the bytes as
+// they are given, held as a file's are. A reader that goes away ends the text quietly.
+class DocumentTextOutput final : public PrintSink {
+ public:
+  DocumentTextOutput() : PrintSink(Kind::File, true) {}
+
+  void Close() override { PassOnHeld(); }
+
+ protected:
+  bool WriteThrough(std::span<const uint8_t> bytes) override {
+    if (WriteAll(::GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), bytes.size())) return true;
+    const DWORD error = ::GetLastError();
+    // A pipe whose reader has closed it, as Windows and wine each report it.
+    if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED) return false;
+    RaiseRuntimeError(RuntimeErrorNumber(error));
   }
 };
 
@@ -172,13 +226,24 @@ std::wstring SystemName(std::string_view name) {
 Owned<ByteSink> OpenFile(std::string_view name, const OutputContext& context) {
   const std::wstring path = SystemName(name);
   if (path.find(L'\0') != std::wstring::npos) return nullptr;
-  const HANDLE handle =
-      ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
   return MakeOwned<FileOutput>(handle, context);
 }
 
 }  // namespace
+
+bool IsConsole(HANDLE handle) {
+  DWORD written;
+  return ::WriteConsoleW(handle, L"", 0, &written, nullptr) != 0;
+}
+
+Owned<ByteSink> OpenDocumentTextOutput() { return MakeOwned<DocumentTextOutput>(); }
+
+void WriteStandardStream(DWORD stream, std::string_view bytes) {
+  WriteAll(::GetStdHandle(stream), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
 
 Owned<ByteSink> OpenTextOutput(std::string_view name, const OutputContext& context) {
   name = name.substr(0, MaxDeviceNameLength);

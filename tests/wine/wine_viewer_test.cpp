@@ -1,13 +1,13 @@
-// The Windows viewer under wine, in tmux: documents packed behind the real Windows program, their
-// keys typed in a terminal, their exit codes and printed files checked.
+// The Windows viewer under wine in tmux, beside the Linux viewer in the same terminal: one table of
+// key scripts runs on both, for the same document packed for linux-x86_64 and for windows-x86_64,
+// and after every step the two screens must be the same, cell for cell (glyph and PC attribute),
+// cursor included. Then what only the Windows viewer has: its load failures, and its run without a
+// console.
 //
-// Wine's console for a terminal (wine 8) keeps no virtual-terminal state: it puts each byte that
-// the program writes, escape sequences included, into a cell of its own screen buffer and passes
-// the cells on to the terminal, breaking the rows where its buffer's rows end. The terminal's
-// screen is therefore no picture of the page. These tests read what the viewer wrote instead: the
-// bytes that reach the terminal, less wine's line breaks, in which the viewer's own runs of text
-// stand unbroken. The viewer sends only the cells that change, so the documents are made for that:
-// a filler line of one letter, where the text that must show has none of it, comes as one run.
+// Wine's console for a terminal (wine 8) paints the cells of its active screen buffer with
+// 16-colour SGR, so the terminal's screen is the console's picture. It does not decode Home and End
+// as tmux sends them (CSI 1~, CSI 4~): the scripts send CSI H and CSI F, which both viewers decode.
+// It drops the bell and sends no window size events; both are left to the unit tables.
 //
 // One wine prefix serves the whole run: made once at the start (wineboot takes seconds), with a
 // wine server kept running so that each start is quick, and removed at the end.
@@ -16,6 +16,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,12 +25,13 @@
 #include "pack/packed_file.hpp"
 #include "program_file.hpp"
 #include "scratch_dir.hpp"
+#include "shown_cells.hpp"
 #include "tmux_session.hpp"
 
 namespace selfdoc::testing {
 namespace {
 
-// The prefix, the documents and the terminal logs of this run.
+// The prefix, the documents and the folders the viewers run in.
 ScratchDir& RunFolder() {
   static ScratchDir folder;
   return folder;
@@ -61,173 +64,383 @@ class WinePrefix : public ::testing::Environment {
 };
 const auto* const prefix = ::testing::AddGlobalTestEnvironment(new WinePrefix);
 
-std::string NewFile(const std::string& stem) {
+std::string NewName(const std::string& stem) {
   static int counter = 0;
-  return RunFolder().File(stem + "-" + std::to_string(++counter));
+  return stem + "-" + std::to_string(++counter);
 }
 
-// A document for Windows: the Windows viewer's image and the lines behind it.
-std::string WindowsDocument(const std::vector<std::string>& lines) {
-  const std::string path = NewFile("doc") + ".exe";
-  std::ofstream(path, std::ios::binary) << ReadWholeFile(SELFDOC_WINDOWS_STUB) << EncodeDocument(lines, 0x1E, 0x70);
-  return path;
+enum class Target { Linux, Windows };
+constexpr Target Targets[] = {Target::Linux, Target::Windows};
+std::string TargetName(Target target) { return target == Target::Linux ? "linux-x86_64" : "windows-x86_64"; }
+
+// One text packed by the packer for each target.
+struct Documents {
+  std::string forLinux, forWindows;
+  const std::string& For(Target target) const { return target == Target::Linux ? forLinux : forWindows; }
+};
+
+Documents Pack(const std::string& text, const std::string& options = "") {
+  const std::string input = RunFolder().File(NewName("text"));
+  std::ofstream(input, std::ios::binary) << text;
+  Documents documents;
+  for (const Target target : Targets) {
+    std::string& output = target == Target::Linux ? documents.forLinux : documents.forWindows;
+    output = RunFolder().File(NewName("doc") + (target == Target::Windows ? ".exe" : ""));
+    const std::string pack = ShellQuote(SELFDOC_PACK_BIN) + " pack --target " + TargetName(target) + " " + options +
+                             " " + ShellQuote(input) + " -o " + ShellQuote(output) + " 2>&1; echo $?";
+    EXPECT_EQ(RunCommand(pack), "0\n");
+  }
+  return documents;
 }
 
-// `count` lines of the filler letter.
-std::vector<std::string> Filler(int count) { return std::vector<std::string>(count, std::string(60, 'x')); }
+// What a terminal shows: its cells and its cursor.
+struct Screen {
+  std::vector<ShownRow> rows;
+  bool cursorShown = false;
+  int cursorRow = 0, cursorCol = 0;
 
-// A Windows program run by wine in a tmux window of 80 x 25, in the run's folder, with everything
-// the terminal gets logged from the first byte on.
-class WineRun {
- public:
-  explicit WineRun(const std::string& program)
-      : program_(program),
-        log_(NewFile("terminal")),
-        start_(NewFile("start")),
-        tmux_("while [ ! -e " + ShellQuote(start_) + " ]; do sleep 0.02; done; cd " + ShellQuote(RunFolder().Path()) +
-                  " && wine " + ShellQuote(program),
-              80, 25, WineSettings()) {
-    tmux_.Tmux("pipe-pane -o " + ShellQuote("cat >> " + ShellQuote(log_)));
-    std::ofstream{start_};
-  }
-
-  // What the program wrote on the terminal so far, without the CR and LF bytes.
-  std::string Output() const {
-    std::string output = ReadWholeFile(log_);
-    std::erase_if(output, [](char c) { return c == '\r' || c == '\n'; });
-    return output;
-  }
-
-  // Waits until the output holds `text`; false on time-out.
-  bool WaitForOutput(const std::string& text, int timeoutMs = 15000) const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (Output().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  bool Holds(const std::string& text) const {
+    for (const ShownRow& row : rows) {
+      std::string line;
+      for (const ShownCell& cell : row) line += cell.glyph;
+      if (line.find(text) != std::string::npos) return true;
     }
     return false;
   }
+  // Where the cursor stands counts only where it shows.
+  bool operator==(const Screen& other) const {
+    return rows == other.rows && cursorShown == other.cursorShown &&
+           (!cursorShown || (cursorRow == other.cursorRow && cursorCol == other.cursorCol));
+  }
+};
+
+void PrintTo(const Screen& screen, std::ostream* out) {
+  *out << "\n";
+  for (const ShownRow& row : screen.rows) *out << DescribeRow(row) << "\n";
+  *out << "cursor " << (screen.cursorShown ? "shown" : "hidden") << " at " << screen.cursorRow << ","
+       << screen.cursorCol;
+}
+
+constexpr int Cols = 80, Rows = 25;
+constexpr int TimeoutMs = 15000;
+
+// A viewer of either target in a tmux window of 80 x 25, started in a folder of its own.
+class ViewerRun {
+ public:
+  ViewerRun(Target target, const std::string& program, const std::string& folder,
+            const std::vector<std::string>& environment)
+      : program_(program),
+        tmux_("cd " + ShellQuote(folder) + " && " + (target == Target::Windows ? "wine " : "") + ShellQuote(program),
+              Cols, Rows, Environment(target, environment)) {}
 
   void SendKeys(const std::vector<std::string>& keys) { tmux_.SendKeys(keys); }
-  int WaitForExit() { return tmux_.WaitForExit(15000); }
+  int WaitForExit() { return tmux_.WaitForExit(TimeoutMs); }
 
-  // SIGINT to the program, which wine passes on as CTRL_C_EVENT, the event another process sends
-  // with GenerateConsoleCtrlEvent. (The terminal's Ctrl-C would reach the shells around it too.)
+  // SIGINT to the program: on Linux the break, and under wine the CTRL_C_EVENT that another process
+  // sends with GenerateConsoleCtrlEvent. (The terminal's Ctrl-C would reach the shells around it.)
   void Interrupt() {
     const std::string pid = RunCommand("pgrep -f " + ShellQuote("^" + program_ + "$"));
     ASSERT_FALSE(pid.empty());
     RunCommand("kill -INT " + pid);
   }
 
+  // The screen once it holds `text`, lacks `absent` (unless empty) and has stopped changing; the
+  // last screen seen when that does not come in time.
+  Screen WaitForScreen(const std::string& text, const std::string& absent = "") {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
+    Screen previous = Capture();
+    for (;;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      Screen screen = Capture();
+      const bool wanted = screen.Holds(text) && (absent.empty() || !screen.Holds(absent));
+      if ((wanted && screen == previous) || std::chrono::steady_clock::now() > deadline) return screen;
+      previous = std::move(screen);
+    }
+  }
+
  private:
+  static std::vector<std::string> Environment(Target target, std::vector<std::string> environment) {
+    if (target == Target::Windows) {
+      for (const std::string& setting : WineSettings()) environment.push_back(setting);
+    }
+    return environment;
+  }
+
+  Screen Capture() {
+    Screen screen{.rows = CellsOfCapture(tmux_.Capture(true))};
+    std::istringstream cursor(tmux_.Tmux("display -p '#{cursor_flag} #{cursor_y} #{cursor_x}'"));
+    cursor >> screen.cursorShown >> screen.cursorRow >> screen.cursorCol;
+    return screen;
+  }
+
   std::string program_;
-  std::string log_;
-  std::string start_;
   TmuxSession tmux_;
 };
 
-const std::string StatusLine = "   " + ShownKeyHelp;
+// A pipe whose reader never reads, in a folder: a print to it blocks once it is full.
+class StalledDevice {
+ public:
+  explicit StalledDevice(const std::string& path) {
+    RunCommand("mkfifo " + ShellQuote(path));
+    // Opened for reading and writing, so that the open does not wait; the reader only sleeps.
+    holder_ = RunCommand("(exec 3<>" + ShellQuote(path) + "; exec sleep 600) >/dev/null 2>&1 & echo $!");
+  }
+  ~StalledDevice() { RunCommand("kill " + holder_); }
+  StalledDevice(const StalledDevice&) = delete;
+  StalledDevice& operator=(const StalledDevice&) = delete;
 
-TEST(WindowsViewerUnderWine, ShowsTheFirstPageAndTheStatusLineAndPagesDown) {
-  std::vector<std::string> lines = Filler(60);
-  lines[0] = "First line of the document";
-  for (int line = 25; line <= 48; ++line) lines[line - 1] = "PgDn shows line " + std::to_string(line);
-  WineRun viewer(WindowsDocument(lines));
-  ASSERT_TRUE(viewer.WaitForOutput(StatusLine)) << viewer.Output();
-  EXPECT_TRUE(viewer.WaitForOutput("\x1B[0;93;44mFirst line of the document"));  // yellow on blue
-  EXPECT_TRUE(viewer.WaitForOutput("\x1B[0;30;47m   ↑"));                         // black on light grey
-  EXPECT_EQ(viewer.Output().find("PgDn shows"), std::string::npos);
+ private:
+  std::string holder_;
+};
 
-  viewer.SendKeys({"PgDn"});
-  EXPECT_TRUE(viewer.WaitForOutput("PgDn shows line 26"));
-  EXPECT_TRUE(viewer.WaitForOutput("PgDn shows line 48"));
-  viewer.SendKeys({"M-x"});
-  EXPECT_EQ(viewer.WaitForExit(), 0);
+constexpr const char* StalledDeviceName = "stalled";
+
+// A step of a script: keys typed (tmux send-keys) or the break sent, then the screen that shows
+// once they are handled: it holds `shows` and lacks `hides`.
+struct Step {
+  std::vector<std::string> keys;
+  std::string shows;
+  std::string hides;
+  bool interrupt = false;
+};
+
+// Home and End as wine decodes them from a terminal: CSI H and CSI F.
+const std::vector<std::string> Home = {"-H", "1b", "5b", "48"};
+const std::vector<std::string> End = {"-H", "1b", "5b", "46"};
+constexpr int Running = -1;
+
+struct Script {
+  const char* name;
+  const Documents& document;
+  std::vector<Step> steps;
+  int exitCode = Running;  // at the end of the steps, or still running (then Alt-X ends it)
+  std::vector<std::string> environment = {};
+  bool stalledDevice = false;  // a pipe that never drains, as StalledDeviceName in the folder
+  std::string printed = "";    // a file the script prints to, the same from both
+};
+
+std::string NumberedText() {
+  std::string text = "First line of the document\nBox ╔═╗ and café\n";
+  for (int line = 3; line < 200; ++line) {
+    text += line == 120 ? "here is the Needle we want\n" : "Line " + std::to_string(line) + "\n";
+  }
+  return text + "The last line\n";
 }
 
-TEST(WindowsViewerUnderWine, FindsAndHighlightsTheText) {
-  std::vector<std::string> lines = Filler(200);
-  lines[119] = "here is the Needle we want";
-  WineRun viewer(WindowsDocument(lines));
-  ASSERT_TRUE(viewer.WaitForOutput(StatusLine));
-  viewer.SendKeys({"f"});
-  ASSERT_TRUE(viewer.WaitForOutput("FIND:"));
-  viewer.SendKeys({"-l", "needle"});
-  viewer.SendKeys({"Enter"});
-  // The match's line on row 13, the match in the reverse of yellow on blue.
-  EXPECT_TRUE(viewer.WaitForOutput("\x1B[13;1H\x1B[0;93;44mhere is the \x1B[0;94;43mNeedle\x1B[0;93;44m we want"))
-      << viewer.Output();
-  viewer.SendKeys({"M-x"});
-  EXPECT_EQ(viewer.WaitForExit(), 0);
+// Lines of more than a pipe takes, twice: a print to a stalled device blocks.
+std::string LongText() {
+  std::string text;
+  for (int line = 1; line <= 3000; ++line) text += "Line " + std::to_string(line) + " " + std::string(70, 'y') + "\n";
+  return text;
 }
 
-TEST(WindowsViewerUnderWine, PrintsToAFileByteForByte) {
-  WineRun viewer(WindowsDocument({"First line", "Box \xC9\xCD\xBB and caf\x82", "", "last line"}));
-  ASSERT_TRUE(viewer.WaitForOutput(StatusLine));
-  viewer.SendKeys({"p"});
-  ASSERT_TRUE(viewer.WaitForOutput("DEVICE:"));
-  viewer.SendKeys({"-l", "printed.txt"});
-  viewer.SendKeys({"Enter"});
-  viewer.SendKeys({"M-x"});
-  EXPECT_EQ(viewer.WaitForExit(), 0);
-  EXPECT_EQ(ReadWholeFile(RunFolder().File("printed.txt")),
-            "First line\r\nBox \xC9\xCD\xBB and caf\x82\r\n\r\nlast line\r\n\x0C");
+// A line with a control byte and an escape sequence in it, shown and printed as glyphs.
+Documents ControlsDocument() { return Pack("red? \x1B[31mno, a smiley \x01\nsecond line\n", "--encoding cp437"); }
+
+// What a script leaves: the screen after each step (the first page first), and the printed file.
+struct ScriptRun {
+  std::vector<Screen> screens;
+  std::string printed;
+};
+
+ScriptRun RunScript(Target target, const Script& script) {
+  const std::string folder = RunFolder().File(NewName(TargetName(target)));
+  std::filesystem::create_directory(folder);
+  std::optional<StalledDevice> device;
+  if (script.stalledDevice) device.emplace(folder + "/" + StalledDeviceName);
+  ViewerRun viewer(target, script.document.For(target), folder, script.environment);
+  ScriptRun run{.screens = {viewer.WaitForScreen("ESC to exit")}};
+  for (const Step& step : script.steps) {
+    if (step.interrupt) viewer.Interrupt();
+    if (!step.keys.empty()) viewer.SendKeys(step.keys);
+    if (script.exitCode != Running && &step == &script.steps.back()) {
+      EXPECT_EQ(viewer.WaitForExit(), script.exitCode) << TargetName(target);
+    }
+    run.screens.push_back(viewer.WaitForScreen(step.shows, step.hides));
+    EXPECT_TRUE(run.screens.back().Holds(step.shows) && (step.hides.empty() || !run.screens.back().Holds(step.hides)))
+        << TargetName(target) << " does not show " << step.shows << ::testing::PrintToString(run.screens.back());
+  }
+  if (script.exitCode == Running) {
+    viewer.SendKeys({"M-x"});
+    EXPECT_EQ(viewer.WaitForExit(), 0) << TargetName(target);
+  }
+  if (!script.printed.empty()) run.printed = ReadWholeFile(folder + "/" + script.printed);
+  return run;
 }
 
-TEST(WindowsViewerUnderWine, PrintingToTheConsoleShowsControlBytesAsGlyphs) {
-  WineRun viewer(WindowsDocument({"red? \x1B[31mno"}));
-  ASSERT_TRUE(viewer.WaitForOutput(StatusLine));
-  viewer.SendKeys({"p"});
-  ASSERT_TRUE(viewer.WaitForOutput("DEVICE:"));
-  viewer.SendKeys({"-l", "con"});
-  viewer.SendKeys({"Enter"});
-  EXPECT_TRUE(viewer.WaitForOutput("♀"));  // the form feed's glyph, at the end
-  viewer.SendKeys({"M-x"});
-  EXPECT_EQ(viewer.WaitForExit(), 0);
-  // The line on the page and the printed one, ESC as its glyph both times, never raw.
-  const std::string output = viewer.Output();
-  const std::size_t first = output.find("red? ←[31mno");
-  ASSERT_NE(first, std::string::npos) << output;
-  EXPECT_NE(output.find("red? ←[31mno", first + 1), std::string::npos) << output;
-  EXPECT_EQ(output.find("\x1B[31m"), std::string::npos) << output;
+TEST(WindowsViewerUnderWine, ShowsTheSameScreensAsTheLinuxViewerAfterTheSameKeys) {
+  const Documents numbered = Pack(NumberedText());
+  const Documents longer = Pack(LongText());
+  const Documents controls = ControlsDocument();
+  const Script scripts[] = {
+      {"the first page", numbered, {}},
+      {"the first page without colours", numbered, {}, Running, {"NO_COLOR=1"}},
+      {"PgDn", numbered, {{{"PgDn"}, "Line 25"}}},
+      {"Down and Up, a scroll each way", numbered, {{{"Down"}, "Line 25"}, {{"Up"}, "First line"}}},
+      {"End and Home", numbered, {{End, "The last line"}, {Home, "First line"}}},
+      {"a search, its match at mid-screen and highlighted",
+       numbered,
+       {{{"f"}, "FIND:"}, {{"-l", "needle"}, "FIND: needle"}, {{"Enter"}, "here is the Needle", "FIND:"}}},
+      {"print to a file",
+       numbered,
+       {{{"p"}, "DEVICE: PRN"}, {{"-l", "printed.txt"}, "DEVICE: printed.txt"}, {{"Enter"}, "ESC to exit"}},
+       Running,
+       {},
+       false,
+       "printed.txt"},
+      // The empty name while the standard output is the terminal: the text goes on the user's own
+      // screen, where it stands after the exit.
+      {"print to the console, then Esc",
+       controls,
+       {{{"p"}, "DEVICE: PRN"}, {{"C-y"}, "DEVICE:", "PRN"}, {{"Enter"}, "ESC to exit"}, {{"Escape"}, "second line"}},
+       0},
+      {"a print to a device that never drains ends at Esc, the keys typed meanwhile kept",
+       longer,
+       {{{"p"}, "DEVICE: PRN"},
+        {{"-l", StalledDeviceName}, "DEVICE: stalled"},
+        {{"Enter"}, "DEVICE: stalled"},
+        {{"PgDn"}, "DEVICE: stalled"},
+        {{"Escape"}, "Line 25 "}},
+       Running,
+       {},
+       true},
+      {"a print to a device that never drains ends at the break, which ends the run with 255",
+       longer,
+       {{{"p"}, "DEVICE: PRN"},
+        {{"-l", StalledDeviceName}, "DEVICE: stalled"},
+        {{"Enter"}, "DEVICE: stalled"},
+        {{}, "ESC to exit", "", true},
+        {{"M-x"}, "^C"}},
+       255,
+       {},
+       true},
+      {"Esc", numbered, {{{"Escape"}, "Working ..."}}, 0},
+      {"Alt-X", numbered, {{{"M-x"}, "Working ..."}}, 0},
+      {"the break, then Alt-X", numbered, {{{}, "ESC to exit", "", true}, {{"M-x"}, "^C"}}, 255},
+  };
+  for (const Script& script : scripts) {
+    SCOPED_TRACE(script.name);
+    const ScriptRun onLinux = RunScript(Target::Linux, script);
+    const ScriptRun onWindows = RunScript(Target::Windows, script);
+    ASSERT_EQ(onLinux.screens.size(), onWindows.screens.size());
+    for (std::size_t step = 0; step < onLinux.screens.size(); ++step) {
+      EXPECT_EQ(onWindows.screens[step], onLinux.screens[step]) << script.name << ", after step " << step;
+    }
+    EXPECT_EQ(onWindows.printed, onLinux.printed);
+    if (!script.printed.empty()) {
+      EXPECT_TRUE(onLinux.printed.starts_with("First line of the document\r\nBox \xC9\xCD\xBB and caf\x82\r\n"));
+      EXPECT_TRUE(onLinux.printed.ends_with("The last line\r\n\x0C"));
+    }
+  }
 }
 
-TEST(WindowsViewerUnderWine, ABreakIsRecordedAndEndsTheRunWithCaretC) {
-  WineRun viewer(WindowsDocument({"one line"}));
-  ASSERT_TRUE(viewer.WaitForOutput(StatusLine));
-  viewer.Interrupt();
-  viewer.SendKeys({"M-x"});
-  EXPECT_EQ(viewer.WaitForExit(), 255);
-  EXPECT_TRUE(viewer.WaitForOutput("^C"));
-}
-
-TEST(WindowsViewerUnderWine, AViewerWithoutADocumentIsTheReadError100) {
-  WineRun viewer(SELFDOC_WINDOWS_STUB);
-  EXPECT_EQ(viewer.WaitForExit(), 100);
-  EXPECT_TRUE(viewer.WaitForOutput("Working ..."));
-  EXPECT_TRUE(viewer.WaitForOutput("Runtime error 100 at "));
-}
-
-TEST(WindowsViewerUnderWine, TooManyLinesIsTheMemoryMessageAndExitCode2) {
-  const std::string path = NewFile("doc") + ".exe";
-  std::string document = EncodeDocument({"a"}, 0x1E, 0x70);
-  document[2] = '\xFF';  // LineCount 65,535
-  document[3] = '\xFF';
+// A document for Windows behind the Windows viewer's image, the lines as they stand.
+std::string WindowsDocument(const std::string& document) {
+  const std::string path = RunFolder().File(NewName("doc") + ".exe");
   std::ofstream(path, std::ios::binary) << ReadWholeFile(SELFDOC_WINDOWS_STUB) << document;
-  WineRun viewer(path);
-  EXPECT_EQ(viewer.WaitForExit(), 2);
-  EXPECT_TRUE(viewer.WaitForOutput("Working ..."));
-  EXPECT_TRUE(viewer.WaitForOutput("ERROR!  Insufficient memory to initialize data!")) << viewer.Output();
+  return path;
 }
 
-TEST(WindowsViewerUnderWine, WithoutAConsoleTheViewerSaysSoAndEndsWithCode3) {
+// CON, the console by its device name, whatever the screen buffer shown when it is opened: the
+// text goes on the user's own screen, as glyphs, and stands there after the exit.
+TEST(WindowsViewerUnderWine, PrintingToConWritesGlyphsOnTheUsersScreen) {
+  const std::string folder = RunFolder().File(NewName("con"));
+  std::filesystem::create_directory(folder);
+  ViewerRun viewer(Target::Windows, ControlsDocument().forWindows, folder, {});
+  viewer.WaitForScreen("ESC to exit");
+  viewer.SendKeys({"p"});
+  viewer.WaitForScreen("DEVICE: PRN");
+  viewer.SendKeys({"-l", "con"});
+  viewer.WaitForScreen("DEVICE: con");
+  viewer.SendKeys({"Enter"});
+  viewer.WaitForScreen("ESC to exit");
+  viewer.SendKeys({"Escape"});
+  EXPECT_EQ(viewer.WaitForExit(), 0);
+  const Screen screen = viewer.WaitForScreen("♀");
+  EXPECT_TRUE(screen.Holds("red? ←[31mno, a smiley ☺")) << ::testing::PrintToString(screen);
+  EXPECT_TRUE(screen.Holds("second line")) << ::testing::PrintToString(screen);
+  EXPECT_FALSE(std::filesystem::exists(folder + "/con"));
+}
+
+TEST(WindowsViewerUnderWine, LoadFailuresLeaveTheirMessageAndExitCode) {
+  struct Case {
+    const char* name;
+    std::string program;
+    std::string message;
+    int exitCode;
+  };
+  std::string tooManyLines = EncodeDocument({"a"}, 0x1E, 0x70);
+  tooManyLines[2] = '\xFF';  // LineCount 65,535
+  tooManyLines[3] = '\xFF';
+  const Case cases[] = {
+      {"a viewer without a document", SELFDOC_WINDOWS_STUB, "Runtime error 100 at ", 100},
+      {"too many lines", WindowsDocument(tooManyLines), "ERROR!  Insufficient memory to initialize data!", 2},
+  };
+  for (const Case& c : cases) {
+    ViewerRun viewer(Target::Windows, c.program, RunFolder().Path(), {});
+    EXPECT_EQ(viewer.WaitForExit(), c.exitCode) << c.name;
+    const Screen screen = viewer.WaitForScreen(c.message);
+    EXPECT_TRUE(screen.Holds("Working ...")) << c.name << ::testing::PrintToString(screen);
+    EXPECT_TRUE(screen.Holds(c.message)) << c.name << ::testing::PrintToString(screen);
+  }
+}
+
+TEST(WindowsViewerUnderWine, WithoutAConsoleTheDocumentsTextGoesToTheStandardOutput) {
   // Without a terminal wine gives the program no console to open.
-  const std::string program = WindowsDocument({"one line"});
-  const std::string messages = NewFile("messages");
-  EXPECT_EQ(RunCommand(WineCommand("wine " + ShellQuote(program)) + " </dev/null >" + ShellQuote(messages) +
-                       " 2>&1; echo $?"),
-            "3\n");
-  EXPECT_EQ(ReadWholeFile(messages), "selfdoc-view: there is no console to show the document on\r\n");
+  const Documents documents = Pack("First line\nBox ╔═╗ and café\n");
+  const std::string program = ShellQuote(documents.forWindows);
+  const std::string text = RunFolder().File(NewName("text"));
+  const std::string messages = RunFolder().File(NewName("messages"));
+  EXPECT_EQ(RunCommand(WineCommand("wine " + program) + " </dev/null >" + ShellQuote(text) + " 2>" +
+                       ShellQuote(messages) + "; echo $?"),
+            "0\n");
+  EXPECT_EQ(ReadWholeFile(text), "First line\nBox ╔═╗ and café\n");
+  EXPECT_EQ(ReadWholeFile(messages), "");
+  // A reader that stops reading ends it quietly.
+  const Documents longer = Pack(LongText());
+  const std::string exitCode = RunFolder().File(NewName("exit"));
+  EXPECT_EQ(RunCommand("{ " + WineCommand("wine " + ShellQuote(longer.forWindows)) + " </dev/null 2>&1; echo $? >" +
+                       ShellQuote(exitCode) + "; } | head -1"),
+            "Line 1 " + std::string(70, 'y') + "\n");
+  EXPECT_EQ(ReadWholeFile(exitCode), "0\n");
+}
+
+// The document's data is seen in place, with a NUL behind it, wherever the data ends: with the
+// file, within a page or at a page's end (where it is read instead), or before other bytes.
+TEST(WindowsViewerUnderWine, TheDocumentIsWholeWhereverItsDataEnds) {
+  constexpr uintmax_t PageSize = 4096;
+  const std::string firstLine = "First line";
+  const Documents plain = Pack(firstLine + "\nlast\n");
+  const uintmax_t size = std::filesystem::file_size(plain.forWindows);
+  const std::string emptyLines(static_cast<std::size_t>(PageSize - size % PageSize), '\n');
+  const Documents pageEnd = Pack(firstLine + "\nlast\n" + emptyLines);
+  ASSERT_EQ(std::filesystem::file_size(pageEnd.forWindows) % PageSize, 0u);
+  // Its last line without a NUL of its own, and bytes behind the data: the line ends with the data.
+  const Documents followed = Pack(firstLine + "\nlast\n");
+  {
+    const std::string data = firstLine + '\0' + "last" + '\0';
+    std::fstream file(followed.forWindows, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(static_cast<std::streamoff>(std::filesystem::file_size(followed.forWindows) - data.size() - 4));
+    const char shorter[4] = {static_cast<char>(data.size() - 1), 0, 0, 0};  // DataSize without that NUL
+    file.write(shorter, sizeof shorter);
+    file.seekp(-1, std::ios::end);
+    file << "more bytes";  // over the line's NUL
+  }
+  struct Case {
+    const char* name;
+    std::string program;
+    std::string text;
+  };
+  for (const Case& c : {Case{"ends with the file", plain.forWindows, "First line\nlast\n"},
+                        Case{"ends with the file at a page's end", pageEnd.forWindows, "First line\nlast\n" + emptyLines},
+                        Case{"bytes after the data", followed.forWindows, "First line\nlast\n"}}) {
+    const std::string text = RunFolder().File(NewName("text"));
+    EXPECT_EQ(RunCommand(WineCommand("wine " + ShellQuote(c.program)) + " </dev/null >" + ShellQuote(text) +
+                         " 2>/dev/null; echo $?"),
+              "0\n")
+        << c.name;
+    EXPECT_EQ(ReadWholeFile(text), c.text) << c.name;
+  }
 }
 
 TEST(WindowsViewerUnderWine, PackInfoAndExtractReadTheWindowsDocument) {
@@ -244,9 +457,9 @@ TEST(WindowsViewerUnderWine, PackInfoAndExtractReadTheWindowsDocument) {
   EXPECT_NE(info.find("image end:    " + std::to_string(stub.size()) + " "), std::string::npos) << info;
   EXPECT_EQ(RunCommand(ShellQuote(SELFDOC_PACK_BIN) + " extract " + ShellQuote(document)), ReadWholeFile(text));
 
-  WineRun viewer(document);
-  EXPECT_TRUE(viewer.WaitForOutput("Box ╔═╗ and café"));
-  viewer.SendKeys({"M-x"});
+  ViewerRun viewer(Target::Windows, document, RunFolder().Path(), {});
+  EXPECT_TRUE(viewer.WaitForScreen("Box ╔═╗ and café").Holds("Box ╔═╗ and café"));
+  viewer.SendKeys({"Escape"});
   EXPECT_EQ(viewer.WaitForExit(), 0);
 }
 
