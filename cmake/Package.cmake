@@ -75,8 +75,10 @@ if(SELFDOC_TESTS AND NOT SELFDOC_FUZZ)
     if(NOT SELFDOC_LINTIAN)
       message(STATUS "No lintian (Debian package lintian): the package is not checked by it")
     elseif(NOT SELFDOC_SANITIZE)
+      # lintian leaves its caches in TMPDIR: a folder of the test's own, removed after.
       add_test(NAME deb.lintian
-               COMMAND ${SELFDOC_LINTIAN} --pedantic --display-info
+               COMMAND sh -c "dir=$(mktemp -d) && TMPDIR=$dir \"$0\" \"$@\"; status=$?; rm -rf \"$dir\"; exit $status"
+                       ${SELFDOC_LINTIAN} --pedantic --display-info
                        --fail-on error,warning,info,pedantic ${SELFDOC_DEB_FILE})
       set_tests_properties(deb.lintian PROPERTIES FIXTURES_REQUIRED selfdoc_deb TIMEOUT 300)
     endif()
