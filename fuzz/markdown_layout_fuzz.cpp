@@ -4,9 +4,10 @@
 //
 // Input: the page's width (one byte: 1 to 128 columns), then the Markdown text.
 //
-// The oracle parses the text too, for the lines that code blocks and tables take in it: the
-// conversion stores every character of those lines as 'c' and every other character as 'x', so
-// that the page tells which of its lines carry code or table text.
+// The oracle parses the text too (as the layout takes it: without its front matter), for the
+// lines that code blocks and tables take in it: the conversion stores every character of those
+// lines as 'c' and every other character as 'x', so that the page tells which of its lines carry
+// code or table text.
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm-extension_api.h>
 #include <cmark-gfm.h>
@@ -79,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   const int width = 1 + data[0] % MostColumns;
   const std::string_view markdown(reinterpret_cast<const char*>(data + 1), size - 1);
-  const std::vector<std::pair<int, int>> spans = CodeAndTableLines(markdown);
+  const std::vector<std::pair<int, int>> spans = CodeAndTableLines(WithoutFrontMatter(markdown));
   const GlyphConversion toGlyphs = [&spans](std::string_view utf8, SourcePosition where) {
     const bool inSpan = std::any_of(spans.begin(), spans.end(), [&where](const std::pair<int, int>& span) {
       return where.line >= span.first && where.line <= span.second;

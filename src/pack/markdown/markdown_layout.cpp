@@ -60,25 +60,6 @@ std::string_view TrimmedLine(std::string_view line) {
   return end == std::string_view::npos ? std::string_view() : line.substr(0, end + 1);
 }
 
-// The text with a YAML front matter block at its top ("---" up to a line "---" or "...")
-// emptied, its line ends kept so that lines are still counted from the top of the file.
-std::string WithoutFrontMatter(std::string_view markdown) {
-  std::size_t lineEnd = markdown.find('\n');
-  if (lineEnd == std::string_view::npos || TrimmedLine(markdown.substr(0, lineEnd)) != FrontMatterFence) {
-    return std::string(markdown);
-  }
-  while (lineEnd != std::string_view::npos) {
-    const std::size_t start = lineEnd + 1;
-    lineEnd = markdown.find('\n', start);
-    const std::string_view line = TrimmedLine(markdown.substr(start, lineEnd - start));
-    if (std::find(FrontMatterEnds.begin(), FrontMatterEnds.end(), line) != FrontMatterEnds.end()) {
-      const std::size_t end = lineEnd == std::string_view::npos ? markdown.size() : lineEnd;
-      const auto lineEnds = static_cast<std::size_t>(std::count(markdown.begin(), markdown.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
-      return std::string(lineEnds, '\n') + std::string(markdown.substr(end));
-    }
-  }
-  return std::string(markdown);
-}
 
 // Turns the parser's positions (lines, and columns in bytes) into columns in characters.
 class SourceColumns {
@@ -418,6 +399,24 @@ class PageLayout {
 };
 
 }  // namespace
+
+std::string WithoutFrontMatter(std::string_view markdown) {
+  std::size_t lineEnd = markdown.find('\n');
+  if (lineEnd == std::string_view::npos || TrimmedLine(markdown.substr(0, lineEnd)) != FrontMatterFence) {
+    return std::string(markdown);
+  }
+  while (lineEnd != std::string_view::npos) {
+    const std::size_t start = lineEnd + 1;
+    lineEnd = markdown.find('\n', start);
+    const std::string_view line = TrimmedLine(markdown.substr(start, lineEnd - start));
+    if (std::find(FrontMatterEnds.begin(), FrontMatterEnds.end(), line) != FrontMatterEnds.end()) {
+      const std::size_t end = lineEnd == std::string_view::npos ? markdown.size() : lineEnd;
+      const auto lineEnds = static_cast<std::size_t>(std::count(markdown.begin(), markdown.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+      return std::string(lineEnds, '\n') + std::string(markdown.substr(end));
+    }
+  }
+  return std::string(markdown);
+}
 
 void LayOutMarkdown(std::string_view markdown, const MarkdownOptions& options, const GlyphConversion& toGlyphs,
                     const PageSink& out) {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "pack/markdown/glyph_conversion.hpp"
@@ -30,6 +31,10 @@ struct MarkdownOptions {
 // the top of the tree: a whole list, a whole table) begins in the input; the link notes at the
 // end come with the text's last line.
 using PageSink = std::function<void(std::string_view line, SourcePosition block)>;
+
+// The text with a YAML front matter block at its top ("---" up to a line "---" or "...")
+// emptied, its line ends kept so that lines are still counted from the top of the file.
+std::string WithoutFrontMatter(std::string_view markdown);
 
 // Lays out the page of `markdown` (UTF-8, taken whole) into `out`, a block at a time; a YAML
 // front matter block at its top is skipped.
