@@ -17,7 +17,7 @@
 #include "bench_documents.hpp"
 #include "document/load_document.hpp"
 #include "frame_backend.hpp"
-#include "text/fold.hpp"
+#include "base/fold.hpp"
 #include "viewer/navigation.hpp"
 #include "viewer/render.hpp"
 #include "viewer/search.hpp"

@@ -1,9 +1,9 @@
 # The viewer for Windows, in a configure of this tree for Windows (cmake/CrossStubs.cmake, with
 # cmake/toolchains/mingw-w64-x86_64.cmake): one console program, static (no C++ run-time, libgcc
 # or winpthread DLL: only DLLs every Windows has), stripped, its debug information beside it.
-selfdoc_library(windows USES terminal screen text)
+selfdoc_library(windows USES terminal screen base)
 target_link_libraries(selfdoc_windows PUBLIC winspool)
-selfdoc_library(app USES viewer document text windows)
+selfdoc_library(app USES viewer document base windows)
 
 selfdoc_program(selfdoc-view src/app/windows_main.cpp app)
 # No C++ library (what the C++ headers need at link time is src/app/cxx_runtime.cpp): the C

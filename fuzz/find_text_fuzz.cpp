@@ -15,8 +15,8 @@
 #include <string_view>
 
 #include "headless_ports.hpp"
-#include "text/find_text.hpp"
-#include "text/fold.hpp"
+#include "base/find_text.hpp"
+#include "base/fold.hpp"
 #include "viewer/search.hpp"
 #include "viewer/session.hpp"
 #include "viewer_harness.hpp"

@@ -12,7 +12,7 @@
 #include "pack/pack_error.hpp"
 #include "pack/text_pipeline.hpp"
 #include "posix/write_all.hpp"
-#include "text/limits.hpp"
+#include "base/limits.hpp"
 
 namespace {
 

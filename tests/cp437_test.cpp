@@ -1,4 +1,4 @@
-#include "text/cp437.hpp"
+#include "base/cp437.hpp"
 
 #include <gtest/gtest.h>
 

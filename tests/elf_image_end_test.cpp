@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "text/doc_format.hpp"
+#include "base/doc_format.hpp"
 
 namespace selfdoc {
 namespace {

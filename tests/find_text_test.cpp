@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "headless_ports.hpp"
-#include "text/find_text.hpp"
-#include "text/fold.hpp"
+#include "base/find_text.hpp"
+#include "base/fold.hpp"
 #include "viewer/search.hpp"
 #include "viewer/session.hpp"
 #include "viewer_harness.hpp"

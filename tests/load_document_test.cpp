@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "viewer/session.hpp"
-#include "text/doc_format.hpp"
-#include "text/runtime_error.hpp"
+#include "base/doc_format.hpp"
+#include "base/runtime_error.hpp"
 #include "document/load_document.hpp"
 #include "posix/byte_file.hpp"
 #include "posix/large_block.hpp"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "pack/glyphs.hpp"
-#include "text/cp437.hpp"
+#include "base/cp437.hpp"
 
 namespace selfdoc {
 namespace {

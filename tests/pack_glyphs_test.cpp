@@ -6,7 +6,7 @@
 
 #include "pack/glyphs.hpp"
 #include "pack_sinks.hpp"
-#include "text/cp437.hpp"
+#include "base/cp437.hpp"
 
 namespace selfdoc {
 namespace {

@@ -11,18 +11,23 @@
 #include "pack/files.hpp"
 #include "pack/messages.hpp"
 #include "pack/pack_error.hpp"
-#include "pack/packed_file.hpp"
+#include "pack/image_end.hpp"
+#include "pack/inspect.hpp"
+#include "base/document_text.hpp"
 #include "pack/targets.hpp"
 #include "pack/text_pipeline.hpp"
 #include "program_file.hpp"
 #include "scratch_dir.hpp"
-#include "text/cp437.hpp"
+#include "base/cp437.hpp"
 
 namespace selfdoc {
 namespace {
 
 using namespace std::string_literals;
+using testing::DocLines;
+using testing::EncodeDocument;
 using testing::ReadWholeFile;
+using testing::WriteWholeFile;
 
 // A file whose DOS executable header puts its image end at (PageCount - 1) * 512 + BytesInLastPage;
 // the image is filled with a pattern so that a copy can be told from zeros.
@@ -72,7 +77,7 @@ class PackTest : public ::testing::Test {
   }
 
   std::string Write(const std::string& name, const std::string& bytes) const {
-    ReplaceFile(PathOf(name), bytes, 0644);
+    WriteWholeFile(PathOf(name), bytes);
     return PathOf(name);
   }
 
@@ -482,7 +487,7 @@ TEST_F(PackTest, InfoChecksDataOfManyPiecesAsIfWhole) {
 
 // Each byte as its glyph and each NUL as LF, at every place among printable ASCII (which is taken
 // eight bytes at a time).
-TEST(DataAsUtf8, EveryByteAsItsGlyphAtEveryPlace) {
+TEST(DocumentText, EveryByteAsItsGlyphAtEveryPlace) {
   const auto byByte = [](std::string_view bytes) {
     std::string text;
     for (const char byte : bytes) text += byte == '\0' ? "\n" : GlyphUtf8(static_cast<uint8_t>(byte));
@@ -492,7 +497,7 @@ TEST(DataAsUtf8, EveryByteAsItsGlyphAtEveryPlace) {
     for (std::size_t place = 0; place < 17; ++place) {
       std::string piece = "The quick brown fox~";
       piece[place] = static_cast<char>(byte);
-      ASSERT_EQ(DataAsUtf8(piece), byByte(piece)) << "byte " << byte << " at " << place;
+      ASSERT_EQ(DocumentText(piece, true), byByte(piece)) << "byte " << byte << " at " << place;
     }
   }
 }

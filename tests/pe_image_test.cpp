@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "text/doc_format.hpp"
+#include "base/doc_format.hpp"
 #include "pack/pack_error.hpp"
-#include "pack/packed_file.hpp"
-#include "text/pe_image.hpp"
+#include "pack/image_end.hpp"
+#include "pack/inspect.hpp"
+#include "base/pe_image.hpp"
+#include "program_file.hpp"
 #include "viewer_harness.hpp"
 
 namespace selfdoc::testing {

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "pack/packed_file.hpp"
+#include "base/document_text.hpp"
 #include "program_file.hpp"
-#include "text/cp437.hpp"
+#include "base/cp437.hpp"
 #include "viewer/print.hpp"
 #include "viewer_harness.hpp"
 
@@ -67,7 +67,7 @@ TEST(DocumentText, IsWhatExtractGivesOrItsAsciiStandIns) {
     WriteDocumentText(document, true, utf8);
     WriteDocumentText(document, false, ascii);
     // extract writes the text of a document's lines, none for a document without lines.
-    EXPECT_EQ(utf8.kept, c.lineCount == 0 ? "" : DataAsUtf8(c.data));
+    EXPECT_EQ(utf8.kept, c.lineCount == 0 ? "" : DocumentText(c.data, true));
     std::string standIns;
     for (const char byte : c.data) standIns += byte == '\0' ? '\n' : AsciiStandIn(static_cast<uint8_t>(byte));
     EXPECT_EQ(ascii.kept, c.lineCount == 0 ? "" : standIns);

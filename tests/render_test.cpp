@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "headless_ports.hpp"
-#include "text/attributes.hpp"
-#include "text/strings.hpp"
+#include "base/attributes.hpp"
+#include "base/strings.hpp"
 #include "viewer/render.hpp"
 #include "viewer/session.hpp"
 #include "viewer_harness.hpp"

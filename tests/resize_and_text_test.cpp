@@ -2,7 +2,7 @@
 // reading and at a prompt, and the rules that keep text from acting as keys.
 #include <gtest/gtest.h>
 
-#include "text/fold.hpp"
+#include "base/fold.hpp"
 #include "viewer/render.hpp"
 #include "viewer_harness.hpp"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "viewer/session.hpp"
-#include "text/fold.hpp"
+#include "base/fold.hpp"
 #include "viewer_harness.hpp"
 
 namespace selfdoc::testing {

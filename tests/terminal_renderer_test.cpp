@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "text/cp437.hpp"
+#include "base/cp437.hpp"
 #include "screen/screen.hpp"
 #include "terminal/renderer.hpp"
 

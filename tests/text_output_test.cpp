@@ -18,7 +18,7 @@
 
 #include "headless_ports.hpp"
 #include "scratch_dir.hpp"
-#include "text/runtime_error.hpp"
+#include "base/runtime_error.hpp"
 
 namespace selfdoc {
 namespace {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/shell.hpp"
+#include "viewer/run.hpp"
 #include "viewer/ports.hpp"
 #include "viewer/session.hpp"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/shell.hpp"
-#include "text/cp437.hpp"
+#include "viewer/run.hpp"
+#include "base/cp437.hpp"
 #include "viewer/ports.hpp"
 #include "viewer/session.hpp"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "text/find_text.hpp"
-#include "text/limits.hpp"
+#include "base/find_text.hpp"
+#include "base/limits.hpp"
 
 namespace selfdoc {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "text/byte_io.hpp"
-#include "text/doc_format.hpp"
+#include "base/byte_io.hpp"
+#include "base/doc_format.hpp"
 
 namespace selfdoc {
 

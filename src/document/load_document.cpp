@@ -4,9 +4,9 @@
 #include <array>
 #include <utility>
 
-#include "text/doc_format.hpp"
-#include "text/limits.hpp"
-#include "text/runtime_error.hpp"
+#include "base/doc_format.hpp"
+#include "base/limits.hpp"
+#include "base/runtime_error.hpp"
 
 namespace selfdoc {
 namespace {

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "document/document.hpp"
-#include "text/byte_io.hpp"
+#include "base/byte_io.hpp"
 
 namespace selfdoc {
 

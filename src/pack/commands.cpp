@@ -6,7 +6,9 @@
 #include "pack/document_writer.hpp"
 #include "pack/files.hpp"
 #include "pack/pack_error.hpp"
-#include "pack/packed_file.hpp"
+#include "pack/image_end.hpp"
+#include "pack/inspect.hpp"
+#include "base/document_text.hpp"
 
 namespace selfdoc {
 namespace {
@@ -69,7 +71,7 @@ void Extract(const std::string& file, const std::string& output) {
     return *text;
   };
   const PackedDocument document =
-      InspectPackedFile(input, [&](std::string_view piece) { opened().Write(DataAsUtf8(piece)); });
+      InspectPackedFile(input, [&](std::string_view piece) { opened().Write(DocumentText(piece, true)); });
   if (!document.mismatch.empty()) {
     throw PackError(input.Name() + ": the document does not match its header: " + document.mismatch);
   }

@@ -8,7 +8,7 @@
 
 #include "pack/messages.hpp"
 #include "pack/pack_error.hpp"
-#include "text/utf8.hpp"
+#include "base/utf8.hpp"
 
 namespace selfdoc {
 namespace {

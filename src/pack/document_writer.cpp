@@ -1,6 +1,6 @@
 #include "pack/document_writer.hpp"
 
-#include "text/doc_format.hpp"
+#include "base/doc_format.hpp"
 
 namespace selfdoc {
 namespace {

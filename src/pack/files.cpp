@@ -372,12 +372,6 @@ void OutputFile::CloseWritten() {
   if (::close(fd) != 0) Fail(writtenName_, errno);
 }
 
-void ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode) {
-  OutputFile file(path, mode);
-  file.Write(bytes);
-  file.Commit();
-}
-
 void WriteStandardOutput(std::string_view bytes) {
   if (!WriteAll(STDOUT_FILENO, bytes.data(), bytes.size())) Fail("standard output", errno);
 }

@@ -95,9 +95,6 @@ class OutputFile : public DocumentOutput {
   std::unique_ptr<RemovedOnStop> cleanup_;
 };
 
-// Makes `path` hold `bytes`, with `mode` less the umask, as OutputFile does.
-void ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode);
-
 void WriteStandardOutput(std::string_view bytes);
 
 // True when both names lead to one existing file (the same device and inode).

@@ -9,9 +9,9 @@
 
 #include "pack/lines.hpp"
 #include "pack/messages.hpp"
-#include "text/strings.hpp"
-#include "text/cp437.hpp"
-#include "text/utf8.hpp"
+#include "base/strings.hpp"
+#include "base/cp437.hpp"
+#include "base/utf8.hpp"
 
 namespace selfdoc {
 namespace {

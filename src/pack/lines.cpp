@@ -1,8 +1,8 @@
 #include "pack/lines.hpp"
 
 #include "pack/messages.hpp"
-#include "text/limits.hpp"
-#include "text/strings.hpp"
+#include "base/limits.hpp"
+#include "base/strings.hpp"
 
 namespace selfdoc {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "text/doc_format.hpp"
-#include "text/limits.hpp"
+#include "base/doc_format.hpp"
+#include "base/limits.hpp"
 #include "pack/attributes.hpp"
 #include "pack/commands.hpp"
 #include "pack/files.hpp"

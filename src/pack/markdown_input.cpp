@@ -1,7 +1,7 @@
 #include "pack/markdown_input.hpp"
 
 #include "pack/pack_error.hpp"
-#include "text/cp437.hpp"
+#include "base/cp437.hpp"
 
 namespace selfdoc {
 namespace {

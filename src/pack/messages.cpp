@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "pack/pack_error.hpp"
-#include "text/strings.hpp"
-#include "text/utf8.hpp"
+#include "base/strings.hpp"
+#include "base/utf8.hpp"
 
 namespace selfdoc {
 namespace {

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "pack/pack_error.hpp"
-#include "text/doc_format.hpp"
+#include "base/doc_format.hpp"
 
 namespace selfdoc {
 namespace {

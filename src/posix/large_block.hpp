@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "text/byte_io.hpp"
+#include "base/byte_io.hpp"
 
 namespace selfdoc {
 

@@ -10,7 +10,7 @@
 
 #include "posix/terminal.hpp"
 #include "posix/write_all.hpp"
-#include "text/runtime_error.hpp"
+#include "base/runtime_error.hpp"
 
 extern "C" char __executable_start;  // the program's load base (GNU linkers)
 

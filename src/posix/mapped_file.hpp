@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "text/byte_io.hpp"
+#include "base/byte_io.hpp"
 
 namespace selfdoc {
 

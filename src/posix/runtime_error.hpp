@@ -1,7 +1,7 @@
 // The run-time error of a checked operation that failed, located at its call.
 #pragma once
 
-#include "text/runtime_error.hpp"
+#include "base/runtime_error.hpp"
 
 namespace selfdoc {
 

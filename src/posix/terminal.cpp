@@ -21,8 +21,8 @@
 #include "posix/locale.hpp"
 #include "posix/write_all.hpp"
 #include "terminal/terminal_caps.hpp"
-#include "text/cp437.hpp"
-#include "text/limits.hpp"
+#include "base/cp437.hpp"
+#include "base/limits.hpp"
 
 namespace selfdoc {
 namespace {

@@ -11,7 +11,7 @@
 #include "terminal/key_input.hpp"
 #include "terminal/renderer.hpp"
 #include "screen/screen.hpp"
-#include "text/keys.hpp"
+#include "base/keys.hpp"
 
 namespace selfdoc {
 

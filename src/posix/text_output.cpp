@@ -19,9 +19,9 @@
 
 #include "posix/runtime_error.hpp"
 #include "posix/write_all.hpp"
-#include "text/cp437.hpp"
-#include "text/device_name.hpp"
-#include "text/print_sink.hpp"
+#include "base/cp437.hpp"
+#include "base/device_name.hpp"
+#include "base/print_sink.hpp"
 
 extern char** environ;
 

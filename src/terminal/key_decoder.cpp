@@ -19,8 +19,8 @@
 #include <optional>
 #include <string_view>
 
-#include "text/cp437.hpp"
-#include "text/utf8.hpp"
+#include "base/cp437.hpp"
+#include "base/utf8.hpp"
 
 namespace selfdoc {
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "text/keys.hpp"
+#include "base/keys.hpp"
 
 namespace selfdoc {
 

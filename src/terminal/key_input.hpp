@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "text/keys.hpp"
+#include "base/keys.hpp"
 
 namespace selfdoc {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "text/limits.hpp"
-#include "viewer/console.hpp"
+#include "base/limits.hpp"
+#include "viewer/run_io.hpp"
 #include "viewer/session.hpp"
 
 namespace selfdoc {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "text/keys.hpp"
+#include "base/keys.hpp"
 
 namespace selfdoc {
 

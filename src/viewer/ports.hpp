@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "screen/screen.hpp"
-#include "text/byte_io.hpp"
-#include "text/keys.hpp"
-#include "text/owned.hpp"
+#include "base/byte_io.hpp"
+#include "base/keys.hpp"
+#include "base/owned.hpp"
 
 namespace selfdoc {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "text/cp437.hpp"
+#include "base/document_text.hpp"
 #include "viewer/prompt.hpp"
 #include "viewer/render.hpp"
 
@@ -28,14 +28,10 @@ void WriteLineText(ByteSink& output, const uint8_t* line) {
 }
 
 void WriteDocumentText(Document& document, bool utf8, ByteSink& output) {
-  std::string text;
   for (int line = 1; line <= document.LineCount; ++line) {
-    text.clear();
-    for (const uint8_t* character = document.Line(line); *character != 0; ++character) {
-      AppendGlyph(text, *character, utf8);
-    }
-    text += '\n';
-    output.Write({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    const auto* text = reinterpret_cast<const char*>(document.Line(line));
+    const std::string shown = DocumentText({text, std::strlen(text) + 1}, utf8);  // the NUL as LF
+    output.Write({reinterpret_cast<const uint8_t*>(shown.data()), shown.size()});
   }
 }
 

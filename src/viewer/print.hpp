@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "text/byte_io.hpp"
+#include "base/byte_io.hpp"
 #include "viewer/session.hpp"
 
 namespace selfdoc {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "text/strings.hpp"
+#include "base/strings.hpp"
 
 namespace selfdoc {
 

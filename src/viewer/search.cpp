@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "text/find_text.hpp"
-#include "text/fold.hpp"
-#include "text/limits.hpp"
+#include "base/find_text.hpp"
+#include "base/fold.hpp"
+#include "base/limits.hpp"
 #include "viewer/prompt.hpp"
 #include "viewer/render.hpp"
 

@@ -7,7 +7,7 @@
 
 #include "document/document.hpp"
 #include "screen/screen.hpp"
-#include "text/keys.hpp"
+#include "base/keys.hpp"
 #include "viewer/line_editor.hpp"
 #include "viewer/ports.hpp"
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "terminal/terminal_caps.hpp"
-#include "text/attributes.hpp"
-#include "text/cp437.hpp"
-#include "text/limits.hpp"
+#include "base/attributes.hpp"
+#include "base/cp437.hpp"
+#include "base/limits.hpp"
 #include "windows/text_output.hpp"
 #include "windows/wide_text.hpp"
 

@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "screen/screen.hpp"
-#include "text/keys.hpp"
+#include "base/keys.hpp"
 #include "windows/console_cells.hpp"
 #include "windows/console_input.hpp"
 

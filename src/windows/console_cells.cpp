@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "text/attributes.hpp"
-#include "text/cp437.hpp"
+#include "base/attributes.hpp"
+#include "base/cp437.hpp"
 
 namespace selfdoc {
 namespace {

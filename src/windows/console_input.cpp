@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "text/limits.hpp"
+#include "base/limits.hpp"
 
 namespace selfdoc {
 

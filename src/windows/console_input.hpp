@@ -6,7 +6,7 @@
 #include <deque>
 #include <optional>
 
-#include "text/keys.hpp"
+#include "base/keys.hpp"
 #include "windows/console_keys.hpp"
 
 namespace selfdoc {

@@ -1,6 +1,6 @@
 #include "windows/console_keys.hpp"
 
-#include "text/cp437.hpp"
+#include "base/cp437.hpp"
 
 namespace selfdoc {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "text/keys.hpp"
+#include "base/keys.hpp"
 
 namespace selfdoc {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "text/byte_io.hpp"
+#include "base/byte_io.hpp"
 
 namespace selfdoc {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "text/runtime_error.hpp"
+#include "base/runtime_error.hpp"
 
 namespace selfdoc {
 

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "text/cp437.hpp"
-#include "text/device_name.hpp"
-#include "text/print_sink.hpp"
+#include "base/cp437.hpp"
+#include "base/device_name.hpp"
+#include "base/print_sink.hpp"
 #include "windows/runtime_error.hpp"
 
 namespace selfdoc {

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "text/byte_io.hpp"
-#include "text/owned.hpp"
+#include "base/byte_io.hpp"
+#include "base/owned.hpp"
 
 namespace selfdoc {
 

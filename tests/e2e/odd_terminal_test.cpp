@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "text/cp437.hpp"
+#include "base/cp437.hpp"
 #include "program_file.hpp"
 #include "tmux_session.hpp"
 #include "viewer_harness.hpp"

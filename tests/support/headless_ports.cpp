@@ -3,9 +3,12 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "app/shell.hpp"
+#include "posix/byte_file.hpp"
+#include "posix/large_block.hpp"
+#include "posix/program_files.hpp"
 #include "posix/text_output.hpp"
 #include "posix/write_all.hpp"
+#include "viewer/run.hpp"
 
 namespace selfdoc {
 
@@ -68,6 +71,16 @@ void HeadlessPorts::WriteStandardOutput(std::string_view bytes) { WriteAll(stdou
 Owned<ByteSink> HeadlessPorts::OpenTextOutput(std::string_view name) {
   return selfdoc::OpenTextOutput(name, OutputContext{.standardOutput = stdoutFd_});
 }
+
+bool HeadlessPorts::FileIsPresent(const std::string& name) { return selfdoc::FileIsPresent(name); }
+
+Owned<ByteSource> HeadlessPorts::OpenForReading(const std::string& name) {
+  auto file = MakeOwned<ByteFile>();
+  file->OpenForReading(name);
+  return file;
+}
+
+MemoryBlock HeadlessPorts::AllocateLargeBlock(std::size_t size) { return selfdoc::AllocateLargeBlock(size); }
 
 int RunToEnd(Session& session, std::string_view commandTail) {
   try {

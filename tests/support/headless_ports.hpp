@@ -11,9 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/posix_files.hpp"
 #include "screen/screen.hpp"
-#include "text/runtime_error.hpp"
+#include "base/runtime_error.hpp"
 #include "viewer/ports.hpp"
 #include "viewer/session.hpp"
 
@@ -49,7 +48,7 @@ class HeadlessPorts final : public Keyboard,
                             public Console,
                             public Speaker,
                             public Printer,
-                            public PosixFiles,
+                            public ProgramFiles,
                             public ProgramEnd {
  public:
   HeadlessPorts();
@@ -93,6 +92,9 @@ class HeadlessPorts final : public Keyboard,
   Owned<ByteSink> OpenTextOutput(std::string_view name) override;
   std::string ProgramPath() override { return programPath; }
   std::string ProgramStartName() override { return programStartName; }
+  bool FileIsPresent(const std::string& name) override;
+  Owned<ByteSource> OpenForReading(const std::string& name) override;
+  MemoryBlock AllocateLargeBlock(std::size_t size) override;
   [[noreturn]] void EndProgram(int exitCode) override { throw ProgramEnded{exitCode}; }
 
  private:

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "text/keys.hpp"
+#include "base/keys.hpp"
 
 namespace selfdoc::testing {
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "pack/packed_file.hpp"
+#include "pack/document_writer.hpp"
 #include "tmux_session.hpp"
 
 namespace selfdoc::testing {
@@ -37,6 +37,21 @@ ViewerStub EmulatedStub(const std::string& target, const std::string& file, cons
 #endif
 
 }  // namespace
+
+std::string EncodeDocument(const DocLines& lines, uint8_t bodyAttr, uint8_t barAttr) {
+  // The document in a string, written as DocumentWriter writes a file.
+  struct StringOutput : DocumentOutput {
+    void Write(std::string_view bytes) override { text += bytes; }
+    void WriteAt(uint64_t offset, std::string_view bytes) override {
+      text.replace(static_cast<std::size_t>(offset), bytes.size(), bytes);
+    }
+    std::string text;
+  } output;
+  DocumentWriter writer(output, "", bodyAttr, barAttr);
+  for (const std::string& line : lines) writer.Line(line);
+  writer.Finish();
+  return std::move(output.text);
+}
 
 std::string ViewerStub::Command(const std::string& program) const { return CommandOfWord(ShellQuote(program)); }
 

@@ -36,6 +36,12 @@ std::vector<ViewerStub> ViewerStubs();
 // The stub's target as a test name.
 std::string TargetName(const ViewerStub& stub);
 
+// A document's lines as code page 437 bytes, without their NULs.
+using DocLines = std::vector<std::string>;
+
+// DocHeader and the line data for `lines`, as the packer writes them behind an image.
+std::string EncodeDocument(const DocLines& lines, uint8_t bodyAttr, uint8_t barAttr);
+
 // Writes an executable document program at `path`: the stub's bytes (the native viewer's by
 // default), then DocHeader and the lines, each ended by its NUL. Any byte may stand in a line,
 // control bytes included.

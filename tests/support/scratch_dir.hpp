@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace selfdoc::testing {
 
@@ -23,5 +24,7 @@ class ScratchDir {
 
 // The whole content of a file; empty when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
+// Makes the file `path` hold `bytes`; throws when it cannot.
+void WriteWholeFile(const std::string& path, std::string_view bytes);
 
 }  // namespace selfdoc::testing

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "text/attributes.hpp"
-#include "text/utf8.hpp"
+#include "base/attributes.hpp"
+#include "base/utf8.hpp"
 
 namespace selfdoc::testing {
 namespace {

@@ -7,10 +7,10 @@
 
 #include "document/load_document.hpp"
 #include "posix/large_block.hpp"
-#include "text/doc_format.hpp"
-#include "text/find_text.hpp"
-#include "text/fold.hpp"
-#include "text/limits.hpp"
+#include "base/doc_format.hpp"
+#include "base/find_text.hpp"
+#include "base/fold.hpp"
+#include "base/limits.hpp"
 
 namespace selfdoc::testing {
 

@@ -14,7 +14,7 @@
 #include "headless_ports.hpp"
 #include "key_words.hpp"
 #include "scratch_dir.hpp"
-#include "text/keys.hpp"
+#include "base/keys.hpp"
 #include "viewer/session.hpp"
 
 namespace selfdoc::testing {

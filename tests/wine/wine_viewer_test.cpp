@@ -22,7 +22,6 @@
 #include <thread>
 #include <vector>
 
-#include "pack/packed_file.hpp"
 #include "program_file.hpp"
 #include "scratch_dir.hpp"
 #include "shown_cells.hpp"

@@ -16,7 +16,7 @@
 #include "pack/markdown/layout_glyphs.hpp"
 #include "pack/markdown/links.hpp"
 #include "pack/markdown/table_layout.hpp"
-#include "text/strings.hpp"
+#include "base/strings.hpp"
 
 namespace selfdoc {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "pack/markdown/layout_glyphs.hpp"
-#include "text/strings.hpp"
+#include "base/strings.hpp"
 
 namespace selfdoc {
 namespace {

@@ -1,4 +1,4 @@
-#include "text/device_name.hpp"
+#include "base/device_name.hpp"
 
 #include <algorithm>
 

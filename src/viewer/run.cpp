@@ -1,14 +1,14 @@
-#include "app/shell.hpp"
+#include "viewer/run.hpp"
 
 #include <array>
 #include <optional>
 
 #include "document/load_document.hpp"
-#include "text/attributes.hpp"
-#include "text/cp437.hpp"
-#include "text/fold.hpp"
-#include "text/runtime_error.hpp"
-#include "viewer/console.hpp"
+#include "base/attributes.hpp"
+#include "base/cp437.hpp"
+#include "base/fold.hpp"
+#include "base/runtime_error.hpp"
+#include "viewer/run_io.hpp"
 #include "viewer/line_editor.hpp"
 #include "viewer/navigation.hpp"
 #include "viewer/print.hpp"

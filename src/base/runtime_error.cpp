@@ -1,4 +1,4 @@
-#include "text/runtime_error.hpp"
+#include "base/runtime_error.hpp"
 
 #include <cstdlib>
 

@@ -1,5 +1,5 @@
 // Case folding for the search: code page 437 text upper-cased byte by byte. The search itself
-// (text/find_text.hpp) finds what folding each line and looking for the folded text in it would.
+// (base/find_text.hpp) finds what folding each line and looking for the folded text in it would.
 #pragma once
 
 #include <array>

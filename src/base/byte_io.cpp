@@ -1,6 +1,6 @@
-#include "text/byte_io.hpp"
+#include "base/byte_io.hpp"
 
-#include "text/runtime_error.hpp"
+#include "base/runtime_error.hpp"
 
 namespace selfdoc {
 

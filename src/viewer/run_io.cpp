@@ -1,4 +1,4 @@
-#include "viewer/console.hpp"
+#include "viewer/run_io.hpp"
 
 #include <cstdlib>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "text/keys.hpp"
+#include "base/keys.hpp"
 
 #include <array>
 #include <string_view>

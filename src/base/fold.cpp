@@ -1,4 +1,4 @@
-#include "text/fold.hpp"
+#include "base/fold.hpp"
 
 namespace selfdoc {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "text/doc_format.hpp"
+#include "base/doc_format.hpp"
 
 namespace selfdoc {
 

@@ -1,4 +1,4 @@
-// The program's spine: start-up, the key loop that runs the command bound to each key, and exit.
+// The viewer's spine: start-up, the key loop that runs the command bound to each key, and exit.
 #pragma once
 
 #include <string_view>

@@ -1,37 +1,25 @@
-#include "pack/packed_file.hpp"
+#include "pack/inspect.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <optional>
 
+#include "base/limits.hpp"
+#include "base/strings.hpp"
 #include "pack/attributes.hpp"
-#include "pack/document_writer.hpp"
+#include "pack/image_end.hpp"
 #include "pack/pack_error.hpp"
 #include "pack/targets.hpp"
-#include "text/cp437.hpp"
-#include "text/limits.hpp"
-#include "text/strings.hpp"
 
 namespace selfdoc {
 namespace {
 
-
-// The fixed fields of the executable header: an image cannot end before them.
-constexpr uint64_t ExecutableHeaderSize = 28;
 constexpr std::size_t VersionSearchChunk = 65536;
 constexpr std::size_t LongestVersion = 32;
 // The line data is read and checked in pieces of this size.
 constexpr std::size_t DataPiece = std::size_t{1} << 20;
-
-// The file ends inside its executable's own header.
-struct FileTooShort {};
-// The headers place part of the program (a table, a segment) at `offset`, past the file's end.
-struct HeadersPointPastTheEnd {
-  uint64_t offset;
-};
 
 std::string VersionAt(std::string_view bytes) {
   static constexpr std::string_view VersionCharacters =
@@ -131,15 +119,6 @@ class LineCheck {
   std::string mismatch_;  // the first line that breaks a rule
 };
 
-// Whether the eight bytes of `word` are all printable ASCII (0x20 to 0x7E), each its own glyph:
-// none has its top bit set, none becomes 0x80 or more by adding 1 (0x7F), and none borrows when
-// 0x20 is taken from it (below 0x20).
-bool AllPrintableAscii(uint64_t word) {
-  constexpr uint64_t Ones = 0x0101010101010101;
-  constexpr uint64_t TopBits = Ones * 0x80;
-  return ((word | (word + Ones) | ((word - Ones * 0x20) & ~word)) & TopBits) == 0;
-}
-
 // Why the header alone rules its data out, or empty.
 std::string CheckDataSize(const DocHeader& header) {
   if (header.DataSize <= 0) {
@@ -192,70 +171,6 @@ void ReadLineData(InputFile& file, uint64_t dataAt, PackedDocument& document, co
 
 }  // namespace
 
-uint64_t ProgramImageEnd(InputFile& file) {
-  const std::string start = file.ReadAt(0, 4);
-  const bool elf = start.size() == 4 && IsElfMagic(reinterpret_cast<const uint8_t*>(start.data()));
-  if (!elf && !start.starts_with("MZ")) {
-    throw PackError(Named(file.Name(), "not a program: it starts with neither the ELF signature nor \"MZ\""));
-  }
-  // The header itself is read at offset 0; every other read is where the header points.
-  const ReadExactlyAt read = [&file](uint64_t offset, void* dest, std::size_t count) {
-    const std::string bytes = file.ReadAt(offset, count);
-    if (bytes.size() < count && offset == 0) throw FileTooShort{};
-    if (bytes.size() < count) throw HeadersPointPastTheEnd{offset};
-    std::memcpy(dest, bytes.data(), count);
-  };
-  // A stream's size is known only once it has been read to its end; until then the reads alone
-  // find where it ends.
-  const uint64_t fileSize = file.Size().value_or(std::numeric_limits<uint64_t>::max());
-  uint64_t imageEnd = 0;
-  try {
-    imageEnd = FindImageEnd(read, fileSize);
-  } catch (const FileTooShort&) {
-    throw PackError(Named(file.Name(), "too short for an executable's headers"));
-  } catch (const HeadersPointPastTheEnd& damage) {
-    const std::optional<uint64_t> size = file.Size();
-    throw PackError(Named(file.Name(), "its headers are damaged: they place part of the program at byte " +
-                                           std::to_string(damage.offset) + " (" + Hex(damage.offset) +
-                                           "), beyond the end of the file" +
-                                           (size ? " (" + Bytes(*size) + ")" : std::string())));
-  }
-  if (imageEnd < ExecutableHeaderSize) {
-    throw PackError(Named(file.Name(), "not a program: its headers put the end of its program image at byte " +
-                                           std::to_string(imageEnd) + ", inside the headers"));
-  }
-  return imageEnd;
-}
-
-std::string ReadProgramImage(InputFile& executable) {
-  const uint64_t imageEnd = ProgramImageEnd(executable);
-  const std::optional<uint64_t> size = executable.Size();
-  std::string image;
-  if (!size || imageEnd <= *size) image = executable.ReadAt(0, static_cast<std::size_t>(imageEnd));
-  if (image.size() < imageEnd) {
-    const uint64_t fileSize = executable.Size().value_or(image.size());
-    throw PackError(Named(executable.Name(), "not an executable: its headers put the end of its program image at byte " +
-                                                 std::to_string(imageEnd) + ", beyond its size of " +
-                                                 std::to_string(fileSize) + " bytes"));
-  }
-  return image;
-}
-
-std::string EncodeDocument(const DocLines& lines, uint8_t bodyAttr, uint8_t barAttr) {
-  // The document in a string, written as DocumentWriter writes a file.
-  struct StringOutput : DocumentOutput {
-    void Write(std::string_view bytes) override { text += bytes; }
-    void WriteAt(uint64_t offset, std::string_view bytes) override {
-      text.replace(static_cast<std::size_t>(offset), bytes.size(), bytes);
-    }
-    std::string text;
-  } output;
-  DocumentWriter writer(output, "", bodyAttr, barAttr);
-  for (const std::string& line : lines) writer.Line(line);
-  writer.Finish();
-  return std::move(output.text);
-}
-
 PackedDocument InspectPackedFile(InputFile& file, const DataPieces& takePiece) {
   PackedDocument document;
   document.imageEnd = ProgramImageEnd(file);
@@ -303,38 +218,6 @@ std::string FormatInfo(const PackedDocument& document) {
   row("data:",
       document.mismatch.empty() ? "matches the header" : "does not match the header: " + document.mismatch);
   return report;
-}
-
-std::string DataAsUtf8(std::string_view piece) {
-  // Each byte's text in four bytes, its length in the last: the NUL that ends a line as LF.
-  static const std::array<std::array<char, 4>, 256> Texts = [] {
-    std::array<std::array<char, 4>, 256> texts{};
-    for (std::size_t byte = 0; byte < texts.size(); ++byte) {
-      const std::string_view glyph = byte == 0 ? "\n" : GlyphUtf8(static_cast<uint8_t>(byte));
-      std::copy(glyph.begin(), glyph.end(), texts[byte].begin());
-      texts[byte][3] = static_cast<char>(glyph.size());
-    }
-    return texts;
-  }();
-  std::string text(piece.size() * 3 + 1, '\0');  // a glyph takes at most 3 bytes of UTF-8
-  std::size_t length = 0;
-  for (std::size_t i = 0; i < piece.size();) {
-    uint64_t word;
-    if (i + sizeof word <= piece.size()) {
-      std::memcpy(&word, piece.data() + i, sizeof word);
-      if (AllPrintableAscii(word)) {
-        std::memcpy(text.data() + length, &word, sizeof word);
-        length += sizeof word;
-        i += sizeof word;
-        continue;
-      }
-    }
-    const std::array<char, 4>& glyph = Texts[static_cast<uint8_t>(piece[i++])];
-    std::memcpy(text.data() + length, glyph.data(), glyph.size());
-    length += static_cast<std::size_t>(glyph[3]);
-  }
-  text.resize(length);
-  return text;
 }
 
 }  // namespace selfdoc

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <span>
 
-#include "text/byte_io.hpp"
+#include "base/byte_io.hpp"
 
 namespace selfdoc {
 

@@ -1,4 +1,4 @@
-#include "text/attributes.hpp"
+#include "base/attributes.hpp"
 
 namespace selfdoc {
 

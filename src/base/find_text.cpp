@@ -1,10 +1,10 @@
-#include "text/find_text.hpp"
+#include "base/find_text.hpp"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 
-#include "text/fold.hpp"
+#include "base/fold.hpp"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

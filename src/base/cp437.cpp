@@ -1,10 +1,10 @@
-#include "text/cp437.hpp"
+#include "base/cp437.hpp"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
-#include "text/utf8.hpp"
+#include "base/utf8.hpp"
 
 namespace selfdoc {
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "text/runtime_error.hpp"
+#include "base/runtime_error.hpp"
 #include "viewer/ports.hpp"
 #include "viewer/session.hpp"
 

@@ -1,4 +1,4 @@
-#include "text/pe_image.hpp"
+#include "base/pe_image.hpp"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,5 @@
-// A packed file: the viewer's program image, DocHeader right behind it, then the line data.
-// Building one, and taking one apart again.
+// A packed file taken apart again: what lies behind its program image, checked as `selfdoc info`
+// reports it and as `selfdoc extract` reads it.
 #pragma once
 
 #include <cstdint>
@@ -7,23 +7,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "base/doc_format.hpp"
+#include "base/limits.hpp"
 #include "pack/files.hpp"
-#include "text/doc_format.hpp"
-#include "text/limits.hpp"
 
 namespace selfdoc {
 
 // The most line data a document can have: every line at its longest, each with its NUL.
 constexpr uint64_t LargestDocumentData = static_cast<uint64_t>(limits::MaxLineCount) * (limits::MaxLineLength + 1);
-// How far a program image read as a stream (a pipe, standard input) may reach: far beyond the
-// size of any viewer.
-constexpr uint64_t LargestStreamedImage = uint64_t{64} << 20;
-// How much of a packed file read as a stream is kept: its program image and DocHeader. The line
-// data goes by a piece at a time.
-constexpr uint64_t LargestStreamedHeaders = LargestStreamedImage + DocHeaderSize;
-
 // The text that the viewer keeps in its program image in front of its version.
 constexpr std::string_view ViewerVersionMarker = "selfdoc-view version ";
 
@@ -36,12 +28,6 @@ uint64_t ProgramImageEnd(InputFile& file);
 // left behind. Throws PackError naming the file when the end cannot be found or lies beyond the
 // file.
 std::string ReadProgramImage(InputFile& executable);
-
-// A document's lines as code page 437 bytes, without their NULs.
-using DocLines = std::vector<std::string>;
-
-// DocHeader and the line data for `lines`, as DocumentWriter writes them behind an image.
-std::string EncodeDocument(const DocLines& lines, uint8_t bodyAttr, uint8_t barAttr);
 
 // What lies behind the program image of a packed file, and what its image tells of the viewer.
 struct PackedDocument {
@@ -69,9 +55,5 @@ PackedDocument InspectPackedFile(InputFile& file, const DataPieces& takePiece = 
 // The report of `selfdoc info`: target, viewer version, image end, header fields, what follows
 // the data, longest line and whether the data matches the header.
 std::string FormatInfo(const PackedDocument& document);
-
-// A piece of the line data of a document whose data matches its header as UTF-8 text: each byte
-// as its glyph, each line's NUL as LF.
-std::string DataAsUtf8(std::string_view piece);
 
 }  // namespace selfdoc

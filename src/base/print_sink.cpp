@@ -1,11 +1,11 @@
-#include "text/print_sink.hpp"
+#include "base/print_sink.hpp"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
 
-#include "text/cp437.hpp"
+#include "base/cp437.hpp"
 
 namespace selfdoc {
 

@@ -41,7 +41,7 @@ bool IsElfMagic(const uint8_t* first4);
 uint64_t ElfImageEnd(const ReadExactlyAt& read);
 
 // The image end of a file of `fileSize` bytes: the ELF rule for an ELF file, the PE rule for an
-// "MZ" file with a PE header (text/pe_image.hpp), the DOS header rule for every other.
+// "MZ" file with a PE header (base/pe_image.hpp), the DOS header rule for every other.
 uint64_t FindImageEnd(const ReadExactlyAt& read, uint64_t fileSize);
 
 }  // namespace selfdoc

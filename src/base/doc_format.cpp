@@ -1,11 +1,11 @@
-#include "text/doc_format.hpp"
+#include "base/doc_format.hpp"
 
 #include <algorithm>
 #include <cstring>
 #include <optional>
 #include <vector>
 
-#include "text/pe_image.hpp"
+#include "base/pe_image.hpp"
 
 namespace selfdoc {
 namespace {

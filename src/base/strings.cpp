@@ -1,9 +1,9 @@
-#include "text/strings.hpp"
+#include "base/strings.hpp"
 
 #include <algorithm>
 #include <cstring>
 
-#include "text/limits.hpp"
+#include "base/limits.hpp"
 
 namespace selfdoc {
 

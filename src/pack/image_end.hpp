@@ -1,0 +1,31 @@
+// Where the program image of an executable ends, by the ELF, PE or executable-header rule, and
+// the image itself: what a packed file is taken apart at, and the part of a stub a document is
+// packed behind.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "base/doc_format.hpp"
+#include "pack/files.hpp"
+
+namespace selfdoc {
+
+// How far a program image read as a stream (a pipe, standard input) may reach: far beyond the
+// size of any viewer.
+constexpr uint64_t LargestStreamedImage = uint64_t{64} << 20;
+// How much of a packed file read as a stream is kept: its program image and DocHeader. The line
+// data goes by a piece at a time.
+constexpr uint64_t LargestStreamedHeaders = LargestStreamedImage + DocHeaderSize;
+
+// Where the program image of `file` ends, by the ELF rule or the executable-header rule. Throws
+// PackError naming the file when that end cannot be found: the file starts with neither the
+// ELF signature nor "MZ", ends inside its headers, or its headers put the end inside them.
+uint64_t ProgramImageEnd(InputFile& file);
+
+// The executable's bytes up to the end of its program image; a document it already carries is
+// left behind. Throws PackError naming the file when the end cannot be found or lies beyond the
+// file.
+std::string ReadProgramImage(InputFile& executable);
+
+}  // namespace selfdoc
