@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const int width = 1 + data[0] % MostColumns;
   const std::string_view markdown(reinterpret_cast<const char*>(data + 1), size - 1);
   const std::vector<std::pair<int, int>> spans = CodeAndTableLines(WithoutFrontMatter(markdown));
-  const GlyphConversion toGlyphs = [&spans](std::string_view utf8, SourcePosition where) {
+  const GlyphConversion toGlyphs = [&spans](std::string_view utf8, InputPosition where) {
     const bool inSpan = std::any_of(spans.begin(), spans.end(), [&where](const std::pair<int, int>& span) {
       return where.line >= span.first && where.line <= span.second;
     });
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   MarkdownOptions options;
   options.width = width;
   WideLines wide;
-  LayOutMarkdown(markdown, options, toGlyphs, [&wide, width](std::string_view stored, SourcePosition) {
+  LayOutMarkdown(markdown, options, toGlyphs, [&wide, width](std::string_view stored, InputPosition) {
     const std::string line(stored);
     if (!wide.MayBeWide(line) && static_cast<int>(line.size()) > width) std::abort();
     for (const char byte : line) {

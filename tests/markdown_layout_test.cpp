@@ -13,7 +13,7 @@ namespace selfdoc {
 namespace {
 
 // The text's stored characters, near forms included, as the packer stores them.
-std::string StoredText(std::string_view utf8, SourcePosition where) {
+std::string StoredText(std::string_view utf8, InputPosition where) {
   static GlyphConverter converter(GlyphMode::NearForms);
   return converter.Convert(utf8, {where.line, where.column});
 }
@@ -23,7 +23,7 @@ std::vector<std::string> Page(const std::string& markdown, int width = 80) {
   MarkdownOptions options;
   options.width = width;
   std::vector<std::string> shown;
-  LayOutMarkdown(markdown, options, StoredText, [&shown](std::string_view line, SourcePosition) {
+  LayOutMarkdown(markdown, options, StoredText, [&shown](std::string_view line, InputPosition) {
     std::string glyphs;
     for (const char byte : line) glyphs += GlyphUtf8(static_cast<uint8_t>(byte));
     shown.push_back(glyphs);
@@ -194,7 +194,7 @@ TEST(MarkdownLayout, AddsNoGlyphFromTheControlRange) {
       "# Title\n\n## Part\n\n### Step\n\n- a\n  - b\n    - c\n      - [ ] d\n      - [x] e\n\n1. f\n\n"
       "> quote\n\n```\ncode\n```\n\n| a | b |\n|:-:|--:|\n| c | d |\n\n[link](x) ![image](y)\n\n---\n";
   MarkdownOptions options;
-  LayOutMarkdown(everything, options, StoredText, [](std::string_view line, SourcePosition) {
+  LayOutMarkdown(everything, options, StoredText, [](std::string_view line, InputPosition) {
     for (const char byte : line) EXPECT_GE(static_cast<uint8_t>(byte), 0x20) << line;
   });
 }

@@ -34,17 +34,17 @@ void MarkdownText::StartLine(InputPosition at) {
 
 // A line of the gathered text starts where its first character stood in the input; the escape
 // sequences that the controls stage took out of it are not counted back in.
-InputPosition MarkdownText::InputAt(SourcePosition where) const {
-  if (where.line < 1 || static_cast<std::size_t>(where.line) > lineStarts_.size()) return {where.line, where.column};
+InputPosition MarkdownText::InputAt(InputPosition where) const {
+  if (where.line < 1 || static_cast<std::size_t>(where.line) > lineStarts_.size()) return where;
   const InputPosition start = lineStarts_[static_cast<std::size_t>(where.line) - 1];
   return {start.line, start.column + where.column - 1};
 }
 
 void MarkdownText::LayOut(const MarkdownOptions& options, GlyphConverter& converter, StoredSink& out) const {
-  const auto toGlyphs = [this, &converter](std::string_view utf8, SourcePosition where) {
+  const auto toGlyphs = [this, &converter](std::string_view utf8, InputPosition where) {
     return converter.Convert(utf8, InputAt(where));
   };
-  LayOutMarkdown(text_, options, toGlyphs, [this, &out](std::string_view line, SourcePosition block) {
+  LayOutMarkdown(text_, options, toGlyphs, [this, &out](std::string_view line, InputPosition block) {
     const InputPosition at = InputAt(block);
     if (!line.empty()) out.AppendForm(line, at);
     out.EndLine(at);

@@ -27,7 +27,7 @@ class MarkdownText : public TextSink {
 
  private:
   void StartLine(InputPosition at);
-  InputPosition InputAt(SourcePosition where) const;
+  InputPosition InputAt(InputPosition where) const;
 
   std::string_view name_;
   std::string text_;  // the text, each line ended by LF

@@ -10,14 +10,9 @@
 #include <string>
 #include <string_view>
 
-namespace selfdoc {
+#include "base/input_position.hpp"
 
-// A character's place in the input: its line and column, both from 1.
-struct InputPosition {
-  int line = 1;
-  int column = 1;
-  friend bool operator==(const InputPosition&, const InputPosition&) = default;
-};
+namespace selfdoc {
 
 // "LINE:COLUMN".
 std::string PositionText(InputPosition at);

@@ -13,7 +13,7 @@ int CharacterCount(std::string_view utf8) {
   return static_cast<int>(std::count_if(utf8.begin(), utf8.end(), BeginsACharacter));
 }
 
-SourcePosition Advanced(SourcePosition where, std::string_view passed) {
+InputPosition Advanced(InputPosition where, std::string_view passed) {
   for (const char byte : passed) {
     if (byte == '\n') {
       ++where.line;

@@ -6,22 +6,17 @@
 #include <string>
 #include <string_view>
 
-namespace selfdoc {
+#include "base/input_position.hpp"
 
-// Where a piece of text begins in the input: line and column, both from 1, the column counted in
-// characters.
-struct SourcePosition {
-  int line = 1;
-  int column = 1;
-};
+namespace selfdoc {
 
 // The characters of UTF-8 text: its bytes that begin one.
 int CharacterCount(std::string_view utf8);
 
 // The position right after `passed`, UTF-8 text that begins at `where`.
-SourcePosition Advanced(SourcePosition where, std::string_view passed);
+InputPosition Advanced(InputPosition where, std::string_view passed);
 
 // Converts UTF-8 text that begins at a position of the input to its stored characters.
-using GlyphConversion = std::function<std::string(std::string_view utf8, SourcePosition where)>;
+using GlyphConversion = std::function<std::string(std::string_view utf8, InputPosition where)>;
 
 }  // namespace selfdoc

@@ -79,7 +79,7 @@ std::string DecodeEntities(std::string_view text) {
   return result;
 }
 
-void HtmlText::Take(std::string_view html, SourcePosition where) {
+void HtmlText::Take(std::string_view html, InputPosition where) {
   std::size_t at = 0;
   while (at < html.size()) {
     const std::size_t markup = std::min(html.find('<', at), html.size());
@@ -96,7 +96,7 @@ void HtmlText::Take(std::string_view html, SourcePosition where) {
 }
 
 // Takes the markup at `at` (a '<'), and gives where it ends.
-std::size_t HtmlText::TakeMarkup(std::string_view html, std::size_t at, SourcePosition where) {
+std::size_t HtmlText::TakeMarkup(std::string_view html, std::size_t at, InputPosition where) {
   const std::string_view rest = html.substr(at);
   if (rest.starts_with(CommentStart)) return PastEnd(html, at + CommentStart.size(), CommentEnd);
   if (rest.starts_with(CdataStart)) return PastEnd(html, at + CdataStart.size(), CdataEnd);
@@ -146,7 +146,7 @@ std::size_t HtmlText::TakeMarkup(std::string_view html, std::size_t at, SourcePo
   return std::min(i + 1, html.size());
 }
 
-void HtmlText::TakeTag(const Tag& tag, SourcePosition where) {
+void HtmlText::TakeTag(const Tag& tag, InputPosition where) {
   if (!hiddenUntil_.empty()) {
     if (tag.closing && tag.name == hiddenUntil_) {
       hiddenUntil_.clear();

@@ -18,12 +18,12 @@ class HtmlText {
 
   // A piece of HTML that begins at `where`: a whole HTML block, or one tag of inline HTML. What
   // a piece leaves open (a link, a <script>) goes on into the next one.
-  void Take(std::string_view html, SourcePosition where);
+  void Take(std::string_view html, InputPosition where);
 
  private:
   struct Tag;
-  std::size_t TakeMarkup(std::string_view html, std::size_t at, SourcePosition where);
-  void TakeTag(const Tag& tag, SourcePosition where);
+  std::size_t TakeMarkup(std::string_view html, std::size_t at, InputPosition where);
+  void TakeTag(const Tag& tag, InputPosition where);
 
   InlineBuilder& out_;
   std::string hiddenUntil_;  // the element (script, style) whose end tag ends hidden content

@@ -20,7 +20,7 @@ bool IsOwnAddress(std::string_view text, std::string_view url) {
 
 }  // namespace
 
-void InlineBuilder::Text(std::string_view utf8, SourcePosition where) {
+void InlineBuilder::Text(std::string_view utf8, InputPosition where) {
   if (hidden_) return;
   if (link_) link_->text += utf8;
   std::size_t at = 0;
@@ -51,7 +51,7 @@ void InlineBuilder::SetLevel(int level) {
   if (!hidden_) text_.SetLevel(level);
 }
 
-void InlineBuilder::BeginLink(std::string_view url, SourcePosition where) {
+void InlineBuilder::BeginLink(std::string_view url, InputPosition where) {
   if (hidden_) return;
   if (linkDepth_++ == 0) link_ = OpenLink{std::string(url), where, {}, false};
 }
@@ -65,7 +65,7 @@ void InlineBuilder::EndLink() {
   AppendMark(link.url, link.where);
 }
 
-void InlineBuilder::Image(std::string_view alt, std::string_view url, SourcePosition where) {
+void InlineBuilder::Image(std::string_view alt, std::string_view url, InputPosition where) {
   if (hidden_) return;
   std::optional<OpenLink> link = std::move(link_);
   link_.reset();  // the alternative text is no text of the link
@@ -85,7 +85,7 @@ void InlineBuilder::Image(std::string_view alt, std::string_view url, SourcePosi
   }
 }
 
-void InlineBuilder::AppendMark(std::string_view url, SourcePosition where) {
+void InlineBuilder::AppendMark(std::string_view url, InputPosition where) {
   if (LeadsOffThePage(url)) text_.Append(NoteMark(links_.Number(url, where)));
 }
 

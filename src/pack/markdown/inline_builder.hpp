@@ -18,7 +18,7 @@ class InlineBuilder {
   InlineBuilder(const GlyphConversion& toGlyphs, LinkList& links) : toGlyphs_(toGlyphs), links_(links) {}
 
   // UTF-8 text from `where`: ASCII blanks, tabs and line ends break it into words.
-  void Text(std::string_view utf8, SourcePosition where);
+  void Text(std::string_view utf8, InputPosition where);
   void Space() { text_.Space(); }
   void Break();
   // A line break unless the line is still empty.
@@ -29,11 +29,11 @@ class InlineBuilder {
   // A link to `url` holds what comes until EndLink. It gets a note mark unless it goes nowhere
   // outside the page (no address, or "#..."), its text is its address (an autolink), or it holds
   // only images (a badge).
-  void BeginLink(std::string_view url, SourcePosition where);
+  void BeginLink(std::string_view url, InputPosition where);
   void EndLink();
 
   // "[image: ALT]", with a note mark for its address where it stands outside a link.
-  void Image(std::string_view alt, std::string_view url, SourcePosition where);
+  void Image(std::string_view alt, std::string_view url, InputPosition where);
 
   // While hidden, text, links and images are dropped (the content of <script> and <style>).
   void SetHidden(bool hidden) { hidden_ = hidden; }
@@ -44,12 +44,12 @@ class InlineBuilder {
  private:
   struct OpenLink {
     std::string url;
-    SourcePosition where;
+    InputPosition where;
     std::string text;        // its text as written, to tell an autolink
     bool hasImage = false;
   };
 
-  void AppendMark(std::string_view url, SourcePosition where);
+  void AppendMark(std::string_view url, InputPosition where);
 
   const GlyphConversion& toGlyphs_;
   LinkList& links_;

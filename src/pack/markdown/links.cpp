@@ -8,7 +8,7 @@ namespace selfdoc {
 
 std::string NoteMark(int number) { return "[" + std::to_string(number) + "]"; }
 
-int LinkList::Number(std::string_view url, SourcePosition where) {
+int LinkList::Number(std::string_view url, InputPosition where) {
   if (const auto found = numbers_.find(url); found != numbers_.end()) return found->second;
   addresses_.push_back(toGlyphs_(url, where));
   const int number = static_cast<int>(addresses_.size());

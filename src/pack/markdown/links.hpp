@@ -17,7 +17,7 @@ class LinkList {
   explicit LinkList(const GlyphConversion& toGlyphs) : toGlyphs_(toGlyphs) {}
 
   // The number of `url`: the one it already has, or the next one.
-  int Number(std::string_view url, SourcePosition where);
+  int Number(std::string_view url, InputPosition where);
 
   // The notes, one per address: "[N] address", the numbers right-aligned, an address longer
   // than the line cut and its rest hung under its start.

@@ -78,7 +78,7 @@ class SourceColumns {
 
   // Nodes are asked for in the order of the text, so each count goes on from the last one on
   // the same line.
-  SourcePosition At(int line, int byteColumn) {
+  InputPosition At(int line, int byteColumn) {
     if (line < 1 || static_cast<std::size_t>(line) > lineStarts_.size() || byteColumn < 1) return {line, byteColumn};
     const std::size_t start = lineStarts_[static_cast<std::size_t>(line) - 1];
     const std::size_t wanted = std::min(start + static_cast<std::size_t>(byteColumn) - 1, text_.size());
@@ -167,13 +167,13 @@ class PageLayout {
     for (cmark_node* block = cmark_node_first_child(document); block != nullptr; block = cmark_node_next(block)) {
       const PageLines lines = Block(block, pageWidth_, 1);
       if (lines.empty()) continue;
-      const SourcePosition where = Position(block);
+      const InputPosition where = Position(block);
       if (!first) out("", where);
       first = false;
       for (const std::string& line : lines) out(line, where);
     }
     if (links_.Empty()) return;
-    const SourcePosition end{source_.LineCount(), 1};
+    const InputPosition end{source_.LineCount(), 1};
     if (!first) out("", end);
     out(Repeated(glyphs::Horizontal, pageWidth_), end);
     for (const std::string& line : links_.LayOut(pageWidth_)) out(line, end);
@@ -242,7 +242,7 @@ class PageLayout {
     int fenceLength = 0, fenceOffset = 0;
     char fence = 0;
     const bool fenced = cmark_node_get_fenced(node, &fenceLength, &fenceOffset, &fence) != 0;
-    SourcePosition where = Position(node);
+    InputPosition where = Position(node);
     where.line += fenced ? 1 : 0;
     PageLines lines;
     // Each line ends with LF, CR LF or CR, as in the input.
@@ -257,7 +257,7 @@ class PageLayout {
   }
 
   // A line of code in stored characters, its tabs expanded and its trailing blanks left out.
-  std::string CodeLine(std::string_view code, SourcePosition where) const {
+  std::string CodeLine(std::string_view code, InputPosition where) const {
     std::string line;
     for (std::size_t start = 0;;) {
       const std::size_t tab = std::min(code.find('\t', start), code.size());
@@ -386,7 +386,7 @@ class PageLayout {
     }
   }
 
-  SourcePosition Position(cmark_node* node) {
+  InputPosition Position(cmark_node* node) {
     return source_.At(cmark_node_get_start_line(node), cmark_node_get_start_column(node));
   }
 

@@ -30,7 +30,7 @@ struct MarkdownOptions {
 // Takes the page's lines in order, each with where the block of the text that it belongs to (at
 // the top of the tree: a whole list, a whole table) begins in the input; the link notes at the
 // end come with the text's last line.
-using PageSink = std::function<void(std::string_view line, SourcePosition block)>;
+using PageSink = std::function<void(std::string_view line, InputPosition block)>;
 
 // The text with a YAML front matter block at its top ("---" up to a line "---" or "...")
 // emptied, its line ends kept so that lines are still counted from the top of the file.
