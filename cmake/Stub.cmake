@@ -9,7 +9,7 @@
 # src/app/cxx_runtime.cpp. SELFDOC_STUB_SUFFIX is appended to its file name ("-linux-aarch64").
 #
 # It is optimised for size (-Os, about 40% less code than -O2), except for the loops that run over
-# the whole document (src/base/find_text.cpp: the search and the line index's scan), which stay
+# the whole document (src/base/find_text.cpp and find_utf8.cpp: the searches and the line index's scan), which stay
 # at -O2; the page drawing, about twice as slow at -Os, still takes microseconds.
 
 option(SELFDOC_STUB_ONLY "Build only the viewer stub: no packer, tests or benchmarks" OFF)
@@ -22,7 +22,8 @@ add_compile_options(-ffunction-sections -fdata-sections)
 # .debug file).
 if(SELFDOC_STUB_ONLY)
   add_compile_options(-Os -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-unwind-tables)
-  set_source_files_properties(${CMAKE_SOURCE_DIR}/src/base/find_text.cpp PROPERTIES COMPILE_OPTIONS -O2)
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/src/base/find_text.cpp ${CMAKE_SOURCE_DIR}/src/base/find_utf8.cpp
+                              PROPERTIES COMPILE_OPTIONS -O2)
 endif()
 
 function(selfdoc_distribution_stub target)

@@ -64,9 +64,51 @@ char32_t SimpleCaseFold(char32_t codePoint) {
   return static_cast<char32_t>(static_cast<int32_t>(codePoint) + tables::FoldDelta[run - tables::FoldRuns]);
 }
 
-char32_t SearchFold(char32_t codePoint) {
+namespace {
+
+// The search's folding looked up in the tables.
+char32_t LookUpSearchFold(char32_t codePoint) {
   if (IsDiacriticalMark(codePoint)) return DroppedBySearch;
   return SimpleCaseFold(BaseLetter(codePoint));
+}
+
+// The folding of the Latin, Greek and Cyrillic letters and of the marks between them (U+0000 to
+// U+04FF), worked out once, where the search asks for it most: each of them without a look-up.
+constexpr char32_t FoldedDirectly = 0x500;
+struct DirectFolds {
+  DirectFolds() {
+    for (char32_t c = 0; c < FoldedDirectly; ++c) folded[c] = static_cast<char16_t>(LookUpSearchFold(c));
+  }
+  char16_t folded[FoldedDirectly];
+};
+
+}  // namespace
+
+char32_t SearchFold(char32_t codePoint) {
+  if (codePoint < FoldedDirectly) {
+    static const DirectFolds direct;
+    return direct.folded[codePoint];
+  }
+  return LookUpSearchFold(codePoint);
+}
+
+std::vector<char32_t> CodePointsFoldingTo(char32_t folded) {
+  // The letters that fold to it: itself, and those of the folding's runs whose delta leads to it.
+  std::vector<char32_t> letters{folded};
+  for (std::size_t i = 0; i < tables::FoldRunCount; ++i) {
+    const char32_t letter = static_cast<char32_t>(static_cast<int32_t>(folded) - tables::FoldDelta[i]);
+    if (letter != folded && SimpleCaseFold(letter) == folded) letters.push_back(letter);
+  }
+  // Then each of them with diacritical marks.
+  std::vector<char32_t> codePoints;
+  for (const char32_t letter : letters) {
+    if (SearchFold(letter) == folded) codePoints.push_back(letter);
+  }
+  for (std::size_t i = 0; i < tables::BaseCodeCount; ++i) {
+    const char32_t base = tables::BaseLetters[tables::BaseLetterIndex[i]];
+    if (std::find(letters.begin(), letters.end(), base) != letters.end()) codePoints.push_back(tables::BaseCodes[i]);
+  }
+  return codePoints;
 }
 
 TextCharacter NextCharacter(std::string_view text, std::size_t at) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 namespace selfdoc {
 
@@ -29,6 +30,8 @@ char32_t SimpleCaseFold(char32_t codePoint);
 // combining diacritical mark, which the search passes over.
 constexpr char32_t DroppedBySearch = 0;
 char32_t SearchFold(char32_t codePoint);
+// Every code point that SearchFold gives `folded` for (itself included, where it folds to itself).
+std::vector<char32_t> CodePointsFoldingTo(char32_t folded);
 
 // One character as a terminal shows it in one cell, or two for a wide one: a code point and the
 // code points that join it (combining marks, the rest of an emoji sequence, the second half of a
