@@ -92,7 +92,8 @@ endif()
 if(TARGET selfdoc_test_support)
   target_compile_definitions(selfdoc_test_support PUBLIC SELFDOC_VIEW_BIN="${SELFDOC_VIEW_FILE}")
 endif()
-# The end-to-end tests check each stub built and run documents of it (under qemu-user).
+# The end-to-end tests check each stub built and run documents of it (under qemu-user), and find
+# the notices of the Windows one.
 if(TARGET selfdoc_e2e_tests)
   add_dependencies(selfdoc_e2e_tests ${SELFDOC_VIEW_TARGET})
   target_compile_definitions(selfdoc_e2e_tests PRIVATE SELFDOC_STUB_SIZE_LIMIT=${SELFDOC_STUB_SIZE_LIMIT})
@@ -103,5 +104,10 @@ if(TARGET selfdoc_e2e_tests)
     add_dependencies(selfdoc_e2e_tests stub-linux-aarch64)
     target_compile_definitions(selfdoc_test_support PUBLIC
       SELFDOC_VIEW_LINUX_AARCH64_BIN="${CMAKE_BINARY_DIR}/selfdoc-view-linux-aarch64")
+  endif()
+  if("windows-x86_64" IN_LIST SELFDOC_CROSS_STUBS)
+    add_dependencies(selfdoc_e2e_tests stub-windows-x86_64)
+    target_compile_definitions(selfdoc_e2e_tests PRIVATE
+      SELFDOC_VIEW_WINDOWS_X86_64_BIN="${CMAKE_BINARY_DIR}/selfdoc-view-windows-x86_64.exe")
   endif()
 endif()

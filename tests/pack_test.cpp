@@ -377,6 +377,32 @@ TEST_F(PackTest, FindsTheViewerVersionInTheImageOnly) {
   }
 }
 
+TEST_F(PackTest, FindsTheViewerNoticesInTheImageAndShowsThemIndented) {
+  const std::string notices = std::string(ViewerNoticesMarker) + "Copyright 2027 someone\n\nPermission...\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {notices + '\0', "Copyright 2027 someone\n\nPermission...\n"},
+      {notices + "\x1B[2J", "Copyright 2027 someone\n\nPermission...\n"},  // cut at a byte that is no text
+  };
+  for (const auto& [note, expected] : cases) {
+    std::string stub = DosStub(0, 200, 102400);
+    stub.replace(65536 - 4, note.size(), note);  // across two chunks of the search
+    const PackedDocument document = Inspect(stub + EncodeDocument({"x"}, 0x1E, 0x70));
+    EXPECT_EQ(document.viewerNotices, expected) << note;
+  }
+  // Behind the image end: in the document, not the viewer.
+  EXPECT_EQ(Inspect(DosStub(0, 200, 102400) + EncodeDocument({notices}, 0x1E, 0x70)).viewerNotices, std::nullopt);
+
+  std::string stub = DosStub(0, 200, 102400);
+  stub.replace(1000, notices.size() + 1, notices + '\0');
+  const std::string report = FormatInfo(Inspect(stub + EncodeDocument({"x"}, 0x1E, 0x70)));
+  EXPECT_TRUE(report.ends_with("data:         matches the header\n"
+                               "notices:\n"
+                               "  Copyright 2027 someone\n"
+                               "\n"
+                               "  Permission...\n"))
+      << report;
+}
+
 TEST_F(PackTest, AnElfStubStaysARunnableProgram) {
   stub_ = Write("true", ReadWholeFile("/bin/true"));
   const std::string packed = PackText("x\n");
@@ -400,7 +426,8 @@ TEST_F(PackTest, InfoReportsTheHeaderAndTheLongestLine) {
             "DataSize:     7\n"
             "after data:   0 bytes\n"
             "longest line: 3 characters (line 2)\n"
-            "data:         matches the header\n");
+            "data:         matches the header\n"
+            "notices:      none recorded\n");
 }
 
 TEST_F(PackTest, InfoFindsTheFirstMismatch) {
