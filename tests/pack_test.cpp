@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "pack/attributes.hpp"
@@ -263,6 +264,35 @@ TEST_F(PackTest, ReplacesAFileOfTheLongestNameAndLeavesNothingElse) {
   Write(name, "new");
   EXPECT_EQ(ReadWholeFile(PathOf(name)), "new");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 2);  // stub and the file
+}
+
+TEST(DefaultOutputName, IsTheInputsNameWithoutItsExtensionHereWithExeForAWindowsViewer) {
+  const std::string elf = "\x7F" "ELF";
+  const std::string mz = "MZ";
+  const std::tuple<std::string, std::string, std::string> cases[] = {
+      {"notes.txt", elf, "./notes"},
+      {"docs/README.md", elf, "./README"},
+      {"notes.txt", mz, "./notes.exe"},
+      {"/tmp/archive.tar.gz", elf, "./archive.tar"},
+      {"notes", elf, "./notes"},
+      {".profile", elf, "./.profile"},
+      {"-.txt", elf, "./-"},  // a file, not standard output
+  };
+  for (const auto& [input, image, output] : cases) EXPECT_EQ(DefaultOutputName(input, image), output) << input;
+  for (const std::string input : {"docs/", ".", ".."}) {
+    EXPECT_EQ(ThrownMessage([&] { DefaultOutputName(input, elf); }),
+              input + ": no file name to name the document after; give -o OUTPUT");
+  }
+}
+
+TEST_F(PackTest, AFileThatTakesTheNameWhilePackingIsNotReplacedWithoutOutput) {
+  OutputFile output(PathOf("notes"), 0755, ExistingFile::Refuse);
+  output.Write("document");
+  Write("notes", "theirs");
+  EXPECT_EQ(ThrownMessage([&] { output.Commit(); }),
+            PathOf("notes") + ": exists already; a file is replaced only when -o names it");
+  EXPECT_EQ(ReadWholeFile(PathOf("notes")), "theirs");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 2);  // stub and notes
 }
 
 TEST(EscapeControls, ShowsControlsAndStrayBytesAsEscapes) {
