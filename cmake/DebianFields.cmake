@@ -2,11 +2,6 @@
 # Static-Built-Using (CPACK_SELFDOC_STATIC_BUILT_USING, from cmake/Package.cmake). dpkg-deb
 # unpacks the package with its control files, and builds it again with the field added.
 
-if(NOT CPACK_SELFDOC_STATIC_BUILT_USING)
-  message(FATAL_ERROR "No Static-Built-Using for the package: dpkg-query named no package of the "
-                      "viewers' C libraries when the build was configured")
-endif()
-
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
   set(tree "${CPACK_TOPLEVEL_DIRECTORY}/static-built-using")
   file(REMOVE_RECURSE "${tree}")

@@ -67,7 +67,10 @@ if(SELFDOC_DPKG_QUERY)
 endif()
 list(REMOVE_DUPLICATES static_sources)
 list(JOIN static_sources ", " CPACK_SELFDOC_STATIC_BUILT_USING)
-set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianFields.cmake)
+# (The sanitizer and fuzzer builds' package carries their dynamic viewer: nothing to name.)
+if(CPACK_SELFDOC_STATIC_BUILT_USING)
+  set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianFields.cmake)
+endif()
 include(CPack)
 
 # The tests of the installed trees: `cmake --install` into a scratch folder that is then moved,
@@ -91,6 +94,9 @@ if(SELFDOC_TESTS AND NOT SELFDOC_FUZZ)
     SELFDOC_BUILD_DIR="${CMAKE_BINARY_DIR}"
     SELFDOC_NATIVE_STUB="selfdoc-view-${SELFDOC_NATIVE_TARGET}"
     SELFDOC_DEB_FILE="${SELFDOC_DEB_FILE}")
+  if(NOT SELFDOC_SANITIZE)
+    target_compile_definitions(selfdoc_install_tests PRIVATE SELFDOC_STUBS_FOR_DISTRIBUTION)
+  endif()
   add_dependencies(selfdoc_install_tests selfdoc ${SELFDOC_VIEW_TARGET})
 
   add_test(NAME install.moved_tree
