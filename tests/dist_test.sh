@@ -11,6 +11,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 version=${1:?usage: $0 VERSION JOBS}
 jobs=${2:?usage: $0 VERSION JOBS}
 
+if ! command -v git >/dev/null; then
+  echo "SKIP: no git to list the files it tracks"
+  exit 77
+fi
 if [[ $(git -C "$root" rev-parse --show-toplevel 2>/dev/null) != "$root" ]]; then
   echo "SKIP: $root is not a git checkout (a source tarball has no git to list the files it tracks)"
   exit 77
@@ -36,7 +40,7 @@ tar -xzf "$tarball" -C "$scratch"
 tree=$scratch/selfdoc-$version
 if ! make -C "$tree" --no-print-directory JOBS="$jobs" >"$scratch/make.log" 2>&1; then
   echo "FAIL: a bare make in the unpacked tarball failed:"
-  tail -40 "$scratch/make.log"
+  grep -i -B2 -A8 'error' "$scratch/make.log" | head -60 || tail -40 "$scratch/make.log"
   exit 1
 fi
 
