@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "pack/attributes.hpp"
@@ -265,6 +266,35 @@ TEST_F(PackTest, ReplacesAFileOfTheLongestNameAndLeavesNothingElse) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 2);  // stub and the file
 }
 
+TEST(DefaultOutputName, IsTheInputsNameWithoutItsExtensionHereWithExeForAWindowsViewer) {
+  const std::string elf = "\x7F" "ELF";
+  const std::string mz = "MZ";
+  const std::tuple<std::string, std::string, std::string> cases[] = {
+      {"notes.txt", elf, "./notes"},
+      {"docs/README.md", elf, "./README"},
+      {"notes.txt", mz, "./notes.exe"},
+      {"/tmp/archive.tar.gz", elf, "./archive.tar"},
+      {"notes", elf, "./notes"},
+      {".profile", elf, "./.profile"},
+      {"-.txt", elf, "./-"},  // a file, not standard output
+  };
+  for (const auto& [input, image, output] : cases) EXPECT_EQ(DefaultOutputName(input, image), output) << input;
+  for (const std::string input : {"docs/", ".", ".."}) {
+    EXPECT_EQ(ThrownMessage([&] { DefaultOutputName(input, elf); }),
+              input + ": no file name to name the document after; give -o OUTPUT");
+  }
+}
+
+TEST_F(PackTest, AFileThatTakesTheNameWhilePackingIsNotReplacedWithoutOutput) {
+  OutputFile output(PathOf("notes"), 0755, ExistingFile::Refuse);
+  output.Write("document");
+  Write("notes", "theirs");
+  EXPECT_EQ(ThrownMessage([&] { output.Commit(); }),
+            PathOf("notes") + ": exists already; a file is replaced only when -o names it");
+  EXPECT_EQ(ReadWholeFile(PathOf("notes")), "theirs");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 2);  // stub and notes
+}
+
 TEST(EscapeControls, ShowsControlsAndStrayBytesAsEscapes) {
   const std::pair<std::string, std::string> cases[] = {
       {"plain café ─", "plain café ─"},
@@ -377,6 +407,32 @@ TEST_F(PackTest, FindsTheViewerVersionInTheImageOnly) {
   }
 }
 
+TEST_F(PackTest, FindsTheViewerNoticesInTheImageAndShowsThemIndented) {
+  const std::string notices = std::string(ViewerNoticesMarker) + "Copyright 2027 someone\n\nPermission...\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {notices + '\0', "Copyright 2027 someone\n\nPermission...\n"},
+      {notices + "\x1B[2J", "Copyright 2027 someone\n\nPermission...\n"},  // cut at a byte that is no text
+  };
+  for (const auto& [note, expected] : cases) {
+    std::string stub = DosStub(0, 200, 102400);
+    stub.replace(65536 - 4, note.size(), note);  // across two chunks of the search
+    const PackedDocument document = Inspect(stub + EncodeDocument({"x"}, 0x1E, 0x70));
+    EXPECT_EQ(document.viewerNotices, expected) << note;
+  }
+  // Behind the image end: in the document, not the viewer.
+  EXPECT_EQ(Inspect(DosStub(0, 200, 102400) + EncodeDocument({notices}, 0x1E, 0x70)).viewerNotices, std::nullopt);
+
+  std::string stub = DosStub(0, 200, 102400);
+  stub.replace(1000, notices.size() + 1, notices + '\0');
+  const std::string report = FormatInfo(Inspect(stub + EncodeDocument({"x"}, 0x1E, 0x70)));
+  EXPECT_TRUE(report.ends_with("data:         matches the header\n"
+                               "notices:\n"
+                               "  Copyright 2027 someone\n"
+                               "\n"
+                               "  Permission...\n"))
+      << report;
+}
+
 TEST_F(PackTest, AnElfStubStaysARunnableProgram) {
   stub_ = Write("true", ReadWholeFile("/bin/true"));
   const std::string packed = PackText("x\n");
@@ -400,7 +456,8 @@ TEST_F(PackTest, InfoReportsTheHeaderAndTheLongestLine) {
             "DataSize:     7\n"
             "after data:   0 bytes\n"
             "longest line: 3 characters (line 2)\n"
-            "data:         matches the header\n");
+            "data:         matches the header\n"
+            "notices:      none recorded\n");
 }
 
 TEST_F(PackTest, InfoFindsTheFirstMismatch) {

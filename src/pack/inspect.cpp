@@ -16,8 +16,10 @@
 namespace selfdoc {
 namespace {
 
-constexpr std::size_t VersionSearchChunk = 65536;
+constexpr std::size_t ImageSearchChunk = 65536;
 constexpr std::size_t LongestVersion = 32;
+// Far more than the few KiB of notices a viewer keeps.
+constexpr std::size_t LongestNotices = 65536;
 // The line data is read and checked in pieces of this size.
 constexpr std::size_t DataPiece = std::size_t{1} << 20;
 
@@ -28,19 +30,41 @@ std::string VersionAt(std::string_view bytes) {
   return std::string(bytes.substr(0, end));
 }
 
-// The version that the viewer keeps behind ViewerVersionMarker in its image, looked for a chunk
-// at a time.
-std::optional<std::string> RecordedVersion(InputFile& file, uint64_t imageEnd) {
-  const std::size_t overlap = ViewerVersionMarker.size() + LongestVersion;
-  for (uint64_t offset = 0; offset < imageEnd; offset += VersionSearchChunk) {
-    const std::size_t count = static_cast<std::size_t>(std::min<uint64_t>(VersionSearchChunk + overlap, imageEnd - offset));
-    const std::string bytes = file.ReadAt(offset, count);
-    const std::size_t found = bytes.find(ViewerVersionMarker);
-    if (found == std::string::npos || found >= VersionSearchChunk) continue;
-    std::string version = VersionAt(std::string_view(bytes).substr(found + ViewerVersionMarker.size()));
-    if (!version.empty()) return version;
+// Where `marker` first stands wholly inside the program image, looked for a chunk at a time.
+std::optional<uint64_t> FindInImage(InputFile& file, uint64_t imageEnd, std::string_view marker) {
+  for (uint64_t offset = 0; offset < imageEnd; offset += ImageSearchChunk) {
+    const std::size_t count =
+        static_cast<std::size_t>(std::min<uint64_t>(ImageSearchChunk + marker.size(), imageEnd - offset));
+    const std::size_t found = file.ReadAt(offset, count).find(marker);
+    if (found != std::string::npos && found < ImageSearchChunk) return offset + found;
   }
   return std::nullopt;
+}
+
+// Up to `count` bytes of the image from behind `marker` at `at`.
+std::string ImageTextAfter(InputFile& file, uint64_t imageEnd, uint64_t at, std::string_view marker, std::size_t count) {
+  const uint64_t start = at + marker.size();
+  return file.ReadAt(start, static_cast<std::size_t>(std::min<uint64_t>(count, imageEnd - start)));
+}
+
+// The version that the viewer keeps behind ViewerVersionMarker in its image.
+std::optional<std::string> RecordedVersion(InputFile& file, uint64_t imageEnd) {
+  const std::optional<uint64_t> at = FindInImage(file, imageEnd, ViewerVersionMarker);
+  if (!at) return std::nullopt;
+  std::string version = VersionAt(ImageTextAfter(file, imageEnd, *at, ViewerVersionMarker, LongestVersion));
+  if (version.empty()) return std::nullopt;
+  return version;
+}
+
+// The notices that the viewer keeps behind ViewerNoticesMarker: plain text, up to the NUL that
+// ends them (or the first byte that is neither printable ASCII nor a line end).
+std::optional<std::string> RecordedNotices(InputFile& file, uint64_t imageEnd) {
+  const std::optional<uint64_t> at = FindInImage(file, imageEnd, ViewerNoticesMarker);
+  if (!at) return std::nullopt;
+  std::string notices = ImageTextAfter(file, imageEnd, *at, ViewerNoticesMarker, LongestNotices);
+  const auto end = std::find_if(notices.begin(), notices.end(), [](char c) { return c != '\n' && (c < ' ' || c > '~'); });
+  notices.erase(end, notices.end());
+  return notices;
 }
 
 std::string Named(std::string_view name, const std::string& what) { return std::string(name) + ": " + what; }
@@ -51,6 +75,18 @@ std::string Hex(uint64_t value) {
   char buffer[24];
   std::snprintf(buffer, sizeof buffer, "0x%llX", static_cast<unsigned long long>(value));
   return buffer;
+}
+
+// Each line of `text` indented by two blanks, but for empty ones.
+std::string IndentedLines(std::string_view text) {
+  std::string indented;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    if (end > start) indented += "  " + std::string(text.substr(start, end - start));
+    indented += '\n';
+    start = end + 1;
+  }
+  return indented;
 }
 
 std::string AttrText(uint8_t attr) {
@@ -186,6 +222,7 @@ PackedDocument InspectPackedFile(InputFile& file, const DataPieces& takePiece) {
   document.header = DecodeDocHeader(header);
   document.target = DescribeTarget(file);
   document.viewerVersion = RecordedVersion(file, headerAt);
+  document.viewerNotices = RecordedNotices(file, headerAt);
 
   const uint64_t dataAt = headerAt + DocHeaderSize;
   document.mismatch = CheckDataSize(document.header);
@@ -217,6 +254,11 @@ std::string FormatInfo(const PackedDocument& document) {
                                  std::to_string(document.longestLineNumber) + ")");
   row("data:",
       document.mismatch.empty() ? "matches the header" : "does not match the header: " + document.mismatch);
+  if (document.viewerNotices) {
+    report += "notices:\n" + IndentedLines(*document.viewerNotices);
+  } else {
+    row("notices:", "none recorded");
+  }
   return report;
 }
 

@@ -18,6 +18,9 @@ namespace selfdoc {
 constexpr uint64_t LargestDocumentData = static_cast<uint64_t>(limits::MaxLineCount) * (limits::MaxLineLength + 1);
 // The text that the viewer keeps in its program image in front of its version.
 constexpr std::string_view ViewerVersionMarker = "selfdoc-view version ";
+// The line that the viewer keeps in its program image in front of its copyright and licence
+// notices, which end at a NUL.
+constexpr std::string_view ViewerNoticesMarker = "selfdoc-view notices\n";
 
 // Where the program image of `file` ends, by the ELF rule or the executable-header rule. Throws
 // PackError naming the file when that end cannot be found: the file starts with neither the
@@ -33,6 +36,7 @@ std::string ReadProgramImage(InputFile& executable);
 struct PackedDocument {
   std::string target;                     // the machine the viewer runs on: DescribeTarget
   std::optional<std::string> viewerVersion;  // the version the viewer records in its image
+  std::optional<std::string> viewerNotices;  // the notices the viewer keeps in its image
   uint64_t imageEnd = 0;
   DocHeader header;
   uint64_t dataRead = 0;  // bytes of line data the file holds, at most DataSize
@@ -53,7 +57,7 @@ using DataPieces = std::function<void(std::string_view piece)>;
 PackedDocument InspectPackedFile(InputFile& file, const DataPieces& takePiece = {});
 
 // The report of `selfdoc info`: target, viewer version, image end, header fields, what follows
-// the data, longest line and whether the data matches the header.
+// the data, longest line, whether the data matches the header, and the viewer's notices.
 std::string FormatInfo(const PackedDocument& document);
 
 }  // namespace selfdoc

@@ -28,9 +28,11 @@ Make self-displaying documents: executable files that carry a text behind the
 program image of the selfdoc viewer and show it full-screen in the terminal.
 
 Commands:
-  pack INPUT -o OUTPUT   make OUTPUT from the text file INPUT
-  info FILE              show the target, viewer version and document header of
-                         FILE and check its data
+  pack INPUT [-o OUTPUT]
+                         make OUTPUT from the text file INPUT (without -o,
+                         INPUT's name without its extension)
+  info FILE              show the target, viewer version, document header and
+                         notices of FILE and check its data
   extract FILE [-o OUT]  write the document of FILE back as UTF-8 text
 
 Options:
@@ -42,16 +44,19 @@ output (write "./-" for a file of that name). Run 'selfdoc COMMAND --help' for
 the options of a command.
 
 Example:
-  selfdoc pack notes.txt -o notes && ./notes
+  selfdoc pack notes.txt && ./notes
 )";
 
-constexpr const char* PackHelp = R"(Usage: selfdoc pack INPUT -o OUTPUT [OPTION]...
+constexpr const char* PackHelp = R"(Usage: selfdoc pack INPUT [-o OUTPUT] [OPTION]...
 Make OUTPUT, a self-displaying document: a copy of the viewer with the text of
 INPUT behind its program image. OUTPUT is made executable; run it to read the
 text full-screen (arrows, PgUp, PgDn, Home, End; F to find; P to print; Esc).
-INPUT "-" is standard input; with -o - the document goes to standard output
-(never to a terminal), and you make the file you keep executable yourself
-(chmod +x FILE).
+Without -o, OUTPUT is INPUT's name without its extension, in the current
+folder (notes for notes.txt, README for README.md, notes.exe for a Windows
+viewer), named on standard error; a file of that name is never replaced.
+INPUT "-" is standard input, which needs -o; with -o - the document goes to
+standard output (never to a terminal), and you make the file you keep
+executable yourself (chmod +x FILE).
 
   -o, --output=OUTPUT  the file to make; it is replaced only once it is complete
       --target=NAME    the machine the document is to run on: linux-x86_64,
@@ -120,7 +125,7 @@ target is not there or a file cannot be read or written, 2 for a wrong command
 line (an unknown target or encoding among them, and -o - to a terminal).
 
 Examples:
-  selfdoc pack README.md -o readme
+  selfdoc pack README.md
   selfdoc pack notes.txt -o notes --body "white on blue" --bar 0x3F
   man -P cat ls | selfdoc pack - -o ls-manual --wrap
 )";
@@ -130,9 +135,11 @@ Show the target of the packed FILE (the machine its viewer runs on), the version
 of its viewer where the viewer records it, where its program image ends and the
 DocHeader behind it (BodyAttr, BarAttr, LineCount, DataSize), how many bytes
 follow the line data, the longest line, and whether the line data matches the
-header: if it does not, the first place where it differs. LineCount counts the
-lines as stored: after page breaks and --wrap. FILE "-" is standard input; only
-the headers and the line data are read.
+header: if it does not, the first place where it differs. Last, under
+"notices", the copyright and licence notices that the viewer keeps in its image,
+of selfdoc and of what the viewer is built from. LineCount counts the lines as
+stored: after page breaks and --wrap. FILE "-" is standard input; only the
+headers and the line data are read.
 
   -h, --help  show this help and exit
 
@@ -310,7 +317,9 @@ int RunPack(int argc, char** argv) {
     }
   }
   request.input = OneOperand(argc, argv, "INPUT", "pack");
-  if (request.output.empty()) throw UsageError{"missing -o OUTPUT", "pack"};
+  if (request.output.empty() && request.input == StandardStream) {
+    throw UsageError{"missing -o OUTPUT: standard input has no name to name the document after", "pack"};
+  }
   if (markdown.value_or(IsMarkdownName(request.input))) {
     text.markdownWidth = width.value_or(DefaultWrapWidth);  // --wrap is implied
   } else {

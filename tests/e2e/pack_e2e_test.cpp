@@ -131,8 +131,9 @@ TEST_F(PackE2eTest, CommandLineAnswersWithMessagesAndExitCodes) {
       {"pack " + input + " -o " + packed + " --stub " + ShellQuote(dir_ + "/none"),
        "selfdoc: viewer stub " + dir_ +
            "/none: No such file or directory; give its path with --stub PATH\nexit 1\n"},
-      {"pack " + input,
-       "selfdoc: missing -o OUTPUT\nTry 'selfdoc pack --help' for more information.\nexit 2\n"},
+      {"pack - < " + input,
+       "selfdoc: missing -o OUTPUT: standard input has no name to name the document after\n"
+       "Try 'selfdoc pack --help' for more information.\nexit 2\n"},
       {"pack -o " + packed,
        "selfdoc: missing INPUT\nTry 'selfdoc pack --help' for more information.\nexit 2\n"},
       {"pack " + input + " -o " + packed + " --tab x",
@@ -149,7 +150,7 @@ TEST_F(PackE2eTest, CommandLineAnswersWithMessagesAndExitCodes) {
 
   const std::pair<std::string, std::string> helps[] = {
       {"--help", "Usage: selfdoc COMMAND [ARGUMENT]...\n"},
-      {"pack --help", "Usage: selfdoc pack INPUT -o OUTPUT [OPTION]...\n"},
+      {"pack --help", "Usage: selfdoc pack INPUT [-o OUTPUT] [OPTION]...\n"},
       {"info -h", "Usage: selfdoc info FILE\n"},
       {"extract --help", "Usage: selfdoc extract FILE [-o OUT]\n"},
   };
@@ -162,7 +163,8 @@ TEST_F(PackE2eTest, CommandLineAnswersWithMessagesAndExitCodes) {
   EXPECT_NE(info.find("BodyAttr:     0x4F (white on red)\nBarAttr:      0x3F (white on cyan)\n"),
             std::string::npos)
       << info;
-  EXPECT_NE(info.find("data:         matches the header\nexit 0\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("data:         matches the header\nnotices:\n"), std::string::npos) << info;
+  EXPECT_TRUE(info.ends_with("\nexit 0\n")) << info;
   const std::string bare = Selfdoc("info " + ShellQuote(SELFDOC_VIEW_BIN));
   EXPECT_NE(bare.find(": carries no document: no DocHeader behind its program image"), std::string::npos)
       << bare;
@@ -244,6 +246,35 @@ TEST_F(PackE2eTest, StandardInputAndOutputStandForFiles) {
        "after data:   not counted (read as a stream)\ndata:         matches the header\nexit 0\n"},
   };
   for (const auto& [command, expected] : cases) EXPECT_EQ(Shell(command), expected) << command;
+}
+
+TEST_F(PackE2eTest, WithoutOutputTheDocumentTakesTheInputsNameAndReplacesNoFile) {
+  std::filesystem::create_directory(dir_ + "/docs");
+  WriteFile("docs/notes.txt", "one\n");
+  WriteFile("docs/README.md", "# Title\n");
+  const std::string packer = "cd " + ShellQuote(dir_) + " && " + Packer();
+  std::vector<std::pair<std::string, std::string>> cases = {
+      {"pack docs/notes.txt", "selfdoc: made ./notes\nexit 0\n"},
+      {"pack docs/README.md --width 40", "selfdoc: made ./README\nexit 0\n"},
+#ifdef SELFDOC_VIEW_WINDOWS_X86_64_BIN
+      {"pack docs/notes.txt --target windows-x86_64", "selfdoc: made ./notes.exe\nexit 0\n"},
+#endif
+      {"pack docs/notes.txt --wrap", "selfdoc: ./notes: exists already; a file is replaced only when -o names it\nexit 1\n"},
+      {"pack docs/", "selfdoc: docs/: no file name to name the document after; give -o OUTPUT\nexit 1\n"},
+  };
+  for (const auto& [arguments, expected] : cases) EXPECT_EQ(Shell(packer + " " + arguments), expected) << arguments;
+  EXPECT_EQ(Shell(packer + " extract notes"), "one\nexit 0\n");
+  EXPECT_EQ(Shell("cd " + ShellQuote(dir_) + " && test -x notes && test -x README"), "exit 0\n");
+  EXPECT_EQ(Shell(packer + " info README | grep '^LineCount'"), "LineCount:    3\nexit 0\n");
+
+  // A name that is taken is never replaced without -o, whatever has it; -o replaces a file.
+  std::filesystem::create_symlink("nowhere", dir_ + "/gone");
+  WriteFile("gone.txt", "two\n");
+  EXPECT_EQ(Shell(packer + " pack gone.txt"),
+            "selfdoc: ./gone: exists already; a file is replaced only when -o names it\nexit 1\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_ + "/gone"));
+  EXPECT_EQ(Shell(packer + " pack gone.txt -o notes"), "exit 0\n");
+  EXPECT_EQ(Shell(packer + " extract notes"), "two\nexit 0\n");
 }
 
 // A document of several mebibytes from a pipe goes by a piece at a time: checked and given back as
