@@ -43,7 +43,12 @@ std::string EncodeDocument(const DocLines& lines, uint8_t bodyAttr, uint8_t barA
   struct StringOutput : DocumentOutput {
     void Write(std::string_view bytes) override { text += bytes; }
     void WriteAt(uint64_t offset, std::string_view bytes) override {
-      text.replace(static_cast<std::size_t>(offset), bytes.size(), bytes);
+      const auto at = static_cast<std::size_t>(offset);
+      if (text.size() < at + bytes.size()) text.resize(at + bytes.size());
+      text.replace(at, bytes.size(), bytes);
+    }
+    std::string ReadAt(uint64_t offset, std::size_t count) override {
+      return text.substr(std::min(static_cast<std::size_t>(offset), text.size()), count);
     }
     std::string text;
   } output;
