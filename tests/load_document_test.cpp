@@ -20,6 +20,7 @@
 #include "document/load_document.hpp"
 #include "posix/byte_file.hpp"
 #include "posix/large_block.hpp"
+#include "damaged_documents.hpp"
 #include "program_file.hpp"
 #include "viewer_harness.hpp"
 
@@ -322,7 +323,7 @@ TEST(LoadDocument, FailuresEndWithTheirMessageOrTheRuntimeError) {
       {"DataSize 0 and no lines", {.lineCount = 0, .dataSize = 0}, 2, NoMemory, ""},
       {"16,383 lines", {.lines = {"a"}, .lineCount = 16383}, 2, NoMemory, ""},
       {"16,384 lines", {.lines = {"a"}, .lineCount = 16384}, 2, NoMemory, ""},
-      {"65,535 lines", {.lines = {"a"}, .lineCount = 65535}, 2, NoMemory, ""},
+      {"65,534 lines", {.lines = {"a"}, .lineCount = 65534}, 2, NoMemory, ""},
       {"negative DataSize", {.lines = {"a"}, .dataSize = -5}, 2, NoMemory, ""},
       {"DataSize beyond the end of the file", {.lines = {"abc"}, .dataSize = 1000}, 100, "", "Runtime error 100 at "},
       {"DataSize 2,147,483,647", {.lines = {"abc"}, .dataSize = 0x7FFFFFFF}, 100, "", "Runtime error 100 at "},
@@ -338,6 +339,25 @@ TEST(LoadDocument, FailuresEndWithTheirMessageOrTheRuntimeError) {
     EXPECT_EQ(run.backend->directConsole, "Working ..." + c.console) << c.name;
     EXPECT_EQ(run.backend->StandardOutputText().substr(0, c.report.size()), c.report) << c.name;
     EXPECT_TRUE(run.backend->screens.empty()) << c.name;  // no page, no key read
+  }
+}
+
+// The extended form, sound and damaged: a damaged head is the read error 100, one the viewer
+// cannot load the memory failure, as a damaged or impossible DocHeader is.
+TEST(LoadDocument, ExtendedFormSoundOrDamaged) {
+  for (const DamagedDocument& c : DamagedDocuments()) {
+    const ViewerRun run = RunHeadless(WriteTempFile(DamagedDocumentBytes(c)), {keys::Esc});
+    EXPECT_EQ(run.exitCode, c.viewerExit) << c.name;
+    if (c.viewerExit == 0) {
+      for (std::size_t row = 0; row < c.rows.size(); ++row) {
+        EXPECT_EQ(RowText(run.ScreenBeforeKey(0), static_cast<int>(row) + 1), c.rows[row]) << c.name;
+      }
+      continue;
+    }
+    EXPECT_EQ(run.backend->directConsole, "Working ..." + std::string(c.viewerExit == 2 ? NoMemory : "")) << c.name;
+    const std::string report = c.viewerExit == 100 ? "Runtime error 100 at " : "";
+    EXPECT_EQ(run.backend->StandardOutputText().substr(0, report.size()), report) << c.name;
+    EXPECT_TRUE(run.backend->screens.empty()) << c.name;
   }
 }
 

@@ -174,7 +174,7 @@ std::string HeadMismatch(const HeadCheck& check) {
              " marks the extended form)";
     case HeadFault::ExtensionTooLarge:
       return "the ExtensionSize at offset " + at + " is " + value + ", more than the " +
-             std::to_string(limits::MaxExtensionSize) + " bytes the viewer reads";
+             GroupedNumber(static_cast<int>(limits::MaxExtensionSize)) + " bytes the viewer reads";
     case HeadFault::UnknownRecord:
       return "the record at offset " + at + " has tag " + std::to_string(check.tag) +
              ", which the viewer does not know, and is marked as one it must understand";
@@ -186,13 +186,13 @@ std::string HeadMismatch(const HeadCheck& check) {
 }
 
 // The first way in which the data gone by `check` does not match the header; empty if none.
-std::string CheckDocument(const PackedDocument& document, const LineCheck& check) {
+std::string CheckDocument(const PackedDocument& document, uint64_t dataAt, const LineCheck& check) {
   const DocHead& head = document.head;
   const bool whole = document.dataRead == static_cast<uint64_t>(head.DataSize);
   if (check.Settled()) return check.Mismatch(whole);
-  if (document.dataRead < static_cast<uint64_t>(head.DataSize)) {
-    return "the file ends " + Bytes(static_cast<uint64_t>(head.DataSize) - document.dataRead) +
-           " before the end of the line data";
+  if (!whole) {
+    return "the file ends at offset " + std::to_string(dataAt + document.dataRead) + ", " +
+           Bytes(static_cast<uint64_t>(head.DataSize) - document.dataRead) + " before the end of the line data";
   }
   return check.Mismatch(whole);
 }
@@ -213,7 +213,7 @@ void ReadLineData(InputFile& file, uint64_t dataAt, PackedDocument& document, co
     if (takePiece && check.Settled()) break;
     if (takePiece && document.head.LineCount > 0) takePiece(piece);
   }
-  document.mismatch = CheckDocument(document, check);
+  document.mismatch = CheckDocument(document, dataAt, check);
   // The longest line is told only of data that is all there.
   if (document.dataRead == dataSize) {
     document.longestLine = check.longestLine;
