@@ -16,6 +16,7 @@
 
 #include "viewer/session.hpp"
 #include "base/doc_format.hpp"
+#include "base/limits.hpp"
 #include "base/runtime_error.hpp"
 #include "document/load_document.hpp"
 #include "posix/byte_file.hpp"
@@ -190,6 +191,39 @@ TEST(LineIndex, GrowsAsAskedWithTheLinesOfTheOneLinearPass) {
       ASSERT_EQ(document.IndexedLines(), indexed) << round;
     }
   }
+}
+
+// Tens of thousands of lines, short ones past many checkpoints of lines and long ones past
+// checkpoints of bytes: each line asked for in any order, forward and back, as LineUp and LineDown
+// ask, is where the one pass puts it. The lines of a count far beyond the data begin at its end.
+TEST(LineIndex, FindsEveryLineFromTheNearestPlaceInAnyOrder) {
+  std::mt19937 random(31);
+  std::vector<uint8_t> data;
+  constexpr int Lines = 30000;
+  for (int line = 1; line <= Lines; ++line) {
+    const std::size_t length = line % 3000 == 0 ? 70000 : random() % 12;
+    for (std::size_t i = 0; i < length; ++i) data.push_back(static_cast<uint8_t>('a' + random() % 26));
+    data.push_back(0);
+  }
+  // Each long line is two by the line rule; five lines more than the data holds are counted.
+  const int dataLines = Lines + Lines / 3000;
+  const std::vector<std::size_t> starts = ReferenceLineStarts(data, dataLines + 5);
+  const int lastEntry = static_cast<int>(starts.size());
+  Document document = DocumentOf(data, lastEntry);
+  const uint8_t* text = document.DocData.get();
+  for (int ask = 0; ask < 2000; ++ask) {
+    const int line = 1 + static_cast<int>(random() % static_cast<unsigned>(lastEntry));
+    for (const int near : {line, std::max(line - 1, 1), std::min(line + 1, lastEntry)}) {
+      ASSERT_EQ(document.Line(near), text + starts[static_cast<std::size_t>(near) - 1]) << "line " << near;
+    }
+  }
+
+  Document far = DocumentOf(data, limits::MaxLineCount);
+  EXPECT_EQ(far.Line(limits::MaxLineCount), far.DocData.get() + data.size());
+  EXPECT_EQ(far.Line(dataLines), far.DocData.get() + starts[static_cast<std::size_t>(dataLines) - 1]);
+  EXPECT_EQ(far.Line(dataLines + 1), far.DocData.get() + data.size());
+  EXPECT_EQ(far.LineHolding(data.size(), 1), limits::MaxLineCount);
+  EXPECT_EQ(far.LineHolding(data.size() - 1, 1), dataLines);
 }
 
 // The index reaches the lines the view has shown, searched or printed, and no further.

@@ -270,6 +270,25 @@ TEST_F(PackE2eTest, InfoAndExtractTakeADocumentOfManyPiecesFromAPipe) {
   for (const auto& [command, expected] : cases) EXPECT_EQ(Shell(command), expected) << command;
 }
 
+// 40,000 lines of a real text: packed in the extended form, which info tells, and given back by
+// extract as it was, from the file and from a pipe.
+TEST_F(PackE2eTest, FortyThousandLinesPackedInTheExtendedFormAndExtractedAsTheyWere) {
+  const std::string input = ShellQuote(WriteFile("licence.txt", testing::TextOfLines(testing::RepeatedLicence(40000))));
+  const std::string packed = ShellQuote(dir_ + "/licence");
+  ASSERT_EQ(Selfdoc("pack " + input + " -o " + packed), "exit 0\n");
+  const std::pair<std::string, std::string> cases[] = {
+      {Packer() + " info " + packed + " | grep -e '^form' -e '^LineCount' -e '^encoding' -e '^data'",
+       "form:         extended: DocHeader (LineCount 0xFFFF), an extension of 28 bytes, then the line data\n"
+       "LineCount:    40000 (the extension's)\n"
+       "encoding:     code page 437\n"
+       "data:         matches the header\n"
+       "exit 0\n"},
+      {Packer() + " extract " + packed + " | cmp - " + input, "exit 0\n"},
+      {"cat " + packed + " | " + Packer() + " extract - | cmp - " + input, "exit 0\n"},
+  };
+  for (const auto& [command, expected] : cases) EXPECT_EQ(Shell(command), expected) << command;
+}
+
 TEST_F(PackE2eTest, NoDocumentGoesToATerminalAndNoPartOfOneIntoAPipe) {
   const std::string input = ShellQuote(WriteFile("in.txt", "one\n"));
   TmuxSession terminal(Packer() + " pack " + input + " -o -; echo \"exit $?\"; sleep 60");
