@@ -553,6 +553,20 @@ def measure_largest(build, work):
     return figures
 
 
+def pack_against_iconv_rows(figures, name):
+    """The packer beside iconv on a large document's text: CPU and peak memory."""
+    (pack, pack_peak), (iconv, iconv_peak) = figures["pack"]
+    return [("selfdoc pack vs iconv -t CP437, CPU", name, ms(pack), ms(iconv), ratio(iconv, pack)),
+            ("selfdoc pack vs iconv -t CP437, peak memory", name, mib(pack_peak), mib(iconv_peak),
+             ratio(iconv_peak, pack_peak))]
+
+
+def pipe_rows(figures, name):
+    """info - and extract - of a large document from a pipe: CPU and peak memory."""
+    return [("selfdoc %s - from a pipe: CPU, peak memory" % key, name,
+             "%s, %s" % (ms(figures[key][0]), mib(figures[key][1])), "", "") for key in ("info", "extract")]
+
+
 def measure_tall(build, work):
     """The tall document (TALL_LINE_COUNT lines of 80 characters), packed in the work folder, read
     in from the disk and removed after, by what is measured on it: (CPU seconds, KiB) pairs, or
@@ -600,14 +614,7 @@ def tall_rows(tall):
                  rate(tall["size"] / (search - start)), "", ""))
     rows.append(("Anonymous memory (RssAnon) after Home, End, a search through it all and {:,} PgUp from the end"
                  .format(PAGE_UPS), name, mib(tall["anonymous"][1]), "", ""))
-    (pack, pack_peak), (iconv, iconv_peak) = tall["pack"]
-    rows += [("selfdoc pack vs iconv -t CP437, CPU", name, ms(pack), ms(iconv), ratio(iconv, pack)),
-             ("selfdoc pack vs iconv -t CP437, peak memory", name, mib(pack_peak), mib(iconv_peak),
-              ratio(iconv_peak, pack_peak))]
-    for key in ("info", "extract"):
-        cpu, peak = tall[key]
-        rows.append(("selfdoc %s - from a pipe: CPU, peak memory" % key, name, "%s, %s" % (ms(cpu), mib(peak)), "", ""))
-    return rows
+    return rows + pack_against_iconv_rows(tall, name) + pipe_rows(tall, name)
 
 
 def tall_checks(tall):
@@ -649,17 +656,12 @@ def largest_rows(largest):
     for key, what in (("end", "Go to the end and exit"), ("search", "Search without a match and exit")):
         rows.append(("%s, CPU (the data read per CPU second, the start run left out)" % what, name,
                      "%s (%s)" % (ms(largest[key][0]), rate(largest_rate(largest, key))), "", ""))
-    (pack, pack_peak), (iconv, iconv_peak) = largest["pack"]
+    (pack, pack_peak), _ = largest["pack"]
     cp, cp_peak = largest["cp"]
-    rows += [("selfdoc pack vs iconv -t CP437, CPU", name, ms(pack), ms(iconv), ratio(iconv, pack)),
-             ("selfdoc pack vs iconv -t CP437, peak memory", name, mib(pack_peak), mib(iconv_peak),
-              ratio(iconv_peak, pack_peak)),
-             ("selfdoc pack vs cp, CPU", name, ms(pack), ms(cp), ratio(cp, pack)),
+    rows += pack_against_iconv_rows(largest, name)
+    rows += [("selfdoc pack vs cp, CPU", name, ms(pack), ms(cp), ratio(cp, pack)),
              ("selfdoc pack vs cp, peak memory", name, mib(pack_peak), mib(cp_peak), ratio(cp_peak, pack_peak))]
-    for key in ("info", "extract"):
-        cpu, peak = largest[key]
-        rows.append(("selfdoc %s - from a pipe: CPU, peak memory" % key, name, "%s, %s" % (ms(cpu), mib(peak)), "", ""))
-    return rows
+    return rows + pipe_rows(largest, name)
 
 
 def largest_checks(largest):
