@@ -95,6 +95,13 @@ TEST(LargeDocument, FortyThousandLinesEveryMoveExact) {
   std::string printed;
   for (const std::string& line : lines) printed += line + "\r\n";
   EXPECT_TRUE(ReadWholeFile(path) == printed + "\x0C");
+
+  // At the end, a window of 40 rows keeps the last line on its bottom row.
+  const ViewerRun resized = RunScript(DocumentFile{.lines = lines, .extension = ExtensionOf(LineCount)},
+                                      {keys::End, ResizeTo(40, 80), keys::Esc});
+  EXPECT_EQ(resized.LastState().TopLine, LineCount - 38);
+  EXPECT_EQ(RowText(resized.LastScreen(), 39), shown(LineCount));
+  EXPECT_EQ(RowText(resized.LastScreen(), 1), shown(LineCount - 38));
 }
 
 }  // namespace

@@ -22,6 +22,9 @@ struct ElfLayout {
 constexpr ElfLayout Elf32{4, 52, 28, 32, 42, 44, 46, 48, 4, 16, 4, 16, 20};
 constexpr ElfLayout Elf64{8, 64, 32, 40, 54, 56, 58, 60, 8, 32, 4, 24, 32};
 constexpr uint32_t SectionNoBits = 8;  // SHT_NOBITS: takes no room in the file
+// Where DocHeader's LineCount and DataSize stand in it.
+constexpr std::size_t LineCountAt = 2;
+constexpr std::size_t DataSizeAt = 4;
 constexpr uint64_t MaxEntrySize = 64;  // larger table entries are not looked into
 
 // The furthest byte that any of the `count` entries of `entrySize` bytes at `offset` reaches,
@@ -49,8 +52,8 @@ DocHeader DecodeDocHeader(const std::array<uint8_t, DocHeaderSize>& bytes) {
   DocHeader header;
   header.BodyAttr = bytes[0];
   header.BarAttr = bytes[1];
-  header.LineCount = static_cast<uint16_t>(LittleEndian(&bytes[2], 2));
-  header.DataSize = static_cast<int32_t>(static_cast<uint32_t>(LittleEndian(&bytes[4], 4)));
+  header.LineCount = static_cast<uint16_t>(LittleEndian(&bytes[LineCountAt], 2));
+  header.DataSize = static_cast<int32_t>(static_cast<uint32_t>(LittleEndian(&bytes[DataSizeAt], 4)));
   return header;
 }
 
@@ -182,9 +185,11 @@ HeadCheck ReadDocHead(const DocHeader& header, uint64_t headAt, const ReadUpToAt
     if (const HeadCheck check = ReadExtension(headAt, read, head); check.fault != HeadFault::None) return check;
   } else {
     head.LineCount = header.LineCount;
-    if (header.LineCount > limits::MaxOldFormLineCount) return {HeadFault::TooManyLines, headAt + 2, header.LineCount};
+    if (header.LineCount > limits::MaxOldFormLineCount) {
+      return {HeadFault::TooManyLines, headAt + LineCountAt, header.LineCount};
+    }
   }
-  if (header.DataSize <= 0) return {HeadFault::NoData, headAt + 4, header.DataSize};
+  if (header.DataSize <= 0) return {HeadFault::NoData, headAt + DataSizeAt, header.DataSize};
   return {};
 }
 

@@ -31,7 +31,7 @@ constexpr std::size_t MaxExtensionSize = 65536;
 constexpr int MaxStringLength = 255;
 
 // The greatest column a match may begin at: a longer line is no valid document line.
-constexpr int MaxFoundCol = 65534;
+constexpr int MaxFoundCol = MaxLineLength;
 
 // Most Markdown the packer lays out, in MiB and in bytes. The parser holds the whole text and its
 // tree, about 20 times the text for a README and up to about 300 times for text that is all markup.

@@ -146,11 +146,11 @@ std::string HeadMismatch(const HeadCheck& check) {
     case HeadFault::FileEndsInExtension:
       return "the extension is damaged: the file ends inside it, at offset " + at;
     case HeadFault::ExtensionTooSmall:
-      return "the extension is damaged: its ExtensionSize at offset " + at + " is " + value +
-             ", less than the 4 bytes of that field";
+      return "the extension is damaged: its ExtensionSize at offset " + at + " is " + value + ", less than the " +
+             Bytes(ExtensionSizeField) + " of that field";
     case HeadFault::RecordHeaderCut:
       return "the extension is damaged: the " + Bytes(static_cast<uint64_t>(check.value)) + " at offset " + at +
-             " are too few for a record's 8-byte header";
+             " are too few for a record's header of " + Bytes(RecordHeaderSize);
     case HeadFault::RecordPastEnd:
       return "the extension is damaged: the record at offset " + at + " (tag " + std::to_string(check.tag) +
              ") has Length " + value + ", which runs past the extension's end";

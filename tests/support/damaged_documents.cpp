@@ -45,7 +45,7 @@ std::vector<DamagedDocument> DamagedDocuments() {
       {"an ExtensionSize past what the viewer reads", Extended(ExtensionBytes({CountOf3, Cp437}, 65537)), 2, {},
        "the ExtensionSize at offset 72 is 65537, more than the 65,536 bytes the viewer reads"},
       {"an ExtensionSize that cuts a record's header", Extended(ExtensionBytes({CountOf3, Cp437}, 33)), 100, {},
-       damaged + "the 5 bytes at offset 100 are too few for a record's 8-byte header"},
+       damaged + "the 5 bytes at offset 100 are too few for a record's header of 8 bytes"},
       {"a record's Length past the extension's end",
        Extended({CountOf3, {record::TextEncoding, MustUnderstand, Value(0), 100}}), 100, {},
        damaged + "the record at offset 88 (tag 2) has Length 100, which runs past the extension's end"},
