@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -322,9 +323,7 @@ OutputFile::~OutputFile() {
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
 }
 
-void OutputFile::Write(std::string_view bytes) {
-  if (!WriteAll(fd_, bytes.data(), bytes.size())) Fail(writtenName_, errno);
-}
+void OutputFile::Write(std::string_view bytes) { WriteAt(size_, bytes); }
 
 void OutputFile::WriteAt(uint64_t offset, std::string_view bytes) {
   for (std::size_t done = 0; done < bytes.size();) {
@@ -333,6 +332,21 @@ void OutputFile::WriteAt(uint64_t offset, std::string_view bytes) {
     if (put < 0) Fail(writtenName_, errno);
     done += static_cast<std::size_t>(put);
   }
+  size_ = std::max<uint64_t>(size_, offset + bytes.size());
+}
+
+std::string OutputFile::ReadAt(uint64_t offset, std::size_t count) {
+  std::string bytes(count, '\0');
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t got = ::pread(fd_, bytes.data() + done, count - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) Fail(writtenName_, errno);
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  bytes.resize(done);
+  return bytes;
 }
 
 void OutputFile::Commit() {
