@@ -18,7 +18,7 @@ PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = $(basename $(notdir $(wildcard fuzz/*.cpp)))
 
-.PHONY: all install uninstall deb test demo bench fuzz clean setup setup-build setup-deb
+.PHONY: all install uninstall deb dist test demo bench fuzz clean setup setup-build setup-deb
 
 all:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELFDOC_WERROR=$(WERROR) \
@@ -38,6 +38,10 @@ uninstall:
 deb: setup-deb
 	$(MAKE) --no-print-directory all
 	cd $(BUILD) && cpack
+
+# $(BUILD)/selfdoc-VERSION.tar.gz: the source, the files git tracks and nothing else.
+dist:
+	scripts/dist $(BUILD)
 
 # The Debian packages: for building only, for the Debian package, and for the tests too (installed
 # when missing).

@@ -1,9 +1,11 @@
 #include "bench_documents.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <string>
 #include <utility>
 
 namespace selfdoc::bench {
@@ -41,9 +43,9 @@ std::string MixedCase(std::string_view word, uint32_t pick) {
   return text;
 }
 
-std::string NumberedLine(int number, std::size_t width, Sequence& sequence) {
-  char prefix[8];
-  std::snprintf(prefix, sizeof prefix, "%05d ", number);
+std::string NumberedLine(int number, int digits, std::size_t width, Sequence& sequence) {
+  char prefix[16];
+  std::snprintf(prefix, sizeof prefix, "%0*d ", digits, number);
   std::string line = prefix;
   while (line.size() < width) {
     const uint32_t pick = sequence.Next();
@@ -54,11 +56,14 @@ std::string NumberedLine(int number, std::size_t width, Sequence& sequence) {
   return line;
 }
 
-// Hands each line of the document of `width` to `take`, in order.
+// Hands each of the `lineCount` lines of `width` to `take`, in order.
 template <typename Take>
-void MakeLines(int width, Take take) {
+void MakeLines(int width, int lineCount, Take take) {
   Sequence sequence;
-  for (int number = 1; number <= BenchLineCount; ++number) take(NumberedLine(number, static_cast<std::size_t>(width), sequence));
+  const int digits = std::max(5, static_cast<int>(std::to_string(lineCount).size()));
+  for (int number = 1; number <= lineCount; ++number) {
+    take(NumberedLine(number, digits, static_cast<std::size_t>(width), sequence));
+  }
 }
 
 }  // namespace
@@ -66,15 +71,18 @@ void MakeLines(int width, Take take) {
 std::vector<std::string> BenchLines(int width) {
   std::vector<std::string> lines;
   lines.reserve(BenchLineCount);
-  MakeLines(width, [&](std::string line) { lines.push_back(std::move(line)); });
+  MakeLines(width, BenchLineCount, [&](std::string line) { lines.push_back(std::move(line)); });
   return lines;
 }
 
-std::string BenchTextName(int width) { return "lines" + std::to_string(width) + ".txt"; }
+std::string BenchTextName(int width, int lineCount) {
+  const std::string count = lineCount == BenchLineCount ? "" : "x" + std::to_string(lineCount);
+  return "lines" + std::to_string(width) + count + ".txt";
+}
 
-bool WriteBenchText(const std::string& folder, int width) {
-  std::ofstream out(folder + "/" + BenchTextName(width), std::ios::binary);
-  MakeLines(width, [&](const std::string& line) { out << line << '\n'; });
+bool WriteBenchText(const std::string& folder, int width, int lineCount) {
+  std::ofstream out(folder + "/" + BenchTextName(width, lineCount), std::ios::binary);
+  MakeLines(width, lineCount, [&](const std::string& line) { out << line << '\n'; });
   return static_cast<bool>(out);
 }
 

@@ -1,6 +1,6 @@
-// The documents the benchmarks run on: 16,382 lines (the most a document holds) of mixed-case words,
-// every line exactly as wide as asked, numbered so that a run can tell which lines are on screen,
-// and never holding the search word in any letter case.
+// The documents the benchmarks run on: 16,382 lines (the most an old-form document holds) of
+// mixed-case words, or as many as asked, every line exactly as wide as asked, numbered so that a run
+// can tell which lines are on screen, and never holding the search word in any letter case.
 #pragma once
 
 #include <string>
@@ -18,13 +18,13 @@ constexpr int LargestWidth = 65534;
 constexpr std::string_view MissingWord = "lanterns";
 
 // The lines of the benchmark document whose lines are `width` characters wide. Line i begins with
-// its number, five digits and a blank ("00001 ...").
+// its number, of five digits or as many as the last line's number has, and a blank ("00001 ...").
 std::vector<std::string> BenchLines(int width);
 
-// The file name of that document's text in a folder: "lines80.txt", "lines1000.txt".
-std::string BenchTextName(int width);
-// Writes the text of the document of `width` (LF after each line) into `folder`, a line at a
-// time; false when it cannot.
-bool WriteBenchText(const std::string& folder, int width);
+// The file name of the text of `lineCount` lines of `width` in a folder: "lines80.txt",
+// "lines1000.txt" for BenchLineCount lines, "lines80x13254251.txt" for others.
+std::string BenchTextName(int width, int lineCount = BenchLineCount);
+// Writes that text (LF after each line) into `folder`, a line at a time; false when it cannot.
+bool WriteBenchText(const std::string& folder, int width, int lineCount = BenchLineCount);
 
 }  // namespace selfdoc::bench

@@ -4,9 +4,12 @@
 selfdoc-view against less on the same text (start to first page and exit; go to the end; a
 case-insensitive search without a match; holding Down to the end) and the viewer's search against
 grep -ci, on the two benchmark documents (16,382 lines of 80 and of 1,000 characters); then the
-largest document the format holds (16,382 lines of 65,534 characters, about 1.07 GB, made in the
+largest document of the old form (16,382 lines of 65,534 characters, about 1.07 GB, made in the
 work folder and removed after): start against less, End and a search without a match as a rate
-over its data. Each process runs on a pseudo-terminal of 80 x 25; its CPU time (user + system, from
+over its data; then a document as large of 80-character lines (13,254,251 of them, in the
+extended form, made and removed likewise): start, End and a search against less, the viewer's
+anonymous memory after Home, End, a search through it all and 1,000 PgUp from the end, and the
+packer, info and extract on it. Each process runs on a pseudo-terminal of 80 x 25; its CPU time (user + system, from
 wait4) and its peak memory (VmHWM, read while it waits for its last key) are taken, the best of
 several runs. Then the packer against iconv -f UTF-8 -t CP437 on the same texts, and on the larger
 one with a character without a glyph every 100 (against iconv's //TRANSLIT): CPU time and peak
@@ -33,8 +36,13 @@ import time
 
 ROWS, COLS = 25, 80
 WIDTHS = (80, 1000)
-LARGEST_WIDTH = 65534  # the longest line the format holds: 16,382 of them make the largest document
+LARGEST_WIDTH = 65534  # the longest line the format holds: 16,382 of them, the most of the old form
 LINE_COUNT = 16382
+# 80-character lines and their ends as many as make the largest old-form document's 1.07 GB.
+TALL_LINE_COUNT = 13254251
+TALL_WIDTH = 80
+PAGE_UPS = 1000           # PgUp presses from the end before the anonymous memory is taken
+LESS_SLOW_RUNS = 2        # runs of less going to the end of the tall document
 MISSING_WORD = "lanterns"  # the word the benchmark documents never hold, in any case
 RUNS = 5                   # runs of each quick scenario; the best counts
 HOLD_RUNS = 3              # runs of the hold-Down scenario
@@ -42,7 +50,9 @@ WAIT_SECONDS = 60
 
 ESC = b"\x1b"
 END_KEY = b"\x1b[F"
+HOME_KEY = b"\x1b[H"
 DOWN_KEY = b"\x1b[B"
+PGUP_KEY = b"\x1b[5~"
 # What a terminal sends for Down once the program has turned on application cursor keys, as less does.
 APPLICATION_DOWN_KEY = b"\x1bOB"
 
@@ -66,9 +76,15 @@ def screen_text(text):
     return re.compile(rb"(?: |(?:\x1b\[[0-9;]*[A-Za-z])+)".join(parts))
 
 
-def last_line_shown():
+def line_shown(number, line_count=LINE_COUNT):
+    """The number of a line of the document of `line_count` lines, as it begins the line on the
+    screen: five digits, or as many as the last line's number has."""
+    return screen_text("%0*d " % (max(5, len(str(line_count))), number))
+
+
+def last_line_shown(line_count=LINE_COUNT):
     """The number of the document's last line, as it begins that line on the screen."""
-    return screen_text("%05d " % LINE_COUNT)
+    return line_shown(line_count, line_count)
 
 
 class Terminal:
@@ -147,12 +163,18 @@ class Terminal:
         raise SystemExit("%s: %s; the last output was:\n%r" % (os.path.basename(sys.argv[0]), what, tail))
 
 
-def peak_memory_kib(pid):
+def status_kib(pid, field):
+    """A figure in KiB of /proc/PID/status: VmHWM (the peak memory), RssAnon (the anonymous pages,
+    not those of mapped files)."""
     with open("/proc/%d/status" % pid) as status:
         for line in status:
-            if line.startswith("VmHWM:"):
+            if line.startswith(field + ":"):
                 return int(line.split()[1])
     return None
+
+
+def peak_memory_kib(pid):
+    return status_kib(pid, "VmHWM")
 
 
 def terminal_environment():
@@ -185,20 +207,45 @@ def less_start(text):
     return t.finish(b"q"), t.peak_kib
 
 
-def viewer_end(doc):
+def viewer_end(doc, line_count=LINE_COUNT):
     t = Terminal([doc], terminal_environment())
     t.wait_for(VIEWER_READY)
     t.send(END_KEY)
-    t.wait_for(last_line_shown())
+    t.wait_for(last_line_shown(line_count))
     return t.finish(ESC), t.peak_kib
 
 
-def less_end(text):
+def less_end(text, line_count=LINE_COUNT):
     t = Terminal(less_argv(text), terminal_environment())
     t.wait_for(LESS_READY)
     t.send(b"G")
-    t.wait_for(re.compile(last_line_shown().pattern + rb".*LESSREADY", re.S))
+    t.wait_for(re.compile(last_line_shown(line_count).pattern + rb".*LESSREADY", re.S))
     return t.finish(b"q"), t.peak_kib
+
+
+def viewer_anonymous_memory(doc, line_count):
+    """The viewer's anonymous memory (RssAnon, not the pages of its mapped file) after End, Home, a
+    search through the whole document, End again and PAGE_UPS PgUp from there: (CPU seconds, KiB)."""
+    t = Terminal([doc], terminal_environment())
+    t.wait_for(VIEWER_READY)
+    t.send(END_KEY)
+    t.wait_for(last_line_shown(line_count))
+    t.send(HOME_KEY)
+    t.wait_for(line_shown(1, line_count))
+    t.send(b"f")
+    t.wait_for(screen_text("FIND:"))
+    t.send(MISSING_WORD.encode() + b"\r")
+    t.wait_for(VIEWER_READY)
+    t.send(END_KEY)
+    t.wait_for(last_line_shown(line_count))
+    # The keys are taken in order: once the prompt that follows the PgUp presses shows, they are
+    # done. (A page's line numbers share digits with the page before, which the terminal is not sent.)
+    t.send(PGUP_KEY * PAGE_UPS + b"f")
+    t.wait_for(screen_text("FIND:"))
+    anonymous = status_kib(t.pid, "RssAnon")
+    t.send(ESC)
+    t.wait_for(VIEWER_READY)
+    return t.finish(ESC), anonymous
 
 
 def viewer_search(doc):
@@ -506,6 +553,95 @@ def measure_largest(build, work):
     return figures
 
 
+def pack_against_iconv_rows(figures, name):
+    """The packer beside iconv on a large document's text: CPU and peak memory."""
+    (pack, pack_peak), (iconv, iconv_peak) = figures["pack"]
+    return [("selfdoc pack vs iconv -t CP437, CPU", name, ms(pack), ms(iconv), ratio(iconv, pack)),
+            ("selfdoc pack vs iconv -t CP437, peak memory", name, mib(pack_peak), mib(iconv_peak),
+             ratio(iconv_peak, pack_peak))]
+
+
+def pipe_rows(figures, name):
+    """info - and extract - of a large document from a pipe: CPU and peak memory."""
+    return [("selfdoc %s - from a pipe: CPU, peak memory" % key, name,
+             "%s, %s" % (ms(figures[key][0]), mib(figures[key][1])), "", "") for key in ("info", "extract")]
+
+
+def measure_tall(build, work):
+    """The tall document (TALL_LINE_COUNT lines of 80 characters), packed in the work folder, read
+    in from the disk and removed after, by what is measured on it: (CPU seconds, KiB) pairs, or
+    pairs of them for selfdoc and the program beside it; and the size of its text."""
+    packer = os.path.join(build, "selfdoc")
+    subprocess.run([os.path.join(build, "selfdoc_bench"), "--write-text", work, str(TALL_WIDTH),
+                    str(TALL_LINE_COUNT)], check=True)
+    text = os.path.join(work, "lines%dx%d.txt" % (TALL_WIDTH, TALL_LINE_COUNT))
+    doc = os.path.join(work, "tall%d" % TALL_WIDTH)
+    iconv = [ICONV, "-f", "UTF-8", "-t", "CP437", text]
+    lines = TALL_LINE_COUNT
+    try:
+        read_from_disk(text)
+        figures = {"pack": ((cpu_of([packer, "pack", text, "-o", doc]), peak_of([packer, "pack", text, "-o", "-"])),
+                            (cpu_of(iconv), peak_of(iconv)))}
+        read_from_disk(doc)
+        read_from_disk(text)
+        figures.update({
+            "start": (best_of(RUNS, viewer_start, doc), best_of(RUNS, less_start, text)),
+            "end": (best_of(RUNS, lambda path: viewer_end(path, lines), doc),
+                    best_of(LESS_SLOW_RUNS, lambda path: less_end(path, lines), text)),
+            "search": (best_of(RUNS, viewer_search, doc), best_of(1, less_search, text)),
+            "anonymous": best_of(1, lambda path: viewer_anonymous_memory(path, lines), doc),
+            "info": usage_of([packer, "info", "-"], doc),
+            "extract": usage_of([packer, "extract", "-"], doc),
+            "size": os.path.getsize(text),
+        })
+    finally:
+        for path in (text, doc):
+            if os.path.exists(path):
+                os.remove(path)
+    print("  the tall document done", flush=True)
+    return figures
+
+
+def tall_rows(tall):
+    name = TALL_LABEL
+    rows = []
+    for key, what in (("start", "Start to first page and exit, CPU"), ("end", "Go to the end and exit, CPU"),
+                      ("search", "Search without a match and exit, CPU")):
+        (ours, _), (theirs, _) = tall[key]
+        rows.append((what, name, ms(ours), ms(theirs), ratio(theirs, ours)))
+    (search, _), (start, _) = tall["search"][0], tall["start"][0]
+    rows.append(("Search without a match: the data read per CPU second, the start run left out", name,
+                 rate(tall["size"] / (search - start)), "", ""))
+    rows.append(("Anonymous memory (RssAnon) after Home, End, a search through it all and {:,} PgUp from the end"
+                 .format(PAGE_UPS), name, mib(tall["anonymous"][1]), "", ""))
+    return rows + pack_against_iconv_rows(tall, name) + pipe_rows(tall, name)
+
+
+def tall_checks(tall):
+    (start, _), (less_start_cpu, _) = tall["start"]
+    (end, _), (less_end_cpu, _) = tall["end"]
+    (search, _) = tall["search"][0]
+    found = tall["size"] / (search - start)
+    anonymous = tall["anonymous"][1]
+    (pack, pack_peak), (iconv, _) = tall["pack"]
+    pipe_peak = max(tall["info"][1], tall["extract"][1])
+    return [
+        ("Start to first page and exit, %s: at most 1x less's first page, CPU" % TALL_LABEL,
+         "%s, %.2f× less's %s" % (ms(start), start / less_start_cpu, ms(less_start_cpu)), start <= less_start_cpu),
+        ("End and exit, %s: at most 0.1x less's End (G), CPU" % TALL_LABEL,
+         "%s, %.3f× less's %s" % (ms(end), end / less_end_cpu, ms(less_end_cpu)), end <= 0.1 * less_end_cpu),
+        ("Search without a match, %s, the data in memory: at least 10 GB/s" % TALL_LABEL, rate(found), found >= 10e9),
+        ("Anonymous memory after Home, End, a search and {:,} PgUp from the end, {}: at most 16 MiB"
+         .format(PAGE_UPS, TALL_LABEL), mib(anonymous), anonymous <= 16 * 1024),
+        ("Pack of the %s text: at most the CPU of iconv -f UTF-8 -t CP437" % TALL_LABEL,
+         "%s, %.2f× iconv's %s" % (ms(pack), pack / iconv, ms(iconv)), pack <= iconv),
+        ("Pack of the %s text: peak memory at most %d MiB" % (TALL_LABEL, PACK_MEMORY_MIB), mib(pack_peak),
+         pack_peak <= PACK_MEMORY_MIB * 1024),
+        ("info - and extract - of the %s document from a pipe: peak memory at most 64 MiB" % TALL_LABEL,
+         mib(pipe_peak), pipe_peak <= 64 * 1024),
+    ]
+
+
 def largest_rate(largest, key):
     """Bytes of data per CPU second of the largest document's `key` run, less its start run."""
     (cpu, _), (start, _) = largest[key], largest["start"][0]
@@ -520,17 +656,12 @@ def largest_rows(largest):
     for key, what in (("end", "Go to the end and exit"), ("search", "Search without a match and exit")):
         rows.append(("%s, CPU (the data read per CPU second, the start run left out)" % what, name,
                      "%s (%s)" % (ms(largest[key][0]), rate(largest_rate(largest, key))), "", ""))
-    (pack, pack_peak), (iconv, iconv_peak) = largest["pack"]
+    (pack, pack_peak), _ = largest["pack"]
     cp, cp_peak = largest["cp"]
-    rows += [("selfdoc pack vs iconv -t CP437, CPU", name, ms(pack), ms(iconv), ratio(iconv, pack)),
-             ("selfdoc pack vs iconv -t CP437, peak memory", name, mib(pack_peak), mib(iconv_peak),
-              ratio(iconv_peak, pack_peak)),
-             ("selfdoc pack vs cp, CPU", name, ms(pack), ms(cp), ratio(cp, pack)),
+    rows += pack_against_iconv_rows(largest, name)
+    rows += [("selfdoc pack vs cp, CPU", name, ms(pack), ms(cp), ratio(cp, pack)),
              ("selfdoc pack vs cp, peak memory", name, mib(pack_peak), mib(cp_peak), ratio(cp_peak, pack_peak))]
-    for key in ("info", "extract"):
-        cpu, peak = largest[key]
-        rows.append(("selfdoc %s - from a pipe: CPU, peak memory" % key, name, "%s, %s" % (ms(cpu), mib(peak)), "", ""))
-    return rows
+    return rows + pipe_rows(largest, name)
 
 
 def largest_checks(largest):
@@ -557,6 +688,7 @@ MOVES = LINE_COUNT - (ROWS - 1)  # Down presses from the first page to the last
 LABEL = {80: "80-char lines (1.3 MB)", 1000: "1,000-char lines (16 MB)",
          "near": "16 MB, a near form every 100 characters"}
 LARGEST_LABEL = "65,534-char lines (1.07 GB)"
+TALL_LABEL = "80-char lines, 13.3 million (1.07 GB)"
 
 
 def per_line_moved(figure, program):
@@ -684,13 +816,14 @@ def main():
     figures = measure(documents, work)
     pack = measure_pack(build, documents, work)
     largest = measure_largest(build, work)
-    checks = target_checks(figures, micro) + pack_checks(pack) + largest_checks(largest)
+    tall = measure_tall(build, work)
+    checks = target_checks(figures, micro) + pack_checks(pack) + largest_checks(largest) + tall_checks(tall)
 
     lines = ["Machine: " + machine(), "",
              "| Measure | Document | selfdoc | less / grep / iconv / cp | Ratio (above 1: selfdoc better) |",
              "|---|---|---|---|---|"]
     lines += ["| %s | %s | %s | %s | %s |" % row
-              for row in table_rows(figures, micro) + pack_rows(pack) + largest_rows(largest)]
+              for row in table_rows(figures, micro) + pack_rows(pack) + largest_rows(largest) + tall_rows(tall)]
     lines += ["", "| Target | Figure | Met |", "|---|---|---|"]
     lines += ["| %s | %s | %s |" % (name, value, "yes" if met else "**no**") for name, value, met in checks]
     report = "\n".join(lines)

@@ -3,8 +3,8 @@
 // whole in-process runs (start-up, holding a key) with the terminal bytes of every frame counted.
 //
 //   selfdoc_bench [benchmark flags]     runs the benchmarks
-//   selfdoc_bench --write-text FOLDER WIDTH  writes the text of the document of WIDTH for the
-//                                            process comparisons
+//   selfdoc_bench --write-text FOLDER WIDTH [LINES]  writes the text of the document of WIDTH
+//                                                    (of LINES lines) for the process comparisons
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -64,12 +64,12 @@ struct BenchSession {
 void BM_BuildLineIndex(benchmark::State& bm) {
   BenchSession bench(static_cast<int>(bm.range(0)));
   const Document& loaded = bench.session.document;
-  DocHeader header;
-  header.LineCount = static_cast<uint16_t>(loaded.LineCount);
-  header.DataSize = loaded.DataSize;
+  DocHead head;
+  head.LineCount = static_cast<uint32_t>(loaded.LineCount);
+  head.DataSize = loaded.DataSize;
   const auto keep = [](uint8_t*, std::size_t) {};
   for (auto _ : bm) {
-    Document document(header, MemoryBlock(loaded.DocData.get(), keep, 0));
+    Document document(head, MemoryBlock(loaded.DocData.get(), keep, 0));
     document.BuildLineIndex(document.LineCount);
     benchmark::DoNotOptimize(document.Line(document.LineCount));
   }
@@ -198,8 +198,9 @@ BENCHMARK(BurstOfDowns)->ArgName("width")->Arg(NarrowWidth)->Unit(benchmark::kMi
 }  // namespace selfdoc::bench
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::string_view(argv[1]) == "--write-text") {
-    return selfdoc::bench::WriteBenchText(argv[2], std::stoi(argv[3])) ? 0 : 1;
+  if ((argc == 4 || argc == 5) && std::string_view(argv[1]) == "--write-text") {
+    const int lineCount = argc == 5 ? std::stoi(argv[4]) : selfdoc::bench::BenchLineCount;
+    return selfdoc::bench::WriteBenchText(argv[2], std::stoi(argv[3]), lineCount) ? 0 : 1;
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -7,6 +7,10 @@
 
 include(ExternalProject)
 
+# The static C library each stub is linked with, for the package's Static-Built-Using
+# (cmake/Package.cmake).
+set(SELFDOC_STUB_C_LIBRARIES)
+
 # selfdoc_stub(NAME TOOLCHAIN SUFFIX): the stub for target NAME, build/selfdoc-viewSUFFIX.
 function(selfdoc_stub name toolchain suffix)
   set(stub ${CMAKE_BINARY_DIR}/selfdoc-view${suffix})
@@ -63,6 +67,7 @@ else()
                         "Install Debian's musl-tools (scripts/install-packages build does).")
   endif()
   selfdoc_stub(${SELFDOC_NATIVE_TARGET} ${native_triplet} "")
+  list(APPEND SELFDOC_STUB_C_LIBRARIES /usr/lib/${native_triplet}/libc.a)
   set(SELFDOC_VIEW_TARGET stub-${SELFDOC_NATIVE_TARGET})
   set(SELFDOC_VIEW_FILE ${CMAKE_BINARY_DIR}/selfdoc-view)
 
@@ -77,6 +82,7 @@ else()
                      "the linux-aarch64 viewer is not built")
     else()
       selfdoc_stub(linux-aarch64 aarch64-linux-musl -linux-aarch64)
+      list(APPEND SELFDOC_STUB_C_LIBRARIES /usr/lib/aarch64-linux-musl/libc.a)
       list(APPEND SELFDOC_CROSS_STUBS linux-aarch64)
     endif()
   endif()
@@ -84,6 +90,10 @@ else()
   find_program(SELFDOC_CXX_MINGW x86_64-w64-mingw32-g++-posix)
   if(SELFDOC_CXX_MINGW)
     selfdoc_stub(windows-x86_64 mingw-w64-x86_64 -windows-x86_64)
+    execute_process(COMMAND ${SELFDOC_CXX_MINGW} -print-file-name=libmingw32.a
+                    OUTPUT_VARIABLE mingw_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
+    file(REAL_PATH ${mingw_runtime} mingw_runtime)
+    list(APPEND SELFDOC_STUB_C_LIBRARIES ${mingw_runtime})
     list(APPEND SELFDOC_CROSS_STUBS windows-x86_64)
   else()
     message(STATUS "No x86_64-w64-mingw32-g++-posix (Debian package g++-mingw-w64-x86-64-posix): "
@@ -94,7 +104,8 @@ endif()
 if(TARGET selfdoc_test_support)
   target_compile_definitions(selfdoc_test_support PUBLIC SELFDOC_VIEW_BIN="${SELFDOC_VIEW_FILE}")
 endif()
-# The end-to-end tests check each stub built and run documents of it (under qemu-user).
+# The end-to-end tests check each stub built and run documents of it (under qemu-user), and find
+# the notices of the Windows one.
 if(TARGET selfdoc_e2e_tests)
   add_dependencies(selfdoc_e2e_tests ${SELFDOC_VIEW_TARGET})
   target_compile_definitions(selfdoc_e2e_tests PRIVATE SELFDOC_STUB_SIZE_LIMIT=${SELFDOC_STUB_SIZE_LIMIT})
@@ -105,5 +116,10 @@ if(TARGET selfdoc_e2e_tests)
     add_dependencies(selfdoc_e2e_tests stub-linux-aarch64)
     target_compile_definitions(selfdoc_test_support PUBLIC
       SELFDOC_VIEW_LINUX_AARCH64_BIN="${CMAKE_BINARY_DIR}/selfdoc-view-linux-aarch64")
+  endif()
+  if("windows-x86_64" IN_LIST SELFDOC_CROSS_STUBS)
+    add_dependencies(selfdoc_e2e_tests stub-windows-x86_64)
+    target_compile_definitions(selfdoc_e2e_tests PRIVATE
+      SELFDOC_VIEW_WINDOWS_X86_64_BIN="${CMAKE_BINARY_DIR}/selfdoc-view-windows-x86_64.exe")
   endif()
 endif()

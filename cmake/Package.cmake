@@ -1,7 +1,8 @@
 # The Debian package (make deb): the installed tree under /usr, in
 # build/selfdoc_VERSION_ARCH.deb, with its Depends worked out by dpkg-shlibdeps from what the
 # packer links, laid out as Debian's policy wants it by cmake/DebianLayout.cmake once cpack has
-# installed it (compressed manual pages, the copyright file, the changelog, lintian's overrides).
+# installed it (compressed manual pages, the copyright file, the changelog, lintian's overrides),
+# and given the field cpack cannot write by cmake/DebianFields.cmake once made (Static-Built-Using).
 # It is a native package: its version has no Debian revision.
 
 # Who maintains the package: the placeholder the maintainers replace with their name and address
@@ -30,6 +31,46 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/deb/changelog ${CMAKE_BINARY_DIR}
 set(CPACK_SELFDOC_CHANGELOG ${CMAKE_BINARY_DIR}/deb/changelog)
 set(CPACK_SELFDOC_COPYRIGHT ${PROJECT_SOURCE_DIR}/packaging/deb/copyright)
 set(CPACK_SELFDOC_LINTIAN_OVERRIDES ${PROJECT_SOURCE_DIR}/packaging/deb/lintian-overrides)
+
+# Static-Built-Using: the source packages, at the versions built with, of the C libraries the
+# viewers are linked with statically (cmake/CrossStubs.cmake): musl, and mingw-w64 where the
+# Windows viewer is built, as dpkg names them. cpack has no way to write the field;
+# cmake/DebianFields.cmake adds it once the package is made.
+find_program(SELFDOC_DPKG_QUERY dpkg-query)
+# The source package and version of the package that holds FILE ("musl (= 1.2.3-1)"), or "".
+function(selfdoc_source_package file result)
+  set(${result} "" PARENT_SCOPE)
+  # "musl-dev:amd64: /usr/lib/x86_64-linux-musl/libc.a"
+  execute_process(COMMAND ${SELFDOC_DPKG_QUERY} --search ${file}
+                  OUTPUT_VARIABLE owner RESULT_VARIABLE failed ERROR_QUIET)
+  string(REGEX MATCH "^[^,: ]+(:[a-z0-9]+)?" package "${owner}")
+  if(failed OR NOT package)
+    return()
+  endif()
+  execute_process(COMMAND ${SELFDOC_DPKG_QUERY} --show "--showformat=\${source:Package} (= \${source:Version})"
+                          ${package}
+                  OUTPUT_VARIABLE source RESULT_VARIABLE failed ERROR_QUIET)
+  if(NOT failed)
+    set(${result} "${source}" PARENT_SCOPE)
+  endif()
+endfunction()
+set(static_sources)
+if(SELFDOC_DPKG_QUERY)
+  foreach(library IN LISTS SELFDOC_STUB_C_LIBRARIES)
+    selfdoc_source_package(${library} source)
+    if(source)
+      list(APPEND static_sources "${source}")
+    else()
+      message(STATUS "dpkg knows no package of ${library}: the package's Static-Built-Using leaves it out")
+    endif()
+  endforeach()
+endif()
+list(REMOVE_DUPLICATES static_sources)
+list(JOIN static_sources ", " CPACK_SELFDOC_STATIC_BUILT_USING)
+# (The sanitizer and fuzzer builds' package carries their dynamic viewer: nothing to name.)
+if(CPACK_SELFDOC_STATIC_BUILT_USING)
+  set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianFields.cmake)
+endif()
 include(CPack)
 
 # The tests of the installed trees: `cmake --install` into a scratch folder that is then moved,
@@ -53,6 +94,9 @@ if(SELFDOC_TESTS AND NOT SELFDOC_FUZZ)
     SELFDOC_BUILD_DIR="${CMAKE_BINARY_DIR}"
     SELFDOC_NATIVE_STUB="selfdoc-view-${SELFDOC_NATIVE_TARGET}"
     SELFDOC_DEB_FILE="${SELFDOC_DEB_FILE}")
+  if(NOT SELFDOC_SANITIZE)
+    target_compile_definitions(selfdoc_install_tests PRIVATE SELFDOC_STUBS_FOR_DISTRIBUTION)
+  endif()
   add_dependencies(selfdoc_install_tests selfdoc ${SELFDOC_VIEW_TARGET})
 
   add_test(NAME install.moved_tree

@@ -39,3 +39,29 @@ function(selfdoc_distribution_stub target)
     COMMENT "Static stub ${target}: stripped, debug information in its .debug file"
     VERBATIM)
 endfunction()
+
+# The copyright and licence notices that the viewer TARGET keeps in its image as plain text, so
+# that every document passes them on (`selfdoc info` shows them): selfdoc's licence, then those
+# of what the viewer is linked with (its C library, libgcc) and of the Unicode data its tables
+# are made from. Made at build time from LICENSE and packaging/notices into viewer_notices.inc,
+# which src/app/main.cpp and windows_main.cpp include.
+function(selfdoc_viewer_notices target)
+  if(WIN32)
+    set(c_library mingw-w64)
+  else()
+    set(c_library musl)
+  endif()
+  set(notices ${CMAKE_SOURCE_DIR}/LICENSE)
+  foreach(name ${c_library} libgcc unicode)
+    list(APPEND notices ${CMAKE_SOURCE_DIR}/packaging/notices/${name}.txt)
+  endforeach()
+  set(folder ${CMAKE_BINARY_DIR}/viewer-notices)
+  add_custom_command(OUTPUT ${folder}/viewer_notices.inc
+    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${folder}/viewer_notices.inc "-DNOTICES=${notices}"
+            -P ${CMAKE_SOURCE_DIR}/cmake/ViewerNotices.cmake
+    DEPENDS ${notices} ${CMAKE_SOURCE_DIR}/cmake/ViewerNotices.cmake
+    COMMENT "The viewer's notices: ${c_library}, libgcc, unicode"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${folder}/viewer_notices.inc)
+  target_include_directories(${target} PRIVATE ${folder})
+endfunction()

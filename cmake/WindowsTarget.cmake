@@ -6,6 +6,7 @@ target_link_libraries(selfdoc_windows PUBLIC winspool)
 selfdoc_library(app USES viewer document base windows)
 
 selfdoc_program(selfdoc-view src/app/windows_main.cpp app)
+selfdoc_viewer_notices(selfdoc-view)
 # No C++ library (what the C++ headers need at link time is src/app/cxx_runtime.cpp): the C
 # run-time, libgcc and the system's library alone, behind everything else.
 target_link_options(selfdoc-view PRIVATE -nodefaultlibs)

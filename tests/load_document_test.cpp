@@ -16,10 +16,12 @@
 
 #include "viewer/session.hpp"
 #include "base/doc_format.hpp"
+#include "base/limits.hpp"
 #include "base/runtime_error.hpp"
 #include "document/load_document.hpp"
 #include "posix/byte_file.hpp"
 #include "posix/large_block.hpp"
+#include "damaged_documents.hpp"
 #include "program_file.hpp"
 #include "viewer_harness.hpp"
 
@@ -191,6 +193,39 @@ TEST(LineIndex, GrowsAsAskedWithTheLinesOfTheOneLinearPass) {
   }
 }
 
+// Tens of thousands of lines, short ones past many checkpoints of lines and long ones past
+// checkpoints of bytes: each line asked for in any order, forward and back, as LineUp and LineDown
+// ask, is where the one pass puts it. The lines of a count far beyond the data begin at its end.
+TEST(LineIndex, FindsEveryLineFromTheNearestPlaceInAnyOrder) {
+  std::mt19937 random(31);
+  std::vector<uint8_t> data;
+  constexpr int Lines = 30000;
+  for (int line = 1; line <= Lines; ++line) {
+    const std::size_t length = line % 3000 == 0 ? 70000 : random() % 12;
+    for (std::size_t i = 0; i < length; ++i) data.push_back(static_cast<uint8_t>('a' + random() % 26));
+    data.push_back(0);
+  }
+  // Each long line is two by the line rule; five lines more than the data holds are counted.
+  const int dataLines = Lines + Lines / 3000;
+  const std::vector<std::size_t> starts = ReferenceLineStarts(data, dataLines + 5);
+  const int lastEntry = static_cast<int>(starts.size());
+  Document document = DocumentOf(data, lastEntry);
+  const uint8_t* text = document.DocData.get();
+  for (int ask = 0; ask < 2000; ++ask) {
+    const int line = 1 + static_cast<int>(random() % static_cast<unsigned>(lastEntry));
+    for (const int near : {line, std::max(line - 1, 1), std::min(line + 1, lastEntry)}) {
+      ASSERT_EQ(document.Line(near), text + starts[static_cast<std::size_t>(near) - 1]) << "line " << near;
+    }
+  }
+
+  Document far = DocumentOf(data, limits::MaxLineCount);
+  EXPECT_EQ(far.Line(limits::MaxLineCount), far.DocData.get() + data.size());
+  EXPECT_EQ(far.Line(dataLines), far.DocData.get() + starts[static_cast<std::size_t>(dataLines) - 1]);
+  EXPECT_EQ(far.Line(dataLines + 1), far.DocData.get() + data.size());
+  EXPECT_EQ(far.LineHolding(data.size(), 1), limits::MaxLineCount);
+  EXPECT_EQ(far.LineHolding(data.size() - 1, 1), dataLines);
+}
+
 // The index reaches the lines the view has shown, searched or printed, and no further.
 TEST(LineIndex, ReachesNoFurtherThanTheViewHasGone) {
   const KeyWord F = Char('f'), P = Char('p');
@@ -322,7 +357,7 @@ TEST(LoadDocument, FailuresEndWithTheirMessageOrTheRuntimeError) {
       {"DataSize 0 and no lines", {.lineCount = 0, .dataSize = 0}, 2, NoMemory, ""},
       {"16,383 lines", {.lines = {"a"}, .lineCount = 16383}, 2, NoMemory, ""},
       {"16,384 lines", {.lines = {"a"}, .lineCount = 16384}, 2, NoMemory, ""},
-      {"65,535 lines", {.lines = {"a"}, .lineCount = 65535}, 2, NoMemory, ""},
+      {"65,534 lines", {.lines = {"a"}, .lineCount = 65534}, 2, NoMemory, ""},
       {"negative DataSize", {.lines = {"a"}, .dataSize = -5}, 2, NoMemory, ""},
       {"DataSize beyond the end of the file", {.lines = {"abc"}, .dataSize = 1000}, 100, "", "Runtime error 100 at "},
       {"DataSize 2,147,483,647", {.lines = {"abc"}, .dataSize = 0x7FFFFFFF}, 100, "", "Runtime error 100 at "},
@@ -338,6 +373,25 @@ TEST(LoadDocument, FailuresEndWithTheirMessageOrTheRuntimeError) {
     EXPECT_EQ(run.backend->directConsole, "Working ..." + c.console) << c.name;
     EXPECT_EQ(run.backend->StandardOutputText().substr(0, c.report.size()), c.report) << c.name;
     EXPECT_TRUE(run.backend->screens.empty()) << c.name;  // no page, no key read
+  }
+}
+
+// The extended form, sound and damaged: a damaged head is the read error 100, one the viewer
+// cannot load the memory failure, as a damaged or impossible DocHeader is.
+TEST(LoadDocument, ExtendedFormSoundOrDamaged) {
+  for (const DamagedDocument& c : DamagedDocuments()) {
+    const ViewerRun run = RunHeadless(WriteTempFile(DamagedDocumentBytes(c)), {keys::Esc});
+    EXPECT_EQ(run.exitCode, c.viewerExit) << c.name;
+    if (c.viewerExit == 0) {
+      for (std::size_t row = 0; row < c.rows.size(); ++row) {
+        EXPECT_EQ(RowText(run.ScreenBeforeKey(0), static_cast<int>(row) + 1), c.rows[row]) << c.name;
+      }
+      continue;
+    }
+    EXPECT_EQ(run.backend->directConsole, "Working ..." + std::string(c.viewerExit == 2 ? NoMemory : "")) << c.name;
+    const std::string report = c.viewerExit == 100 ? "Runtime error 100 at " : "";
+    EXPECT_EQ(run.backend->StandardOutputText().substr(0, report.size()), report) << c.name;
+    EXPECT_TRUE(run.backend->screens.empty()) << c.name;
   }
 }
 

@@ -1,4 +1,4 @@
-// Lines and limits: --wrap, tabs, the longest line and the most lines a document holds, and the
+// Lines and limits: --wrap, tabs, the longest line and the most data a document holds, and the
 // lines that reach further than the viewer scrolls.
 #include <gtest/gtest.h>
 
@@ -83,11 +83,8 @@ TEST(Lines, ExpandsTabsToTheStopsOfTheStoredLine) {
   }
 }
 
-TEST(Lines, RefusesPastTheLongestLineAndTheMostLines) {
+TEST(Lines, RefusesPastTheLongestLine) {
   const std::string tooLong = "line longer than 65,534 characters; --wrap breaks long lines";
-  const std::string tooMany =
-      "more than 16,382 stored lines (counted after wrapping and page breaks), the most a document holds; split "
-      "the text, or keep its end (tail)";
   const std::string x65533(65533, 'x');
   EXPECT_EQ(Refusal({}, [&](Lines& lines) { lines.AppendText(x65533 + "x", {1, 1}); }), "");
   EXPECT_EQ(Refusal({}, [&](Lines& lines) { lines.AppendText(x65533 + "xx", {1, 1}); }), "in.txt:1:65535: " + tooLong);
@@ -103,20 +100,36 @@ TEST(Lines, RefusesPastTheLongestLineAndTheMostLines) {
             "in.txt:1:65532: " + tooLong);
   // With --wrap no line is too long.
   EXPECT_EQ(Refusal({.wrapWidth = 80}, [&](Lines& lines) { lines.AppendText(x65533 + " " + x65533, {1, 1}); }), "");
+}
 
-  const auto manyLines = [](int count, std::string_view text) {
-    return [count, text](Lines& lines) {
-      for (int line = 1; line <= count; ++line) {
-        lines.AppendText(text, {line, 1});
-        lines.EndLine({line, 1 + static_cast<int>(text.size())});
-      }
-    };
-  };
-  EXPECT_EQ(Refusal({}, manyLines(16382, "")), "");
-  EXPECT_EQ(Refusal({}, manyLines(16383, "")), "in.txt:16383:1: " + tooMany);
-  // Counted as stored: two lines from each wrapped one.
-  EXPECT_EQ(Refusal({.wrapWidth = 5}, manyLines(8191, "abcde fghij")), "");
-  EXPECT_EQ(Refusal({.wrapWidth = 5}, manyLines(8192, "abcde fghij")), "in.txt:8192:1: " + tooMany);
+// 32,768 lines of 65,534 characters, each with its end, are 2,147,450,880 bytes: a line of 32,766
+// characters more fills the 2,147,483,647 bytes a document holds, and the line after it is refused
+// at its input line.
+TEST(Lines, RefusesPastTheMostDataAtTheInputLineThatReachedIt) {
+  struct CountedLines : LineSink {
+    void Line(std::string_view) override { ++count; }
+    int count = 0;
+  } out;
+  Lines lines({}, out, "in.txt");
+  const std::string longest(65534, 'x');
+  int line = 1;
+  for (; line <= 32768; ++line) {
+    lines.AppendText(longest, {line, 1});
+    lines.EndLine({line, 65535});
+  }
+  lines.AppendText(std::string(32766, 'y'), {line, 1});
+  lines.EndLine({line, 32767});
+  EXPECT_EQ(out.count, 32769);
+  ++line;
+  std::string refusal;
+  try {
+    lines.EndLine({line, 1});
+  } catch (const PackError& error) {
+    refusal = error.what();
+  }
+  EXPECT_EQ(refusal, "in.txt:32770:1: more than 2,147,483,647 bytes of stored lines (each line's characters and its "
+                     "end), the most a document holds; split the text");
+  EXPECT_EQ(out.count, 32769);
 }
 
 TEST(Lines, NotesTheLinesWithTextBeyondWhatTheViewerScrollsTo) {

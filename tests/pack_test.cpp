@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "pack/attributes.hpp"
@@ -16,6 +17,7 @@
 #include "base/document_text.hpp"
 #include "pack/targets.hpp"
 #include "pack/text_pipeline.hpp"
+#include "damaged_documents.hpp"
 #include "program_file.hpp"
 #include "scratch_dir.hpp"
 #include "base/cp437.hpp"
@@ -183,6 +185,36 @@ TEST_F(PackTest, ExtractGivesBackWhatWasPacked) {
   }
 }
 
+// The packer writes what the format's rules alone make of a text: the old form up to 16,382 lines,
+// byte for byte as always, and the extended form past them, where the data written before line
+// 16,383 (several mebibytes, written a piece at a time) has moved up behind the extension. Extract
+// gives the text back from either.
+TEST_F(PackTest, WritesEachFormByteForByteAsItsRulesMakeIt) {
+  const auto littleEndian = [](uint64_t value, int width) {
+    std::string bytes;
+    for (int i = 0; i < width; ++i) bytes.push_back(static_cast<char>(value >> (8 * i)));
+    return bytes;
+  };
+  for (const int count : {16382, 16383, 20000}) {
+    std::string text, data;
+    for (int line = 1; line <= count; ++line) {
+      const std::string stored = std::to_string(line) + " " + std::string(300, 'x');
+      text += stored + "\n";
+      data += stored + '\0';
+    }
+    std::string head = "\x1E\x70"s + littleEndian(count > 16382 ? 0xFFFF : count, 2) + littleEndian(data.size(), 4);
+    if (count > 16382) {
+      head += "\x1C\0\0\0"s                                            // ExtensionSize 28
+              "\x01\0\x01\0\x04\0\0\0"s + littleEndian(count, 4) +  // the line count, must be understood
+              "\x02\0\x01\0\x04\0\0\0\0\0\0\0"s;                     // code page 437, must be understood
+    }
+    const std::string packed = PackText(text);
+    EXPECT_TRUE(packed == DosStub(256, 48, 24320) + head + data) << count << " lines";
+    Extract(PathOf("out"), PathOf("back.txt"));
+    EXPECT_TRUE(ReadWholeFile(PathOf("back.txt")) == text) << count << " lines";
+  }
+}
+
 TEST_F(PackTest, TellsWhatItStoredOtherwiseAndWhatReachesTooFar) {
   std::vector<std::string> notes;
   PackText("plain\n" + std::string(300, 'x') + "\n", {}, &notes);
@@ -198,11 +230,6 @@ TEST_F(PackTest, TellsWhatItStoredOtherwiseAndWhatReachesTooFar) {
 }
 
 TEST_F(PackTest, RefusesWhatCannotBePackedNamingWhere) {
-  const std::string manyLines = [] {
-    std::string text;
-    for (int i = 0; i < 16383; ++i) text += "x\n";
-    return text;
-  }();
   const std::string strictList = [] {
     std::string text;
     for (int i = 0; i < 24; ++i) text += i % 2 ? "\u2014\n" : "\U0001F600\n";
@@ -213,7 +240,6 @@ TEST_F(PackTest, RefusesWhatCannotBePackedNamingWhere) {
       {"ab\n\0"s, {}},
       {"caf\xE9\n", {}},
       {std::string(65535, 'x'), {}},
-      {manyLines, {}},
       {"one — two\n", strict},
       {strictList, strict},
   };
@@ -223,8 +249,6 @@ TEST_F(PackTest, RefusesWhatCannotBePackedNamingWhere) {
       in + ":1:4: malformed UTF-8 at byte 0xE9; for text in another encoding give it, such as --encoding latin1 or "
            "--encoding cp1252",
       in + ":1:65535: line longer than 65,534 characters; --wrap breaks long lines",
-      in + ":16383:1: more than 16,382 stored lines (counted after wrapping and page breaks), the most a document "
-           "holds; split the text, or keep its end (tail)",
       in + ": 1 character without a code page 437 glyph: 1:5 U+2014; without --strict they are stored as near forms "
            "or \"?\"",
       in + ": 24 characters without a code page 437 glyph: 1:1 U+1F600, 2:1 U+2014, 3:1 U+1F600, 4:1 U+2014, "
@@ -263,6 +287,35 @@ TEST_F(PackTest, ReplacesAFileOfTheLongestNameAndLeavesNothingElse) {
   Write(name, "new");
   EXPECT_EQ(ReadWholeFile(PathOf(name)), "new");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 2);  // stub and the file
+}
+
+TEST(DefaultOutputName, IsTheInputsNameWithoutItsExtensionHereWithExeForAWindowsViewer) {
+  const std::string elf = "\x7F" "ELF";
+  const std::string mz = "MZ";
+  const std::tuple<std::string, std::string, std::string> cases[] = {
+      {"notes.txt", elf, "./notes"},
+      {"docs/README.md", elf, "./README"},
+      {"notes.txt", mz, "./notes.exe"},
+      {"/tmp/archive.tar.gz", elf, "./archive.tar"},
+      {"notes", elf, "./notes"},
+      {".profile", elf, "./.profile"},
+      {"-.txt", elf, "./-"},  // a file, not standard output
+  };
+  for (const auto& [input, image, output] : cases) EXPECT_EQ(DefaultOutputName(input, image), output) << input;
+  for (const std::string input : {"docs/", ".", ".."}) {
+    EXPECT_EQ(ThrownMessage([&] { DefaultOutputName(input, elf); }),
+              input + ": no file name to name the document after; give -o OUTPUT");
+  }
+}
+
+TEST_F(PackTest, AFileThatTakesTheNameWhilePackingIsNotReplacedWithoutOutput) {
+  OutputFile output(PathOf("notes"), 0755, ExistingFile::Refuse);
+  output.Write("document");
+  Write("notes", "theirs");
+  EXPECT_EQ(ThrownMessage([&] { output.Commit(); }),
+            PathOf("notes") + ": exists already; a file is replaced only when -o names it");
+  EXPECT_EQ(ReadWholeFile(PathOf("notes")), "theirs");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 2);  // stub and notes
 }
 
 TEST(EscapeControls, ShowsControlsAndStrayBytesAsEscapes) {
@@ -377,6 +430,32 @@ TEST_F(PackTest, FindsTheViewerVersionInTheImageOnly) {
   }
 }
 
+TEST_F(PackTest, FindsTheViewerNoticesInTheImageAndShowsThemIndented) {
+  const std::string notices = std::string(ViewerNoticesMarker) + "Copyright 2027 someone\n\nPermission...\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {notices + '\0', "Copyright 2027 someone\n\nPermission...\n"},
+      {notices + "\x1B[2J", "Copyright 2027 someone\n\nPermission...\n"},  // cut at a byte that is no text
+  };
+  for (const auto& [note, expected] : cases) {
+    std::string stub = DosStub(0, 200, 102400);
+    stub.replace(65536 - 4, note.size(), note);  // across two chunks of the search
+    const PackedDocument document = Inspect(stub + EncodeDocument({"x"}, 0x1E, 0x70));
+    EXPECT_EQ(document.viewerNotices, expected) << note;
+  }
+  // Behind the image end: in the document, not the viewer.
+  EXPECT_EQ(Inspect(DosStub(0, 200, 102400) + EncodeDocument({notices}, 0x1E, 0x70)).viewerNotices, std::nullopt);
+
+  std::string stub = DosStub(0, 200, 102400);
+  stub.replace(1000, notices.size() + 1, notices + '\0');
+  const std::string report = FormatInfo(Inspect(stub + EncodeDocument({"x"}, 0x1E, 0x70)));
+  EXPECT_TRUE(report.ends_with("data:         matches the header\n"
+                               "notices:\n"
+                               "  Copyright 2027 someone\n"
+                               "\n"
+                               "  Permission...\n"))
+      << report;
+}
+
 TEST_F(PackTest, AnElfStubStaysARunnableProgram) {
   stub_ = Write("true", ReadWholeFile("/bin/true"));
   const std::string packed = PackText("x\n");
@@ -394,13 +473,16 @@ TEST_F(PackTest, InfoReportsTheHeaderAndTheLongestLine) {
             "target:       DOS (no PE header)\n"
             "viewer:       no version recorded\n"
             "image end:    24320 (0x5F00)\n"
+            "form:         old: DocHeader, then the line data\n"
             "BodyAttr:     0x1E (yellow on blue)\n"
             "BarAttr:      0x70 (black on light grey)\n"
             "LineCount:    2\n"
+            "encoding:     code page 437\n"
             "DataSize:     7\n"
             "after data:   0 bytes\n"
             "longest line: 3 characters (line 2)\n"
-            "data:         matches the header\n");
+            "data:         matches the header\n"
+            "notices:      none recorded\n");
 }
 
 TEST_F(PackTest, InfoFindsTheFirstMismatch) {
@@ -411,14 +493,12 @@ TEST_F(PackTest, InfoFindsTheFirstMismatch) {
     return changed;
   };
   const std::pair<std::string, std::string> cases[] = {
-      {packed.substr(0, packed.size() - 2), "the file ends 2 bytes before the end of the line data"},
-      {withHeaderByte(2, 3), "line 3 has no NUL before the end of the data"},
-      {withHeaderByte(2, 1), "4 bytes of data follow line 1, the last line by LineCount"},
-      {withHeaderByte(2, 0), "LineCount is 0 but the data is not a single NUL"},
+      {packed.substr(0, packed.size() - 2), "the file ends at offset 24333, 2 bytes before the end of the line data"},
+      {withHeaderByte(2, 3), "line 3 has no NUL before the end of the data at offset 24335"},
+      {withHeaderByte(2, 1), "4 bytes of data follow line 1, the last line by LineCount, from offset 24331"},
+      {withHeaderByte(2, 0), "LineCount is 0 but the data at offset 24328 is not a single NUL"},
       {withHeaderByte(4, 0), "DataSize is 0: the viewer cannot load a document without data"},
       {withHeaderByte(7, '\x80'), "DataSize is -2147483641: the viewer cannot load a document without data"},
-      {packed.substr(0, 24320) + EncodeDocument(DocLines(16383), 0x1E, 0x70),
-       "LineCount is 16383, more than the 16,382 lines the viewer can index"},
       {packed + "trailer", ""},
   };
   for (const auto& [file, mismatch] : cases) {
@@ -429,12 +509,50 @@ TEST_F(PackTest, InfoFindsTheFirstMismatch) {
             std::string::npos);
   EXPECT_NE(
       FormatInfo(Inspect(withHeaderByte(2, 3)))
-          .find("data:         does not match the header: line 3 has no NUL before the end of the data\n"),
+          .find("data:         does not match the header: line 3 has no NUL before the end of the data at offset 24335\n"),
       std::string::npos);
 
   EXPECT_EQ(
       ThrownMessage([&] { Inspect(packed.substr(0, 24324)); }),
       PathOf("inspected") + ": carries no document: no DocHeader behind its program image (image end 24320, file size 24324)");
+}
+
+TEST_F(PackTest, InfoTellsTheExtendedFormItsCountAndEncoding) {
+  std::string text;
+  for (int line = 1; line <= 16383; ++line) text += "x\n";
+  const std::string report = FormatInfo(Inspect(PackText(text)));
+  EXPECT_NE(report.find("form:         extended: DocHeader (LineCount 0xFFFF), an extension of 28 bytes, then the "
+                        "line data\n"
+                        "BodyAttr:     0x1E (yellow on blue)\n"
+                        "BarAttr:      0x70 (black on light grey)\n"
+                        "LineCount:    16383 (the extension's)\n"
+                        "encoding:     code page 437\n"
+                        "DataSize:     32766\n"),
+            std::string::npos)
+      << report;
+  // Of a damaged extension neither is known.
+  std::string damaged = PackText(text);
+  damaged[24320 + 8] = 2;  // ExtensionSize 2
+  EXPECT_NE(FormatInfo(Inspect(damaged))
+                .find("form:         extended: DocHeader (LineCount 0xFFFF), then an extension that cannot be read\n"
+                      "BodyAttr:     0x1E (yellow on blue)\n"
+                      "BarAttr:      0x70 (black on light grey)\n"
+                      "LineCount:    not known: the extension cannot be read\n"
+                      "encoding:     not known: the extension cannot be read\n"
+                      "DataSize:     32766\n"
+                      "after data:   not counted (the data is not read)\n"
+                      "longest line: none\n"
+                      "data:         does not match the header: the extension is damaged: its ExtensionSize at "
+                      "offset 24328 is 2, less than the 4 bytes of that field\n"),
+            std::string::npos)
+      << FormatInfo(Inspect(damaged));
+}
+
+// The table of extended documents, sound and damaged, that the viewer's loader is tried on too.
+TEST_F(PackTest, InfoNamesWhatIsWrongWithAnExtendedDocumentAndWhere) {
+  for (const testing::DamagedDocument& c : testing::DamagedDocuments()) {
+    EXPECT_EQ(Inspect(testing::DamagedDocumentBytes(c)).mismatch, c.infoMismatch) << c.name;
+  }
 }
 
 // Data of several pieces (info reads it a mebibyte at a time), the lines that matter across the
@@ -470,12 +588,14 @@ TEST_F(PackTest, InfoChecksDataOfManyPiecesAsIfWhole) {
   };
   const Case cases[] = {
       {"the longest line across an edge", document(40, lines(65534)), "", 65534, 18},
-      {"a line too long across an edge", document(40, lines(65535)), "line 18 is longer than 65,534 characters", 60000, 1},
-      {"a NUL on a piece's last byte", document(18, edgeNul), "line 18 is longer than 65,534 characters", 65534, 1},
+      {"a line too long across an edge", document(40, lines(65535)),
+       "line 18 at offset 1044345 is longer than 65,534 characters", 60000, 1},
+      {"a NUL on a piece's last byte", document(18, edgeNul),
+       "line 18 at offset 1072904 is longer than 65,534 characters", 65534, 1},
       {"bytes behind the last line, pieces after it", document(17, lines(60000)),
-       "1380023 bytes of data follow line 17, the last line by LineCount", 60000, 1},
+       "1380023 bytes of data follow line 17, the last line by LineCount, from offset 1044345", 60000, 1},
       {"the last line without its NUL", document(40, lines(60000).substr(0, 40 * 60001 - 1)),
-       "line 40 has no NUL before the end of the data", 60000, 1},
+       "line 40 has no NUL before the end of the data at offset 2424367", 60000, 1},
   };
   for (const Case& c : cases) {
     const PackedDocument inspected = Inspect(c.file);
@@ -507,8 +627,8 @@ TEST_F(PackTest, ExtractRefusesADocumentThatDoesNotMatchItsHeader) {
   Write("short", packed.substr(0, packed.size() - 1));
   EXPECT_EQ(ThrownMessage([&] { Extract(PathOf("short"), PathOf("back.txt")); }),
             PathOf("short") +
-                ": the document does not match its header: the file ends 1 byte before the end of the "
-                "line data");
+                ": the document does not match its header: the file ends at offset 24330, 1 byte before the end of "
+                "the line data");
   EXPECT_EQ(ThrownMessage([&] { Extract(PathOf("out"), dir_ + "/./out"); }),
             dir_ + "/./out: is the packed file; give another output file");
   EXPECT_FALSE(std::filesystem::exists(PathOf("back.txt")));

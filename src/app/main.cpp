@@ -15,6 +15,11 @@ constexpr int TerminalRefusedExitCode = 3;
 // Kept in the image (even where unused sections are dropped) for `selfdoc info`, which looks
 // for it there.
 [[gnu::used, gnu::retain]] constexpr char VersionNote[] = "selfdoc-view version " SELFDOC_VERSION;
+// The copyright and licence notices of selfdoc and of what this viewer is built from, as plain
+// text that every document passes on; kept likewise.
+[[gnu::used, gnu::retain]] constexpr char Notices[] =
+#include "viewer_notices.inc"
+    ;
 
 // The command tail: the arguments as one text, as the system hands a program its tail.
 std::string CommandTail(int argc, char** argv) {

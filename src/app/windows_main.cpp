@@ -12,10 +12,15 @@ namespace {
 
 constexpr int ConsoleRefusedExitCode = 3;
 
-// In the image for `selfdoc info`, which looks for it there. The linker for Windows has no way to
-// keep a section nothing refers to, so main refers to it (KeepVersionNote).
+// In the image for `selfdoc info`, which looks for them there: the version, and the copyright and
+// licence notices of selfdoc and of what this viewer is built from, as plain text that every
+// document passes on. The linker for Windows has no way to keep a section nothing refers to, so
+// main refers to them (KeepImageNotes).
 constexpr char VersionNote[] = "selfdoc-view version " SELFDOC_VERSION;
-void KeepVersionNote() { asm volatile("" : : "r"(VersionNote)); }
+constexpr char Notices[] =
+#include "viewer_notices.inc"
+    ;
+void KeepImageNotes() { asm volatile("" : : "r"(VersionNote), "r"(Notices)); }
 
 // The command line as the system hands it over: the program's name (in quotes, or up to the first
 // blank), then the command tail, the rest.
@@ -41,7 +46,7 @@ CommandLine SplitCommandLine(std::wstring_view line) {
 }  // namespace
 
 int main() {
-  KeepVersionNote();
+  KeepImageNotes();
   selfdoc::WindowsConsole console;
   const CommandLine commandLine = SplitCommandLine(::GetCommandLineW());
   selfdoc::WindowsSystem system(console, commandLine.programName);

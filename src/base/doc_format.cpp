@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "base/find_text.hpp"
+#include "base/limits.hpp"
 #include "base/pe_image.hpp"
 
 namespace selfdoc {
@@ -20,6 +22,9 @@ struct ElfLayout {
 constexpr ElfLayout Elf32{4, 52, 28, 32, 42, 44, 46, 48, 4, 16, 4, 16, 20};
 constexpr ElfLayout Elf64{8, 64, 32, 40, 54, 56, 58, 60, 8, 32, 4, 24, 32};
 constexpr uint32_t SectionNoBits = 8;  // SHT_NOBITS: takes no room in the file
+// Where DocHeader's LineCount and DataSize stand in it.
+constexpr std::size_t LineCountAt = 2;
+constexpr std::size_t DataSizeAt = 4;
 constexpr uint64_t MaxEntrySize = 64;  // larger table entries are not looked into
 
 // The furthest byte that any of the `count` entries of `entrySize` bytes at `offset` reaches,
@@ -47,8 +52,8 @@ DocHeader DecodeDocHeader(const std::array<uint8_t, DocHeaderSize>& bytes) {
   DocHeader header;
   header.BodyAttr = bytes[0];
   header.BarAttr = bytes[1];
-  header.LineCount = static_cast<uint16_t>(LittleEndian(&bytes[2], 2));
-  header.DataSize = static_cast<int32_t>(static_cast<uint32_t>(LittleEndian(&bytes[4], 4)));
+  header.LineCount = static_cast<uint16_t>(LittleEndian(&bytes[LineCountAt], 2));
+  header.DataSize = static_cast<int32_t>(static_cast<uint32_t>(LittleEndian(&bytes[DataSizeAt], 4)));
   return header;
 }
 
@@ -62,6 +67,139 @@ std::array<uint8_t, DocHeaderSize> EncodeDocHeader(const DocHeader& header) {
           static_cast<uint8_t>(size >> 8),
           static_cast<uint8_t>(size >> 16),
           static_cast<uint8_t>(size >> 24)};
+}
+
+namespace {
+
+void PutLittleEndian(std::string& bytes, uint64_t value, int width) {
+  for (int i = 0; i < width; ++i) bytes.push_back(static_cast<char>(value >> (8 * i)));
+}
+
+void PutRecord(std::string& bytes, uint16_t tag, uint32_t value) {
+  PutLittleEndian(bytes, tag, 2);
+  PutLittleEndian(bytes, MustUnderstand, 2);
+  PutLittleEndian(bytes, record::ValueSize, 4);
+  PutLittleEndian(bytes, value, 4);
+}
+
+// The records of the extension `bytes` (ExtensionSize of them, the size field first), which
+// stands at file offset `at`, read into `head`; the first fault, or none.
+HeadCheck ReadRecords(const std::vector<uint8_t>& bytes, uint64_t at, DocHead& head) {
+  bool lineCountSeen = false;
+  bool encodingSeen = false;
+  std::size_t position = ExtensionSizeField;
+  while (position < bytes.size()) {
+    const uint64_t recordAt = at + position;
+    const std::size_t left = bytes.size() - position;
+    if (left < RecordHeaderSize) return {HeadFault::RecordHeaderCut, recordAt, static_cast<int64_t>(left)};
+    const uint8_t* field = bytes.data() + position;
+    const auto tag = static_cast<uint16_t>(LittleEndian(field, 2));
+    const auto flags = static_cast<uint16_t>(LittleEndian(field + 2, 2));
+    const uint64_t length = LittleEndian(field + 4, 4);
+    if (length > left - RecordHeaderSize) return {HeadFault::RecordPastEnd, recordAt, static_cast<int64_t>(length), tag};
+    const uint8_t* value = field + RecordHeaderSize;
+    if (tag == record::LineCount || tag == record::TextEncoding) {
+      bool& seen = tag == record::LineCount ? lineCountSeen : encodingSeen;
+      if (seen) return {HeadFault::RecordRepeated, recordAt, 0, tag};
+      if (length != record::ValueSize) return {HeadFault::RecordLength, recordAt, static_cast<int64_t>(length), tag};
+      seen = true;
+      const auto number = static_cast<uint32_t>(LittleEndian(value, 4));
+      if (tag == record::LineCount) {
+        if (number > static_cast<uint32_t>(limits::MaxLineCount)) {
+          return {HeadFault::TooManyLines, recordAt + RecordHeaderSize, number, tag};
+        }
+        head.LineCount = number;
+      } else if (number != static_cast<uint32_t>(TextEncoding::Cp437)) {
+        return {HeadFault::UnknownEncoding, recordAt + RecordHeaderSize, number, tag};
+      }
+    } else if (flags & MustUnderstand) {
+      return {HeadFault::UnknownRecord, recordAt, 0, tag};
+    }
+    position += RecordHeaderSize + static_cast<std::size_t>(length);
+  }
+  if (!lineCountSeen) return {HeadFault::NoLineCount, at};
+  return {};
+}
+
+// The extension behind the DocHeader at `headAt`, read into `head`: its size, then its records.
+HeadCheck ReadExtension(uint64_t headAt, const ReadUpToAt& read, DocHead& head) {
+  const uint64_t at = headAt + DocHeaderSize;
+  std::vector<uint8_t> bytes(ExtensionSizeField);
+  const std::size_t gotSize = read(at, bytes.data(), ExtensionSizeField);
+  if (gotSize < ExtensionSizeField) return {HeadFault::FileEndsInExtension, at + gotSize};
+  const uint64_t size = LittleEndian(bytes.data(), 4);
+  if (size < ExtensionSizeField) return {HeadFault::ExtensionTooSmall, at, static_cast<int64_t>(size)};
+  if (size > limits::MaxExtensionSize) return {HeadFault::ExtensionTooLarge, at, static_cast<int64_t>(size)};
+  bytes.resize(static_cast<std::size_t>(size));
+  const std::size_t rest = bytes.size() - ExtensionSizeField;
+  const std::size_t got = read(at + ExtensionSizeField, bytes.data() + ExtensionSizeField, rest);
+  if (got < rest) return {HeadFault::FileEndsInExtension, at + ExtensionSizeField + got, static_cast<int64_t>(size)};
+  head.ExtensionSize = static_cast<uint32_t>(size);
+  return ReadRecords(bytes, at, head);
+}
+
+}  // namespace
+
+bool NeedsExtendedForm(uint32_t lineCount, TextEncoding encoding) {
+  return lineCount > static_cast<uint32_t>(limits::MaxOldFormLineCount) || encoding != TextEncoding::Cp437;
+}
+
+std::string EncodeDocHead(const DocHead& head) {
+  const bool extended = NeedsExtendedForm(head.LineCount, head.Encoding);
+  DocHeader header;
+  header.BodyAttr = head.BodyAttr;
+  header.BarAttr = head.BarAttr;
+  header.LineCount = extended ? ExtendedFormMark : static_cast<uint16_t>(head.LineCount);
+  header.DataSize = head.DataSize;
+  const auto headerBytes = EncodeDocHeader(header);
+  std::string bytes(headerBytes.begin(), headerBytes.end());
+  if (extended) {
+    PutLittleEndian(bytes, WrittenExtensionSize, 4);
+    PutRecord(bytes, record::LineCount, head.LineCount);
+    PutRecord(bytes, record::TextEncoding, static_cast<uint32_t>(head.Encoding));
+  }
+  return bytes;
+}
+
+bool IsDamage(HeadFault fault) {
+  switch (fault) {
+    case HeadFault::FileEndsInExtension:
+    case HeadFault::ExtensionTooSmall:
+    case HeadFault::RecordHeaderCut:
+    case HeadFault::RecordPastEnd:
+    case HeadFault::RecordLength:
+    case HeadFault::RecordRepeated:
+    case HeadFault::NoLineCount:
+      return true;
+    default:
+      return false;
+  }
+}
+
+HeadCheck ReadDocHead(const DocHeader& header, uint64_t headAt, const ReadUpToAt& read, DocHead& head) {
+  head = DocHead{};
+  head.BodyAttr = header.BodyAttr;
+  head.BarAttr = header.BarAttr;
+  head.DataSize = header.DataSize;
+  if (header.LineCount == ExtendedFormMark) {
+    if (const HeadCheck check = ReadExtension(headAt, read, head); check.fault != HeadFault::None) return check;
+  } else {
+    head.LineCount = header.LineCount;
+    if (header.LineCount > limits::MaxOldFormLineCount) {
+      return {HeadFault::TooManyLines, headAt + LineCountAt, header.LineCount};
+    }
+  }
+  if (header.DataSize <= 0) return {HeadFault::NoData, headAt + DataSizeAt, header.DataSize};
+  return {};
+}
+
+LineStep StepLine(const uint8_t* bytes, std::size_t size, std::size_t position, std::size_t taken) {
+  const std::size_t room = static_cast<std::size_t>(limits::LineScanLimit) - taken;
+  const std::size_t window = std::min(room, size - position);
+  const std::size_t nul = FindByte(bytes + position, window, 0);
+  if (nul != NotFound) return {nul, position + nul + 1, LineEnding::Nul};
+  if (window == room) return {window, position + window, LineEnding::Limit};
+  return {window, size, LineEnding::Open};
 }
 
 uint32_t DosImageEnd(uint16_t BytesInLastPage, uint16_t PageCount) {

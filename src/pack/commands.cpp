@@ -1,5 +1,6 @@
 #include "pack/commands.hpp"
 
+#include <filesystem>
 #include <optional>
 #include <string_view>
 
@@ -40,16 +41,27 @@ std::string StubImage(const std::string& path) {
 
 }  // namespace
 
+std::string DefaultOutputName(const std::string& input, std::string_view image) {
+  const std::string stem = std::filesystem::path(input).stem().string();
+  if (stem.empty() || stem == "." || stem == "..") {
+    throw PackError(input + ": no file name to name the document after; give -o OUTPUT");
+  }
+  return "./" + stem + (image.starts_with("MZ") ? ".exe" : "");
+}
+
 std::vector<std::string> Pack(const PackRequest& request) {
-  RefuseToOverwrite(request.output, request.input, "input");
-  RefuseToOverwrite(request.output, request.stub, "viewer stub");
   const std::string image = StubImage(request.stub);
+  const bool named = !request.output.empty();
+  const std::string outputName = named ? request.output : DefaultOutputName(request.input, image);
+  RefuseToOverwrite(outputName, request.input, "input");
+  RefuseToOverwrite(outputName, request.stub, "viewer stub");
   InputFile input(request.input, 0);  // read forward only
-  OutputFile output(request.output, ExecutableMode);
+  OutputFile output(outputName, ExecutableMode, named ? ExistingFile::Replace : ExistingFile::Refuse);
   DocumentWriter writer(output, image, request.bodyAttr, request.barAttr);
   std::vector<std::string> notes = ReadText(input, request.text, writer);
   writer.Finish();
   output.Commit();
+  if (!named) notes.push_back("made " + outputName);
   return notes;
 }
 

@@ -1,22 +1,27 @@
 // The last stage: the document written as its lines come. The viewer's program image first, room
-// for DocHeader behind it, then the line data; DocHeader is written in its place at the end,
-// when LineCount and DataSize are known.
+// for the old form's DocHeader behind it, then the line data; the head is written in its place at
+// the end, when LineCount and DataSize are known. When the text first needs the extended form,
+// the data written so far is moved up once, to make room for the extension.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "base/doc_format.hpp"
 #include "pack/stages.hpp"
 
 namespace selfdoc {
 
-// Where a document is written: bytes appended, and bytes written again at an offset.
+// Where a document is written: bytes appended at its end, bytes written again at an offset, and
+// bytes read back.
 class DocumentOutput {
  public:
   virtual ~DocumentOutput() = default;
   virtual void Write(std::string_view bytes) = 0;
   virtual void WriteAt(uint64_t offset, std::string_view bytes) = 0;
+  // Up to `count` bytes from `offset`: fewer only where the output ends.
+  virtual std::string ReadAt(uint64_t offset, std::size_t count) = 0;
 };
 
 class DocumentWriter : public LineSink {
@@ -25,20 +30,21 @@ class DocumentWriter : public LineSink {
 
   // The next line, which Lines has kept within a document's limits.
   void Line(std::string_view stored) override;
-  // Writes DocHeader: the document is complete. A document of no lines gets a single NUL as its
+  // Writes the head: the document is complete. A document of no lines gets a single NUL as its
   // data, since a DataSize of 0 cannot be loaded.
   void Finish();
 
  private:
   void WriteBuffer();
+  // The room for the head grows to the extended form's: the data written so far moves up.
+  void UseExtendedForm();
 
   DocumentOutput& output_;
-  uint64_t headerAt_;
-  uint8_t bodyAttr_;
-  uint8_t barAttr_;
-  int lineCount_ = 0;
-  int64_t dataSize_ = 0;
-  std::string buffer_;  // line data not yet written
+  uint64_t headAt_;
+  DocHead head_;               // LineCount and DataSize so far
+  bool extended_ = false;      // the room left for the head is the extended form's
+  uint64_t dataWritten_ = 0;   // bytes of line data in the output
+  std::string buffer_;         // line data not yet written
 };
 
 }  // namespace selfdoc

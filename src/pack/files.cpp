@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -122,26 +124,58 @@ bool NameUnnamedFile(int fd, const std::string& name) {
   return ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
 }
 
-// Renames `temporary` over `path`; removes it and throws when that fails.
-void RenameIntoPlace(const std::string& temporary, const std::string& path, RemovedOnStop& cleanup) {
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+[[noreturn]] void RefuseExisting(const std::string& path) {
+  throw PackError(path + ": exists already; a file is replaced only when -o names it");
+}
+
+bool NameIsTaken(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+// Renames `from` to `to` where no file has that name; fails with EEXIST where one has. At once
+// where the file system can; on one that cannot, after a look at the name.
+int RenameWithoutReplacing(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL) return -1;
+  if (NameIsTaken(to)) {
+    errno = EEXIST;
+    return -1;
+  }
+  return ::rename(from.c_str(), to.c_str());
+}
+
+// Renames `temporary` to `path`, over a file of that name unless `existing` refuses it; removes
+// `temporary` and throws when that fails.
+void RenameIntoPlace(const std::string& temporary, const std::string& path, RemovedOnStop& cleanup,
+                     ExistingFile existing) {
+  const bool replace = existing == ExistingFile::Replace;
+  if ((replace ? ::rename(temporary.c_str(), path.c_str()) : RenameWithoutReplacing(temporary, path)) != 0) {
     const int error = errno;
     ::unlink(temporary.c_str());
+    if (error == EEXIST && !replace) RefuseExisting(path);
     Fail(path, error);
   }
   cleanup.Release();
 }
 
 // Links the finished unnamed file `fd` in place of `path`: straight to `path` where no file has
-// that name, else to a temporary name renamed over `path`. False when the system cannot name
-// unnamed files here (no /proc and no privilege); throws on any other failure.
-bool LinkIntoPlace(int fd, const std::string& path) {
+// that name, else (unless `existing` refuses it) to a temporary name renamed over `path`. False
+// when the system cannot name unnamed files here (no /proc and no privilege); throws on any other
+// failure.
+bool LinkIntoPlace(int fd, const std::string& path, ExistingFile existing) {
+  if (existing == ExistingFile::Refuse) {
+    if (NameUnnamedFile(fd, path)) return true;
+    if (errno == EEXIST) RefuseExisting(path);
+    if (errno == ENOENT) return false;
+    Fail(path, errno);
+  }
   if (!FileExists(path) && NameUnnamedFile(fd, path)) return true;
   RemovedOnStop cleanup;
   for (;;) {
     const std::string temporary = TemporaryName(DirectoryOf(path));
     if (cleanup.Create([&] { return NameUnnamedFile(fd, temporary); }, temporary)) {
-      RenameIntoPlace(temporary, path, cleanup);
+      RenameIntoPlace(temporary, path, cleanup, ExistingFile::Replace);
       return true;
     }
     if (errno == ENOENT) return false;
@@ -267,13 +301,14 @@ std::string InputFile::ReadAt(uint64_t offset, std::size_t count) {
 
 // ---- Output ----
 
-OutputFile::OutputFile(const std::string& output, mode_t mode) {
+OutputFile::OutputFile(const std::string& output, mode_t mode, ExistingFile whenExisting) : existing_(whenExisting) {
   if (output == StandardStream) {
     name_ = "standard output";
     OpenSpool();
     return;
   }
   path_ = name_ = output;
+  if (existing_ == ExistingFile::Refuse && NameIsTaken(path_)) RefuseExisting(path_);
   // A device, pipe or directory is never replaced by a file of the same name.
   struct stat existing;
   if (::stat(path_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
@@ -288,9 +323,7 @@ OutputFile::~OutputFile() {
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
 }
 
-void OutputFile::Write(std::string_view bytes) {
-  if (!WriteAll(fd_, bytes.data(), bytes.size())) Fail(writtenName_, errno);
-}
+void OutputFile::Write(std::string_view bytes) { WriteAt(size_, bytes); }
 
 void OutputFile::WriteAt(uint64_t offset, std::string_view bytes) {
   for (std::size_t done = 0; done < bytes.size();) {
@@ -299,6 +332,21 @@ void OutputFile::WriteAt(uint64_t offset, std::string_view bytes) {
     if (put < 0) Fail(writtenName_, errno);
     done += static_cast<std::size_t>(put);
   }
+  size_ = std::max<uint64_t>(size_, offset + bytes.size());
+}
+
+std::string OutputFile::ReadAt(uint64_t offset, std::size_t count) {
+  std::string bytes(count, '\0');
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t got = ::pread(fd_, bytes.data() + done, count - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) Fail(writtenName_, errno);
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  bytes.resize(done);
+  return bytes;
 }
 
 void OutputFile::Commit() {
@@ -307,7 +355,7 @@ void OutputFile::Commit() {
     CloseWritten();
     return;
   }
-  if (unnamed_ && LinkIntoPlace(fd_, path_)) {
+  if (unnamed_ && LinkIntoPlace(fd_, path_, existing_)) {
     CloseWritten();
     return;
   }
@@ -329,7 +377,7 @@ void OutputFile::Commit() {
   CloseWritten();
   const std::string temporary = std::move(temporary_);
   temporary_.clear();
-  RenameIntoPlace(temporary, path_, *cleanup_);
+  RenameIntoPlace(temporary, path_, *cleanup_, existing_);
 }
 
 void OutputFile::OpenSpool() {

@@ -60,22 +60,29 @@ class InputFile {
 
 class RemovedOnStop;
 
+// What a command does with a file that already has the name of the one it makes.
+enum class ExistingFile { Replace, Refuse };
+
 // The file a command makes, written as it is made and put in place only by Commit, so that a
 // failed or stopped command leaves nothing behind. For a path: an unnamed file in its directory,
 // linked into place by Commit; where the file system has no unnamed files, a short-named hidden
 // file that a stop by SIGINT, SIGTERM, SIGHUP or SIGXFSZ removes, renamed into place. For
 // standard output ("-"), which may be a pipe: an unnamed temporary file ($TMPDIR, or /tmp),
-// copied out by Commit. A path that names something other than a regular file is refused.
+// copied out by Commit. A path that names something other than a regular file is refused; with
+// ExistingFile::Refuse, so is a path that names anything at all, and Commit puts the file in
+// place only where no file has taken the name meanwhile. The file written is open for reading
+// too, so that what was written can be moved.
 class OutputFile : public DocumentOutput {
  public:
   // `mode` less the umask is the mode of the file made for a path.
-  OutputFile(const std::string& output, mode_t mode);
+  OutputFile(const std::string& output, mode_t mode, ExistingFile whenExisting = ExistingFile::Replace);
   ~OutputFile() override;
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
   void Write(std::string_view bytes) override;
   void WriteAt(uint64_t offset, std::string_view bytes) override;
+  std::string ReadAt(uint64_t offset, std::size_t count) override;
   // The file is complete: into place, or out to standard output.
   void Commit();
 
@@ -89,9 +96,11 @@ class OutputFile : public DocumentOutput {
   std::string name_;         // the path, or "standard output"
   std::string writtenName_;  // the file written, for messages
   int fd_ = -1;
+  uint64_t size_ = 0;  // the bytes written so far: Write appends behind them
   bool unnamed_ = false;
   std::string temporary_;  // the named temporary file, until it is renamed into place
   mode_t mode_ = 0;        // of the file made for a path
+  ExistingFile existing_ = ExistingFile::Replace;
   std::unique_ptr<RemovedOnStop> cleanup_;
 };
 

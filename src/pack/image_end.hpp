@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/doc_format.hpp"
+#include "base/limits.hpp"
 #include "pack/files.hpp"
 
 namespace selfdoc {
@@ -14,9 +15,9 @@ namespace selfdoc {
 // How far a program image read as a stream (a pipe, standard input) may reach: far beyond the
 // size of any viewer.
 constexpr uint64_t LargestStreamedImage = uint64_t{64} << 20;
-// How much of a packed file read as a stream is kept: its program image and DocHeader. The line
-// data goes by a piece at a time.
-constexpr uint64_t LargestStreamedHeaders = LargestStreamedImage + DocHeaderSize;
+// How much of a packed file read as a stream is kept: its program image and its head (DocHeader
+// and the extension). The line data goes by a piece at a time.
+constexpr uint64_t LargestStreamedHeaders = LargestStreamedImage + DocHeaderSize + limits::MaxExtensionSize;
 
 // Where the program image of `file` ends, by the ELF rule or the executable-header rule. Throws
 // PackError naming the file when that end cannot be found: the file starts with neither the

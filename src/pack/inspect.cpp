@@ -16,8 +16,10 @@
 namespace selfdoc {
 namespace {
 
-constexpr std::size_t VersionSearchChunk = 65536;
+constexpr std::size_t ImageSearchChunk = 65536;
 constexpr std::size_t LongestVersion = 32;
+// Far more than the few KiB of notices a viewer keeps.
+constexpr std::size_t LongestNotices = 65536;
 // The line data is read and checked in pieces of this size.
 constexpr std::size_t DataPiece = std::size_t{1} << 20;
 
@@ -28,19 +30,41 @@ std::string VersionAt(std::string_view bytes) {
   return std::string(bytes.substr(0, end));
 }
 
-// The version that the viewer keeps behind ViewerVersionMarker in its image, looked for a chunk
-// at a time.
-std::optional<std::string> RecordedVersion(InputFile& file, uint64_t imageEnd) {
-  const std::size_t overlap = ViewerVersionMarker.size() + LongestVersion;
-  for (uint64_t offset = 0; offset < imageEnd; offset += VersionSearchChunk) {
-    const std::size_t count = static_cast<std::size_t>(std::min<uint64_t>(VersionSearchChunk + overlap, imageEnd - offset));
-    const std::string bytes = file.ReadAt(offset, count);
-    const std::size_t found = bytes.find(ViewerVersionMarker);
-    if (found == std::string::npos || found >= VersionSearchChunk) continue;
-    std::string version = VersionAt(std::string_view(bytes).substr(found + ViewerVersionMarker.size()));
-    if (!version.empty()) return version;
+// Where `marker` first stands wholly inside the program image, looked for a chunk at a time.
+std::optional<uint64_t> FindInImage(InputFile& file, uint64_t imageEnd, std::string_view marker) {
+  for (uint64_t offset = 0; offset < imageEnd; offset += ImageSearchChunk) {
+    const std::size_t count =
+        static_cast<std::size_t>(std::min<uint64_t>(ImageSearchChunk + marker.size(), imageEnd - offset));
+    const std::size_t found = file.ReadAt(offset, count).find(marker);
+    if (found != std::string::npos && found < ImageSearchChunk) return offset + found;
   }
   return std::nullopt;
+}
+
+// Up to `count` bytes of the image from behind `marker` at `at`.
+std::string ImageTextAfter(InputFile& file, uint64_t imageEnd, uint64_t at, std::string_view marker, std::size_t count) {
+  const uint64_t start = at + marker.size();
+  return file.ReadAt(start, static_cast<std::size_t>(std::min<uint64_t>(count, imageEnd - start)));
+}
+
+// The version that the viewer keeps behind ViewerVersionMarker in its image.
+std::optional<std::string> RecordedVersion(InputFile& file, uint64_t imageEnd) {
+  const std::optional<uint64_t> at = FindInImage(file, imageEnd, ViewerVersionMarker);
+  if (!at) return std::nullopt;
+  std::string version = VersionAt(ImageTextAfter(file, imageEnd, *at, ViewerVersionMarker, LongestVersion));
+  if (version.empty()) return std::nullopt;
+  return version;
+}
+
+// The notices that the viewer keeps behind ViewerNoticesMarker: plain text, up to the NUL that
+// ends them (or the first byte that is neither printable ASCII nor a line end).
+std::optional<std::string> RecordedNotices(InputFile& file, uint64_t imageEnd) {
+  const std::optional<uint64_t> at = FindInImage(file, imageEnd, ViewerNoticesMarker);
+  if (!at) return std::nullopt;
+  std::string notices = ImageTextAfter(file, imageEnd, *at, ViewerNoticesMarker, LongestNotices);
+  const auto end = std::find_if(notices.begin(), notices.end(), [](char c) { return c != '\n' && (c < ' ' || c > '~'); });
+  notices.erase(end, notices.end());
+  return notices;
 }
 
 std::string Named(std::string_view name, const std::string& what) { return std::string(name) + ": " + what; }
@@ -53,44 +77,66 @@ std::string Hex(uint64_t value) {
   return buffer;
 }
 
+// Each line of `text` indented by two blanks, but for empty ones.
+std::string IndentedLines(std::string_view text) {
+  std::string indented;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    if (end > start) indented += "  " + std::string(text.substr(start, end - start));
+    indented += '\n';
+    start = end + 1;
+  }
+  return indented;
+}
+
 std::string AttrText(uint8_t attr) {
   char buffer[8];
   std::snprintf(buffer, sizeof buffer, "0x%02X", attr);
   return std::string(buffer) + " (" + DescribeAttr(attr) + ")";
 }
 
-// The lines checked as the data goes by, a piece at a time, as the viewer's index walks them: the
-// longest, and the first line that breaks a rule or the bytes behind the last line.
+// The lines checked as the data goes by, a piece at a time, as the viewer's index walks them (by
+// the line rule): the longest, and the first line that breaks a rule or the bytes behind the last
+// line. `dataAt` is the data's offset in the file, which the mismatches name.
 class LineCheck {
  public:
-  explicit LineCheck(uint16_t lineCount) : lineCount_(lineCount) {}
+  LineCheck(uint32_t lineCount, uint64_t dataAt) : lineCount_(lineCount), dataAt_(dataAt) {}
 
   void Take(std::string_view piece) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(piece.data());
     if (bytes_ == 0 && !piece.empty()) firstByte_ = piece[0];
-    bytes_ += piece.size();
     std::size_t position = 0;
     while (position < piece.size() && line_ <= lineCount_) {
-      const std::size_t nul = piece.find('\0', position);
-      if (nul == std::string_view::npos) {
-        length_ += piece.size() - position;
-        return;
-      }
-      length_ += nul - position;
-      EndLine();
-      position = nul + 1;
+      const LineStep step = StepLine(bytes, piece.size(), position, length_);
+      length_ += step.length;
+      if (step.ending == LineEnding::Open) break;
+      EndLine(step.ending);
+      lineAt_ = bytes_ + step.next;
+      position = step.next;
     }
-    after_ += piece.size() - position;
+    if (line_ > lineCount_) after_ += piece.size() - std::min(position, piece.size());
+    bytes_ += piece.size();
   }
 
-  // The first mismatch, once all of the data has gone by; empty if none.
-  std::string Mismatch() const {
+  // Whether the data goes on behind the last line, or a line breaks a rule: a mismatch that no
+  // more data can mend.
+  bool Settled() const { return !mismatch_.empty() || after_ > 0 || (lineCount_ == 0 && bytes_ > 1); }
+
+  // The first mismatch, once all of the data has gone by (`whole`) or it is settled; empty if none.
+  std::string Mismatch(bool whole) const {
     if (lineCount_ == 0) {
-      return bytes_ == 1 && firstByte_ == '\0' ? "" : "LineCount is 0 but the data is not a single NUL";
+      return bytes_ == 1 && firstByte_ == '\0' ? ""
+                                               : "LineCount is 0 but the data at offset " + std::to_string(dataAt_) +
+                                                     " is not a single NUL";
     }
     if (!mismatch_.empty()) return mismatch_;
-    if (line_ <= lineCount_) return "line " + std::to_string(line_) + " has no NUL before the end of the data";
+    if (line_ <= lineCount_) {
+      return "line " + std::to_string(line_) + " has no NUL before the end of the data at offset " +
+             std::to_string(dataAt_ + bytes_);
+    }
     if (after_ > 0) {
-      return Bytes(after_) + " of data follow line " + std::to_string(lineCount_) + ", the last line by LineCount";
+      return (whole ? Bytes(after_) + " of data" : std::string("data")) + " follow line " + std::to_string(lineCount_) +
+             ", the last line by LineCount, from offset " + std::to_string(dataAt_ + bytes_ - after_);
     }
     return "";
   }
@@ -99,9 +145,10 @@ class LineCheck {
   uint32_t longestLineNumber = 0;
 
  private:
-  void EndLine() {
-    if (mismatch_.empty() && length_ > limits::MaxLineLength) {
-      mismatch_ = "line " + std::to_string(line_) + " is longer than " + GroupedNumber(limits::MaxLineLength) + " characters";
+  void EndLine(LineEnding ending) {
+    if (mismatch_.empty() && ending == LineEnding::Limit) {
+      mismatch_ = "line " + std::to_string(line_) + " at offset " + std::to_string(dataAt_ + lineAt_) +
+                  " is longer than " + GroupedNumber(limits::MaxLineLength) + " characters";
     } else if (mismatch_.empty() && (length_ > longestLine || longestLineNumber == 0)) {
       longestLine = static_cast<uint32_t>(length_);
       longestLineNumber = line_;
@@ -111,62 +158,133 @@ class LineCheck {
   }
 
   uint32_t lineCount_;
+  uint64_t dataAt_;
   uint32_t line_ = 1;      // the line the data has reached
-  uint64_t length_ = 0;    // its bytes so far
-  uint64_t bytes_ = 0;     // all the data so far
+  uint64_t lineAt_ = 0;    // where it begins in the data
+  std::size_t length_ = 0;  // its bytes so far
+  uint64_t bytes_ = 0;     // all the data before the piece being taken, then all of it
   uint64_t after_ = 0;     // the bytes behind the NUL of line lineCount_
   char firstByte_ = 0;
   std::string mismatch_;  // the first line that breaks a rule
 };
 
-// Why the header alone rules its data out, or empty.
-std::string CheckDataSize(const DocHeader& header) {
-  if (header.DataSize <= 0) {
-    return "DataSize is " + std::to_string(header.DataSize) +
-           ": the viewer cannot load a document without data";
-  }
-  if (static_cast<uint64_t>(header.DataSize) > LargestDocumentData) {
-    return "DataSize is " + std::to_string(header.DataSize) + ", more than the " +
-           std::to_string(LargestDocumentData) + " bytes of the largest document";
+std::string RecordName(uint16_t tag) {
+  return tag == record::LineCount ? "line count record" : "text encoding record";
+}
+
+// What is wrong with a head, and where.
+std::string HeadMismatch(const HeadCheck& check) {
+  const std::string at = std::to_string(check.at);
+  const std::string value = std::to_string(check.value);
+  switch (check.fault) {
+    case HeadFault::None:
+      return "";
+    case HeadFault::FileEndsInExtension:
+      return "the extension is damaged: the file ends inside it, at offset " + at;
+    case HeadFault::ExtensionTooSmall:
+      return "the extension is damaged: its ExtensionSize at offset " + at + " is " + value + ", less than the " +
+             Bytes(ExtensionSizeField) + " of that field";
+    case HeadFault::RecordHeaderCut:
+      return "the extension is damaged: the " + Bytes(static_cast<uint64_t>(check.value)) + " at offset " + at +
+             " are too few for a record's header of " + Bytes(RecordHeaderSize);
+    case HeadFault::RecordPastEnd:
+      return "the extension is damaged: the record at offset " + at + " (tag " + std::to_string(check.tag) +
+             ") has Length " + value + ", which runs past the extension's end";
+    case HeadFault::RecordLength:
+      return "the extension is damaged: the " + RecordName(check.tag) + " at offset " + at + " has Length " + value +
+             ", not " + std::to_string(record::ValueSize);
+    case HeadFault::RecordRepeated:
+      return "the extension is damaged: a second " + RecordName(check.tag) + " at offset " + at;
+    case HeadFault::NoLineCount:
+      return "the extension is damaged: the extension at offset " + at + " has no line count record (tag " +
+             std::to_string(record::LineCount) + ")";
+    case HeadFault::NoData:
+      return "DataSize is " + value + ": the viewer cannot load a document without data";
+    case HeadFault::TooManyLines:
+      if (check.tag == record::LineCount) {
+        return "the line count at offset " + at + " is " + value + ", more than the " +
+               GroupedNumber(limits::MaxLineCount) + " lines a document holds";
+      }
+      return "LineCount is " + value + ", more than the " + GroupedNumber(limits::MaxOldFormLineCount) +
+             " lines of a document without an extension (LineCount " + Hex(ExtendedFormMark) +
+             " marks the extended form)";
+    case HeadFault::ExtensionTooLarge:
+      return "the ExtensionSize at offset " + at + " is " + value + ", more than the " +
+             GroupedNumber(static_cast<int>(limits::MaxExtensionSize)) + " bytes the viewer reads";
+    case HeadFault::UnknownRecord:
+      return "the record at offset " + at + " has tag " + std::to_string(check.tag) +
+             ", which the viewer does not know, and is marked as one it must understand";
+    case HeadFault::UnknownEncoding:
+      return "the text encoding at offset " + at + " is " + value + ", which the viewer does not know (" +
+             std::to_string(static_cast<uint32_t>(TextEncoding::Cp437)) + " is code page 437)";
   }
   return "";
 }
 
-// The first way in which the data, all gone by `check`, does not match the header; empty if none.
-std::string CheckDocument(const PackedDocument& document, const LineCheck& check) {
-  const DocHeader& header = document.header;
-  if (document.dataRead < static_cast<uint64_t>(header.DataSize)) {
-    return "the file ends " + Bytes(static_cast<uint64_t>(header.DataSize) - document.dataRead) +
-           " before the end of the line data";
+// The first way in which the data gone by `check` does not match the header; empty if none.
+std::string CheckDocument(const PackedDocument& document, uint64_t dataAt, const LineCheck& check) {
+  const DocHead& head = document.head;
+  const bool whole = document.dataRead == static_cast<uint64_t>(head.DataSize);
+  if (check.Settled()) return check.Mismatch(whole);
+  if (!whole) {
+    return "the file ends at offset " + std::to_string(dataAt + document.dataRead) + ", " +
+           Bytes(static_cast<uint64_t>(head.DataSize) - document.dataRead) + " before the end of the line data";
   }
-  if (std::string lines = check.Mismatch(); !lines.empty()) return lines;
-  if (header.LineCount > limits::MaxLineCount) {
-    return "LineCount is " + std::to_string(header.LineCount) +
-           ", more than the " + GroupedNumber(limits::MaxLineCount) + " lines the viewer can index";
-  }
-  return "";
+  return check.Mismatch(whole);
 }
 
-// Reads the line data behind DocHeader a piece at a time, checking each and handing it on; notes
-// how much there was, the longest line and the first mismatch.
+// Reads the line data at `dataAt` a piece at a time, checking each and handing it on; notes how
+// much there was, the longest line and the first mismatch. Data that is handed on is read no
+// further than a settled mismatch.
 void ReadLineData(InputFile& file, uint64_t dataAt, PackedDocument& document, const DataPieces& takePiece) {
-  const auto dataSize = static_cast<uint64_t>(document.header.DataSize);
-  LineCheck check(document.header.LineCount);
+  const auto dataSize = static_cast<uint64_t>(document.head.DataSize);
+  LineCheck check(document.head.LineCount, dataAt);
   while (document.dataRead < dataSize) {
     const uint64_t at = dataAt + document.dataRead;
     const std::string piece = file.ReadAt(at, static_cast<std::size_t>(std::min<uint64_t>(DataPiece, dataSize - document.dataRead)));
     file.ForgetBefore(at + piece.size());
     if (piece.empty()) break;
     check.Take(piece);
-    if (takePiece && document.header.LineCount > 0) takePiece(piece);
     document.dataRead += piece.size();
+    if (takePiece && check.Settled()) break;
+    if (takePiece && document.head.LineCount > 0) takePiece(piece);
   }
-  document.mismatch = CheckDocument(document, check);
+  document.mismatch = CheckDocument(document, dataAt, check);
   // The longest line is told only of data that is all there.
   if (document.dataRead == dataSize) {
     document.longestLine = check.longestLine;
     document.longestLineNumber = check.longestLineNumber;
   }
+}
+
+bool IsExtended(const PackedDocument& document) { return document.header.LineCount == ExtendedFormMark; }
+
+// Whether the extension was read whole, its line count and encoding known.
+bool ExtensionRead(const PackedDocument& document) {
+  return IsExtended(document) &&
+         (document.headCheck.fault == HeadFault::None || document.headCheck.fault == HeadFault::NoData);
+}
+
+std::string FormText(const PackedDocument& document) {
+  if (!IsExtended(document)) return "old: DocHeader, then the line data";
+  const std::string mark = "extended: DocHeader (LineCount " + Hex(ExtendedFormMark) + "), ";
+  if (!ExtensionRead(document)) return mark + "then an extension that cannot be read";
+  return mark + "an extension of " + Bytes(document.head.ExtensionSize) + ", then the line data";
+}
+
+std::string LineCountText(const PackedDocument& document) {
+  if (!IsExtended(document)) return std::to_string(document.header.LineCount);
+  if (!ExtensionRead(document)) return "not known: the extension cannot be read";
+  return std::to_string(document.head.LineCount) + " (the extension's)";
+}
+
+std::string EncodingText(const PackedDocument& document) {
+  if (IsExtended(document) && !ExtensionRead(document)) return "not known: the extension cannot be read";
+  switch (document.head.Encoding) {
+    case TextEncoding::Cp437:
+      return "code page 437";
+  }
+  return "";
 }
 
 }  // namespace
@@ -186,11 +304,19 @@ PackedDocument InspectPackedFile(InputFile& file, const DataPieces& takePiece) {
   document.header = DecodeDocHeader(header);
   document.target = DescribeTarget(file);
   document.viewerVersion = RecordedVersion(file, headerAt);
+  document.viewerNotices = RecordedNotices(file, headerAt);
 
-  const uint64_t dataAt = headerAt + DocHeaderSize;
-  document.mismatch = CheckDataSize(document.header);
-  if (document.mismatch.empty()) ReadLineData(file, dataAt, document, takePiece);
-  if (const std::optional<uint64_t> size = file.Size()) document.bytesAfterData = *size - dataAt - document.dataRead;
+  document.headCheck = ReadDocHead(document.header, headerAt, [&](uint64_t offset, uint8_t* dest, std::size_t count) {
+    const std::string bytes = file.ReadAt(offset, count);
+    std::memcpy(dest, bytes.data(), bytes.size());
+    return bytes.size();
+  }, document.head);
+  document.mismatch = HeadMismatch(document.headCheck);
+  if (document.mismatch.empty()) {
+    const uint64_t dataAt = headerAt + document.head.DataOffset();
+    ReadLineData(file, dataAt, document, takePiece);
+    if (const std::optional<uint64_t> size = file.Size()) document.bytesAfterData = *size - dataAt - document.dataRead;
+  }
   return document;
 }
 
@@ -203,12 +329,15 @@ std::string FormatInfo(const PackedDocument& document) {
   row("target:", document.target);
   row("viewer:", document.viewerVersion ? "selfdoc-view " + *document.viewerVersion : "no version recorded");
   row("image end:", std::to_string(document.imageEnd) + " (" + Hex(document.imageEnd) + ")");
+  row("form:", FormText(document));
   row("BodyAttr:", AttrText(header.BodyAttr));
   row("BarAttr:", AttrText(header.BarAttr));
-  row("LineCount:", std::to_string(header.LineCount));
+  row("LineCount:", LineCountText(document));
+  row("encoding:", EncodingText(document));
   row("DataSize:", std::to_string(header.DataSize));
   const std::optional<uint64_t> after = document.bytesAfterData;
-  row("after data:", !after      ? "not counted (read as a stream)"
+  row("after data:", document.headCheck.fault != HeadFault::None ? "not counted (the data is not read)"
+                     : !after      ? "not counted (read as a stream)"
                      : *after > 0 ? Bytes(*after) + " (the viewer leaves them unread)"
                                   : Bytes(0));
   row("longest line:", document.longestLineNumber == 0
@@ -217,6 +346,11 @@ std::string FormatInfo(const PackedDocument& document) {
                                  std::to_string(document.longestLineNumber) + ")");
   row("data:",
       document.mismatch.empty() ? "matches the header" : "does not match the header: " + document.mismatch);
+  if (document.viewerNotices) {
+    report += "notices:\n" + IndentedLines(*document.viewerNotices);
+  } else {
+    row("notices:", "none recorded");
+  }
   return report;
 }
 

@@ -14,10 +14,11 @@
 
 namespace selfdoc {
 
-// The most line data a document can have: every line at its longest, each with its NUL.
-constexpr uint64_t LargestDocumentData = static_cast<uint64_t>(limits::MaxLineCount) * (limits::MaxLineLength + 1);
 // The text that the viewer keeps in its program image in front of its version.
 constexpr std::string_view ViewerVersionMarker = "selfdoc-view version ";
+// The line that the viewer keeps in its program image in front of its copyright and licence
+// notices, which end at a NUL.
+constexpr std::string_view ViewerNoticesMarker = "selfdoc-view notices\n";
 
 // Where the program image of `file` ends, by the ELF rule or the executable-header rule. Throws
 // PackError naming the file when that end cannot be found: the file starts with neither the
@@ -33,8 +34,11 @@ std::string ReadProgramImage(InputFile& executable);
 struct PackedDocument {
   std::string target;                     // the machine the viewer runs on: DescribeTarget
   std::optional<std::string> viewerVersion;  // the version the viewer records in its image
+  std::optional<std::string> viewerNotices;  // the notices the viewer keeps in its image
   uint64_t imageEnd = 0;
-  DocHeader header;
+  DocHeader header;   // as it stands in the file
+  DocHead head;       // what the head says: DocHeader, and the extension where there is one
+  HeadCheck headCheck;  // the head's first fault; the data is read only where it has none
   uint64_t dataRead = 0;  // bytes of line data the file holds, at most DataSize
   // Bytes behind the line data, which the viewer leaves unread; not known for a stream.
   std::optional<uint64_t> bytesAfterData;
@@ -46,14 +50,17 @@ struct PackedDocument {
 // Takes each piece of the line data in turn.
 using DataPieces = std::function<void(std::string_view piece)>;
 
-// Reads the headers, DocHeader and the line data of `file`, and no more: the data a piece at a
-// time, each checked as it goes by and then handed to `takePiece` (when given; a document without
-// lines, whose data is its single NUL, hands on none), so that no more than a piece is held. Throws PackError naming the file when it is no program or holds no
-// DocHeader behind its image.
+// Reads the headers, the document's head and the line data of `file`, and no more: the data a
+// piece at a time, each checked as it goes by and then handed to `takePiece` (when given; a
+// document without lines, whose data is its single NUL, hands on none), so that no more than a
+// piece is held. A head that is damaged, or that the viewer cannot load, is the mismatch, and its
+// data is not read. Throws PackError naming the file when it is no program or holds no DocHeader
+// behind its image.
 PackedDocument InspectPackedFile(InputFile& file, const DataPieces& takePiece = {});
 
-// The report of `selfdoc info`: target, viewer version, image end, header fields, what follows
-// the data, longest line and whether the data matches the header.
+// The report of `selfdoc info`: target, viewer version, image end, the form, the header's fields
+// with the true line count and the text's encoding, what follows the data, the longest line,
+// whether the data matches the header, and the viewer's notices.
 std::string FormatInfo(const PackedDocument& document);
 
 }  // namespace selfdoc

@@ -16,10 +16,15 @@ std::string LineTooLong(bool laidOut) {
   return "line longer than " + GroupedNumber(limits::MaxLineLength) + " characters" + LongLineHint(laidOut);
 }
 
+// Where the text goes past the most that a document holds.
 std::string TooManyLines() {
   return "more than " + GroupedNumber(limits::MaxLineCount) +
-         " stored lines (counted after wrapping and page breaks), the most a document holds; split the text, "
-         "or keep its end (tail)";
+         " stored lines (counted after wrapping and page breaks), the most a document holds; split the text";
+}
+
+std::string TooMuchData() {
+  return "more than " + GroupedNumber(limits::MaxDataSize) +
+         " bytes of stored lines (each line's characters and its end), the most a document holds; split the text";
 }
 
 }  // namespace
@@ -98,10 +103,12 @@ void Lines::NoteReach() {
   if (static_cast<int>(reach_.first.size()) < SummarisedLines) reach_.first.push_back(lineAt_.line);
 }
 
-// One stored line, counted against the most a document holds.
+// One stored line, counted against the most lines and the most data a document holds.
 void Lines::Line(std::string_view stored) {
   if (lineCount_ == limits::MaxLineCount) RefuseAt(name_, lineAt_, TooManyLines());
+  if (stored.size() + 1 > static_cast<std::size_t>(limits::MaxDataSize) - dataSize_) RefuseAt(name_, lineAt_, TooMuchData());
   ++lineCount_;
+  dataSize_ += stored.size() + 1;
   out_.Line(stored);
 }
 

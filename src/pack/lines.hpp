@@ -1,7 +1,8 @@
 // Lines and limits: the stored text laid out in the document's lines. Tabs are expanded; with
 // --wrap long lines are broken (LineWrapper), without it a line is refused past the longest a
 // document holds, and the lines with text beyond what the viewer can scroll to are noted. Past
-// the most lines a document holds, the text is refused.
+// the most lines or the most line data a document holds, the text is refused at the input line
+// where that was reached.
 #pragma once
 
 #include <optional>
@@ -61,6 +62,7 @@ class Lines : public StoredSink, private LineSink {
   bool lineStarted_ = false;
   InputPosition lineAt_;  // where the line's first character stands
   int lineCount_ = 0;
+  std::size_t dataSize_ = 0;  // the stored lines' bytes so far, each line's end included
   ReachReport reach_;
 };
 

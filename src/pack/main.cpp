@@ -11,6 +11,7 @@
 
 #include "base/doc_format.hpp"
 #include "base/limits.hpp"
+#include "base/strings.hpp"
 #include "pack/attributes.hpp"
 #include "pack/commands.hpp"
 #include "pack/files.hpp"
@@ -28,9 +29,11 @@ Make self-displaying documents: executable files that carry a text behind the
 program image of the selfdoc viewer and show it full-screen in the terminal.
 
 Commands:
-  pack INPUT -o OUTPUT   make OUTPUT from the text file INPUT
-  info FILE              show the target, viewer version and document header of
-                         FILE and check its data
+  pack INPUT [-o OUTPUT]
+                         make OUTPUT from the text file INPUT (without -o,
+                         INPUT's name without its extension)
+  info FILE              show the target, viewer version, document header and
+                         notices of FILE and check its data
   extract FILE [-o OUT]  write the document of FILE back as UTF-8 text
 
 Options:
@@ -42,16 +45,21 @@ output (write "./-" for a file of that name). Run 'selfdoc COMMAND --help' for
 the options of a command.
 
 Example:
-  selfdoc pack notes.txt -o notes && ./notes
+  selfdoc pack notes.txt && ./notes
 )";
 
-constexpr const char* PackHelp = R"(Usage: selfdoc pack INPUT -o OUTPUT [OPTION]...
+// The help of pack: its limits are those the packer checks.
+std::string PackHelp() {
+  return R"(Usage: selfdoc pack INPUT [-o OUTPUT] [OPTION]...
 Make OUTPUT, a self-displaying document: a copy of the viewer with the text of
 INPUT behind its program image. OUTPUT is made executable; run it to read the
 text full-screen (arrows, PgUp, PgDn, Home, End; F to find; P to print; Esc).
-INPUT "-" is standard input; with -o - the document goes to standard output
-(never to a terminal), and you make the file you keep executable yourself
-(chmod +x FILE).
+Without -o, OUTPUT is INPUT's name without its extension, in the current
+folder (notes for notes.txt, README for README.md, notes.exe for a Windows
+viewer), named on standard error; a file of that name is never replaced.
+INPUT "-" is standard input, which needs -o; with -o - the document goes to
+standard output (never to a terminal), and you make the file you keep
+executable yourself (chmod +x FILE).
 
   -o, --output=OUTPUT  the file to make; it is replaced only once it is complete
       --target=NAME    the machine the document is to run on: linux-x86_64,
@@ -94,10 +102,12 @@ combining accents are composed (e and U+0301 is é); zero-width characters are
 dropped. A character without a glyph is stored as its near form (— as --, “” as
 ", … as ..., ő as o, € as EUR); one without a near form, and any other control
 character, as "?". Then one line on standard error counts the characters stored
-so and names where the first of them are. A document holds at most 16,382
-lines of at most 65,534 characters, as stored: after page breaks, tab expansion
-and --wrap. The viewer scrolls as far as character 254 of a line; a warning
-names the lines with text beyond it.
+so and names where the first of them are. A line holds at most )" +
+         GroupedNumber(limits::MaxLineLength) + R"(
+characters, as stored (after page breaks, tab expansion and --wrap), and a
+document at most )" + GroupedNumber(limits::MaxDataSize) + R"( bytes of lines, each line's characters and its
+end. The viewer scrolls as far as character )" + std::to_string(limits::LastViewableChar) + R"( of a line; a warning names the
+lines with text beyond it.
 
 A binary file (a NUL in it, or the signature of an executable or of compressed
 data at its start) is refused, as is text that is not UTF-8 without --encoding.
@@ -107,7 +117,7 @@ laid out as a page of --width characters, counted as stored: titles boxed,
 paragraphs wrapped, lists with bullets, quotes with a bar, tables drawn, code
 kept as written; the addresses of links and images become numbered notes listed
 at the end. Only code and tables too wide to fit keep longer lines. Markdown is
-read whole, up to 2 MiB; --wrap is implied.
+read whole, up to )" + std::to_string(limits::MaxMarkdownMiB) + R"( MiB; --wrap is implied.
 
 ATTR is an attribute byte in hexadecimal (0x1E or 1E), or colours by name:
 "FG on BG", or "FG" alone for a black background, optionally preceded by
@@ -120,19 +130,24 @@ target is not there or a file cannot be read or written, 2 for a wrong command
 line (an unknown target or encoding among them, and -o - to a terminal).
 
 Examples:
-  selfdoc pack README.md -o readme
+  selfdoc pack README.md
   selfdoc pack notes.txt -o notes --body "white on blue" --bar 0x3F
   man -P cat ls | selfdoc pack - -o ls-manual --wrap
 )";
+}
 
 constexpr const char* InfoHelp = R"(Usage: selfdoc info FILE
 Show the target of the packed FILE (the machine its viewer runs on), the version
-of its viewer where the viewer records it, where its program image ends and the
-DocHeader behind it (BodyAttr, BarAttr, LineCount, DataSize), how many bytes
-follow the line data, the longest line, and whether the line data matches the
-header: if it does not, the first place where it differs. LineCount counts the
-lines as stored: after page breaks and --wrap. FILE "-" is standard input; only
-the headers and the line data are read.
+of its viewer where the viewer records it, where its program image ends, the
+form of the document's head (old: DocHeader alone; extended: DocHeader and an
+extension that holds the line count and the text's encoding), the head's
+fields (BodyAttr, BarAttr, LineCount, the encoding, DataSize), how many bytes
+follow the line data, the longest line, and whether the head is sound and the
+line data matches it: if not, what is wrong and at which offset of FILE. Last,
+under "notices", the copyright and licence notices that the viewer keeps in
+its image, of selfdoc and of what the viewer is built from. LineCount counts
+the lines as stored: after page breaks and --wrap. FILE "-" is standard input;
+only the headers and the line data are read.
 
   -h, --help  show this help and exit
 
@@ -164,7 +179,7 @@ Exit status: 0 on success, 1 when the data does not match the header or a file
 cannot be read or written, 2 for a wrong command line.
 )";
 
-int PrintHelp(const char* help) {
+int PrintHelp(const std::string& help) {
   WriteStandardOutput(help);
   return 0;
 }
@@ -306,11 +321,13 @@ int RunPack(int argc, char** argv) {
       case TargetOption: target = TargetArgument(optarg); break;
       case MarkdownOption: markdown = true; break;
       case PlainOption: markdown = false; break;
-      case 'h': return PrintHelp(PackHelp);
+      case 'h': return PrintHelp(PackHelp());
     }
   }
   request.input = OneOperand(argc, argv, "INPUT", "pack");
-  if (request.output.empty()) throw UsageError{"missing -o OUTPUT", "pack"};
+  if (request.output.empty() && request.input == StandardStream) {
+    throw UsageError{"missing -o OUTPUT: standard input has no name to name the document after", "pack"};
+  }
   if (markdown.value_or(IsMarkdownName(request.input))) {
     text.markdownWidth = width.value_or(DefaultWrapWidth);  // --wrap is implied
   } else {

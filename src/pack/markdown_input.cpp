@@ -2,14 +2,13 @@
 
 #include "pack/pack_error.hpp"
 #include "base/cp437.hpp"
+#include "base/limits.hpp"
 
 namespace selfdoc {
 namespace {
 
-constexpr int BytesInMiB = 1 << 20;
-
 std::string TooMuchMarkdown(std::string_view name) {
-  return std::string(name) + ": more than " + std::to_string(LargestMarkdownText / BytesInMiB) +
+  return std::string(name) + ": more than " + std::to_string(limits::MaxMarkdownMiB) +
          " MiB of Markdown, which is laid out whole; split it, or pack it as it stands with --plain";
 }
 
@@ -17,7 +16,7 @@ std::string TooMuchMarkdown(std::string_view name) {
 
 void MarkdownText::Text(std::string_view utf8, InputPosition at) {
   if (!lineStarted_) StartLine(at);
-  if (text_.size() + utf8.size() > LargestMarkdownText) throw PackError(TooMuchMarkdown(name_));
+  if (text_.size() + utf8.size() > limits::MaxMarkdownInput) throw PackError(TooMuchMarkdown(name_));
   text_ += utf8;
 }
 

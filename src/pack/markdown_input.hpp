@@ -18,7 +18,7 @@ class MarkdownText : public TextSink {
  public:
   explicit MarkdownText(std::string_view name) : name_(name) {}
 
-  // More of the text; past LargestMarkdownText it is refused.
+  // More of the text; past limits::MaxMarkdownInput it is refused.
   void Text(std::string_view utf8, InputPosition at) override;
   void EndLine(InputPosition at) override;
 

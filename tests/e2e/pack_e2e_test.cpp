@@ -131,8 +131,9 @@ TEST_F(PackE2eTest, CommandLineAnswersWithMessagesAndExitCodes) {
       {"pack " + input + " -o " + packed + " --stub " + ShellQuote(dir_ + "/none"),
        "selfdoc: viewer stub " + dir_ +
            "/none: No such file or directory; give its path with --stub PATH\nexit 1\n"},
-      {"pack " + input,
-       "selfdoc: missing -o OUTPUT\nTry 'selfdoc pack --help' for more information.\nexit 2\n"},
+      {"pack - < " + input,
+       "selfdoc: missing -o OUTPUT: standard input has no name to name the document after\n"
+       "Try 'selfdoc pack --help' for more information.\nexit 2\n"},
       {"pack -o " + packed,
        "selfdoc: missing INPUT\nTry 'selfdoc pack --help' for more information.\nexit 2\n"},
       {"pack " + input + " -o " + packed + " --tab x",
@@ -149,7 +150,7 @@ TEST_F(PackE2eTest, CommandLineAnswersWithMessagesAndExitCodes) {
 
   const std::pair<std::string, std::string> helps[] = {
       {"--help", "Usage: selfdoc COMMAND [ARGUMENT]...\n"},
-      {"pack --help", "Usage: selfdoc pack INPUT -o OUTPUT [OPTION]...\n"},
+      {"pack --help", "Usage: selfdoc pack INPUT [-o OUTPUT] [OPTION]...\n"},
       {"info -h", "Usage: selfdoc info FILE\n"},
       {"extract --help", "Usage: selfdoc extract FILE [-o OUT]\n"},
   };
@@ -162,7 +163,8 @@ TEST_F(PackE2eTest, CommandLineAnswersWithMessagesAndExitCodes) {
   EXPECT_NE(info.find("BodyAttr:     0x4F (white on red)\nBarAttr:      0x3F (white on cyan)\n"),
             std::string::npos)
       << info;
-  EXPECT_NE(info.find("data:         matches the header\nexit 0\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("data:         matches the header\nnotices:\n"), std::string::npos) << info;
+  EXPECT_TRUE(info.ends_with("\nexit 0\n")) << info;
   const std::string bare = Selfdoc("info " + ShellQuote(SELFDOC_VIEW_BIN));
   EXPECT_NE(bare.find(": carries no document: no DocHeader behind its program image"), std::string::npos)
       << bare;
@@ -174,25 +176,22 @@ TEST_F(PackE2eTest, ReadsNoFurtherThanADocumentCanNeed) {
   const std::string packed = ShellQuote(dir_ + "/packed");
   ASSERT_EQ(Selfdoc("pack /dev/null -o " + packed), "exit 0\n");
   const std::string claims = ShellQuote(WriteFile("claims", std::string("\x1E\x70\x01\x00\xFF\xFF\xFF\x7F", 8)));
-  const std::string image = "head -c \"$(" + Packer() + " info " + packed + " | sed -n 's/^image end: *\\([0-9]*\\).*/\\1/p')\" " + packed;
+  const std::string info = Selfdoc("info " + packed);
+  const std::size_t imageEnd = std::stoul(info.substr(info.find("image end:") + 14));
+  const std::string image = "head -c " + std::to_string(imageEnd) + " " + packed;
 
   const std::pair<std::string, std::string> cases[] = {
       {Packer() + " pack /dev/zero -o " + packed, "selfdoc: /dev/zero: a binary file, not text (a NUL at 1:1)\nexit 1\n"},
       {"tr '\\0' x < /dev/zero | " + Packer() + " pack - -o " + packed,
        "selfdoc: standard input:1:65535: line longer than 65,534 characters; --wrap breaks long lines\nexit 1\n"},
-      {"tr '\\0' x < /dev/zero | " + Packer() + " pack --wrap - -o " + packed,
-       "selfdoc: standard input:1:1: more than 16,382 stored lines (counted after wrapping and page breaks), the "
-       "most a document holds; split the text, or keep its end (tail)\nexit 1\n"},
-      {"yes | " + Packer() + " pack - -o " + packed,
-       "selfdoc: standard input:16383:1: more than 16,382 stored lines (counted after wrapping and page breaks), the "
-       "most a document holds; split the text, or keep its end (tail)\nexit 1\n"},
       {Packer() + " info /dev/zero",
        "selfdoc: /dev/zero: not a program: it starts with neither the ELF signature nor \"MZ\"\nexit 1\n"},
       {Packer() + " extract - < /dev/zero",
        "selfdoc: standard input: not a program: it starts with neither the ELF signature nor \"MZ\"\nexit 1\n"},
+      // Its one line is the first zero: extract reads no further than the piece that shows more.
       {"{ " + image + "; cat " + claims + " /dev/zero; } | " + Packer() + " extract -",
-       "selfdoc: standard input: the document does not match its header: DataSize is 2147483647, more than the "
-       "1073594370 bytes of the largest document\nexit 1\n"},
+       "selfdoc: standard input: the document does not match its header: data follow line 1, the last line by "
+       "LineCount, from offset " + std::to_string(imageEnd + 9) + "\nexit 1\n"},
   };
   for (const auto& [command, expected] : cases) EXPECT_EQ(Shell(command), expected) << command;
 }
@@ -246,6 +245,35 @@ TEST_F(PackE2eTest, StandardInputAndOutputStandForFiles) {
   for (const auto& [command, expected] : cases) EXPECT_EQ(Shell(command), expected) << command;
 }
 
+TEST_F(PackE2eTest, WithoutOutputTheDocumentTakesTheInputsNameAndReplacesNoFile) {
+  std::filesystem::create_directory(dir_ + "/docs");
+  WriteFile("docs/notes.txt", "one\n");
+  WriteFile("docs/README.md", "# Title\n");
+  const std::string packer = "cd " + ShellQuote(dir_) + " && " + Packer();
+  std::vector<std::pair<std::string, std::string>> cases = {
+      {"pack docs/notes.txt", "selfdoc: made ./notes\nexit 0\n"},
+      {"pack docs/README.md --width 40", "selfdoc: made ./README\nexit 0\n"},
+#ifdef SELFDOC_VIEW_WINDOWS_X86_64_BIN
+      {"pack docs/notes.txt --target windows-x86_64", "selfdoc: made ./notes.exe\nexit 0\n"},
+#endif
+      {"pack docs/notes.txt --wrap", "selfdoc: ./notes: exists already; a file is replaced only when -o names it\nexit 1\n"},
+      {"pack docs/", "selfdoc: docs/: no file name to name the document after; give -o OUTPUT\nexit 1\n"},
+  };
+  for (const auto& [arguments, expected] : cases) EXPECT_EQ(Shell(packer + " " + arguments), expected) << arguments;
+  EXPECT_EQ(Shell(packer + " extract notes"), "one\nexit 0\n");
+  EXPECT_EQ(Shell("cd " + ShellQuote(dir_) + " && test -x notes && test -x README"), "exit 0\n");
+  EXPECT_EQ(Shell(packer + " info README | grep '^LineCount'"), "LineCount:    3\nexit 0\n");
+
+  // A name that is taken is never replaced without -o, whatever has it; -o replaces a file.
+  std::filesystem::create_symlink("nowhere", dir_ + "/gone");
+  WriteFile("gone.txt", "two\n");
+  EXPECT_EQ(Shell(packer + " pack gone.txt"),
+            "selfdoc: ./gone: exists already; a file is replaced only when -o names it\nexit 1\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_ + "/gone"));
+  EXPECT_EQ(Shell(packer + " pack gone.txt -o notes"), "exit 0\n");
+  EXPECT_EQ(Shell(packer + " extract notes"), "two\nexit 0\n");
+}
+
 // A document of several mebibytes from a pipe goes by a piece at a time: checked and given back as
 // from its file.
 TEST_F(PackE2eTest, InfoAndExtractTakeADocumentOfManyPiecesFromAPipe) {
@@ -268,7 +296,26 @@ TEST_F(PackE2eTest, InfoAndExtractTakeADocumentOfManyPiecesFromAPipe) {
        "longest line: 250 characters (line 1000)\ndata:         matches the header\nexit 0\n"},
       {"cat " + fewerPath + " | " + Packer() + " info - | grep '^data'",
        "data:         does not match the header: 251 bytes of data follow line 7999, the last line by "
-       "LineCount\nexit 0\n"},
+       "LineCount, from offset " + std::to_string(std::filesystem::file_size(packedPath) - 251) + "\nexit 0\n"},
+  };
+  for (const auto& [command, expected] : cases) EXPECT_EQ(Shell(command), expected) << command;
+}
+
+// 40,000 lines of a real text: packed in the extended form, which info tells, and given back by
+// extract as it was, from the file and from a pipe.
+TEST_F(PackE2eTest, FortyThousandLinesPackedInTheExtendedFormAndExtractedAsTheyWere) {
+  const std::string input = ShellQuote(WriteFile("licence.txt", testing::TextOfLines(testing::RepeatedLicence(40000))));
+  const std::string packed = ShellQuote(dir_ + "/licence");
+  ASSERT_EQ(Selfdoc("pack " + input + " -o " + packed), "exit 0\n");
+  const std::pair<std::string, std::string> cases[] = {
+      {Packer() + " info " + packed + " | grep -e '^form' -e '^LineCount' -e '^encoding' -e '^data'",
+       "form:         extended: DocHeader (LineCount 0xFFFF), an extension of 28 bytes, then the line data\n"
+       "LineCount:    40000 (the extension's)\n"
+       "encoding:     code page 437\n"
+       "data:         matches the header\n"
+       "exit 0\n"},
+      {Packer() + " extract " + packed + " | cmp - " + input, "exit 0\n"},
+      {"cat " + packed + " | " + Packer() + " extract - | cmp - " + input, "exit 0\n"},
   };
   for (const auto& [command, expected] : cases) EXPECT_EQ(Shell(command), expected) << command;
 }

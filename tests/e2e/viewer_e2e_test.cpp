@@ -98,6 +98,39 @@ TEST_P(ViewerInTmux, FindShowsTheMatchOnRow13Highlighted) {
   EXPECT_EQ(tmux.WaitForExit(), 0);
 }
 
+// 40,000 lines of a real text, in the extended form: End, PgUp from the end, a search from there
+// that finds the match near the end (the licence's line 208 in its last copy, the document's line
+// 39,974), and Home, each on its lines.
+TEST_P(ViewerInTmux, FortyThousandLinesEndPgUpASearchNearTheEndAndHome) {
+  const DocLines lines = RepeatedLicence(40000);
+  const auto expectRows = [&](const std::vector<std::string>& rows, int topLine) {
+    for (int row = 0; row < 24; ++row) {
+      EXPECT_EQ(Trimmed(rows[static_cast<std::size_t>(row)]), Trimmed(lines[static_cast<std::size_t>(topLine + row - 1)]))
+          << "top line " << topLine << ", row " << row + 1;
+    }
+  };
+  TmuxSession tmux(Run(Pack(lines)));
+  ASSERT_TRUE(tmux.WaitFor("ESC to exit"));
+  tmux.SendKeys({"End"});
+  ASSERT_TRUE(tmux.WaitFor("d) If the work has interactive user interfaces"));
+  expectRows(tmux.Capture(), 39977);
+  tmux.SendKeys({"PgUp"});
+  ASSERT_TRUE(tmux.WaitFor("When you convey a covered work, you waive"));
+  expectRows(tmux.Capture(), 39953);
+  tmux.SendKeys({"f"});
+  ASSERT_TRUE(tmux.WaitFor("FIND:"));
+  tmux.SendKeys({"-l", "conveying modified"});
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitFor("ESC to exit"));
+  expectRows(tmux.Capture(), 39974 - 12);
+  EXPECT_EQ(Trimmed(tmux.Capture()[12]), "  5. Conveying Modified Source Versions.");
+  tmux.SendKeys({"Home"});
+  ASSERT_TRUE(tmux.WaitFor("GNU GENERAL PUBLIC LICENSE"));
+  expectRows(tmux.Capture(), 1);
+  tmux.SendKeys({"Escape"});
+  EXPECT_EQ(tmux.WaitForExit(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(EachTarget, ViewerInTmux, ::testing::ValuesIn(ViewerStubs()),
                          [](const auto& test) { return TargetName(test.param); });
 

@@ -126,6 +126,17 @@ TEST_F(InstalledTreeTest, TheUnpackedDebianPackagePacksAndOpensADocument) {
   const std::string root = dir_ + "/root";
   ASSERT_EQ(Run("dpkg-deb -x " + ShellQuote(SELFDOC_DEB_FILE) + " " + ShellQuote(root)),
             "exit 0\n");
+#ifdef SELFDOC_STUBS_FOR_DISTRIBUTION
+  // Static-Built-Using names the source of each C library a viewer in it is linked with, at the
+  // version built with: musl's, and mingw-w64's with the Windows viewer. (The sanitizer build's
+  // package carries its dynamic viewer.)
+  const std::string staticBuiltUsing = Run("dpkg-deb -f " + ShellQuote(SELFDOC_DEB_FILE) + " Static-Built-Using");
+  const std::string musl =
+      "musl (= " + RunCommand("dpkg-query -W -f '${source:Version}' musl-dev:$(dpkg --print-architecture)") + ")";
+  EXPECT_NE(staticBuiltUsing.find(musl), std::string::npos) << staticBuiltUsing << " names no " << musl;
+  const bool windows = std::filesystem::exists(root + "/usr/lib/selfdoc/selfdoc-view-windows-x86_64.exe");
+  EXPECT_EQ(staticBuiltUsing.find("mingw-w64 (= ") != std::string::npos, windows) << staticBuiltUsing;
+#endif
   // Laid out as Debian's packages are: compressed manual pages, the zsh completion where Debian
   // puts it, the copyright file, the changelog and lintian's overrides.
   ExpectInstalledFiles(root + "/usr", {"share/man/man1/selfdoc.1.gz", "share/man/man1/selfdoc-view.1.gz",

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "pack/document_writer.hpp"
@@ -38,12 +39,32 @@ ViewerStub EmulatedStub(const std::string& target, const std::string& file, cons
 
 }  // namespace
 
+DocLines RepeatedLicence(int lineCount) {
+  std::istringstream text(ReadWholeFile(SELFDOC_SOURCE_DIR "/tests/data/gpl-3.0.txt"));
+  DocLines licence;
+  for (std::string line; std::getline(text, line);) licence.push_back(line);
+  DocLines lines;
+  for (std::size_t i = 0; lines.size() < static_cast<std::size_t>(lineCount); ++i) lines.push_back(licence[i % licence.size()]);
+  return lines;
+}
+
+std::string TextOfLines(const DocLines& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
 std::string EncodeDocument(const DocLines& lines, uint8_t bodyAttr, uint8_t barAttr) {
   // The document in a string, written as DocumentWriter writes a file.
   struct StringOutput : DocumentOutput {
     void Write(std::string_view bytes) override { text += bytes; }
     void WriteAt(uint64_t offset, std::string_view bytes) override {
-      text.replace(static_cast<std::size_t>(offset), bytes.size(), bytes);
+      const auto at = static_cast<std::size_t>(offset);
+      if (text.size() < at + bytes.size()) text.resize(at + bytes.size());
+      text.replace(at, bytes.size(), bytes);
+    }
+    std::string ReadAt(uint64_t offset, std::size_t count) override {
+      return text.substr(std::min(static_cast<std::size_t>(offset), text.size()), count);
     }
     std::string text;
   } output;

@@ -39,6 +39,12 @@ std::string TargetName(const ViewerStub& stub);
 // A document's lines as code page 437 bytes, without their NULs.
 using DocLines = std::vector<std::string>;
 
+// The licence text kept in tests/data (gpl-3.0.txt: 674 lines), repeated to `lineCount` lines: a
+// real text of any length.
+DocLines RepeatedLicence(int lineCount);
+// Lines as a text file holds them: each ended by LF.
+std::string TextOfLines(const DocLines& lines);
+
 // DocHeader and the line data for `lines`, as the packer writes them behind an image.
 std::string EncodeDocument(const DocLines& lines, uint8_t bodyAttr, uint8_t barAttr);
 

@@ -22,7 +22,8 @@ std::string DocumentBytes(const DocumentFile& document) {
   DocHeader header;
   header.BodyAttr = document.bodyAttr;
   header.BarAttr = document.barAttr;
-  header.LineCount = document.lineCount.value_or(static_cast<uint16_t>(document.lines.size()));
+  header.LineCount = document.lineCount.value_or(document.extension ? ExtendedFormMark
+                                                                     : static_cast<uint16_t>(document.lines.size()));
   header.DataSize = document.dataSize.value_or(static_cast<int32_t>(data.size()));
 
   std::string bytes(document.imageEnd, '\0');
@@ -36,7 +37,27 @@ std::string DocumentBytes(const DocumentFile& document) {
   bytes[5] = static_cast<char>(pages >> 8);
   const auto headerBytes = EncodeDocHeader(header);
   bytes.append(headerBytes.begin(), headerBytes.end());
-  return bytes + data + document.trailer;
+  return bytes + document.extension.value_or("") + data + document.trailer;
+}
+
+std::string LittleEndianBytes(uint64_t value, int width) {
+  std::string bytes;
+  for (int i = 0; i < width; ++i) bytes.push_back(static_cast<char>(value >> (8 * i)));
+  return bytes;
+}
+
+std::string ExtensionBytes(const std::vector<ExtensionRecord>& records, std::optional<uint32_t> size) {
+  std::string body;
+  for (const ExtensionRecord& record : records) {
+    body += LittleEndianBytes(record.tag, 2) + LittleEndianBytes(record.flags, 2) +
+            LittleEndianBytes(record.length.value_or(static_cast<uint32_t>(record.value.size())), 4) + record.value;
+  }
+  return LittleEndianBytes(size.value_or(static_cast<uint32_t>(body.size() + ExtensionSizeField)), 4) + body;
+}
+
+std::string ExtensionOf(uint32_t lineCount) {
+  return ExtensionBytes({{record::LineCount, MustUnderstand, LittleEndianBytes(lineCount, 4)},
+                         {record::TextEncoding, MustUnderstand, LittleEndianBytes(0, 4)}});
 }
 
 const ScratchDir& TestScratchDir() {
@@ -89,10 +110,10 @@ Document DocumentOf(std::span<const uint8_t> data, int lineCount) {
   MemoryBlock block = AllocateLargeBlock(data.size() + 1);
   std::copy(data.begin(), data.end(), block.get());
   block[data.size()] = 0;
-  DocHeader header;
-  header.LineCount = static_cast<uint16_t>(lineCount);
-  header.DataSize = static_cast<int32_t>(data.size());
-  return Document(header, std::move(block));
+  DocHead head;
+  head.LineCount = static_cast<uint32_t>(lineCount);
+  head.DataSize = static_cast<int32_t>(data.size());
+  return Document(head, std::move(block));
 }
 
 std::size_t ReferenceFind(std::span<const uint8_t> text, std::size_t start, std::string_view pattern) {

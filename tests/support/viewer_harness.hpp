@@ -24,12 +24,28 @@ struct DocumentFile {
   uint8_t bodyAttr = 0x1E;
   uint8_t barAttr = 0x70;
   std::vector<std::string> lines;
-  std::optional<uint16_t> lineCount;  // default: lines.size()
+  // DocHeader's LineCount; default: lines.size(), or ExtendedFormMark where there is an extension.
+  std::optional<uint16_t> lineCount;
   std::optional<int32_t> dataSize;    // default: the size of the line data
+  std::optional<std::string> extension;  // the bytes between DocHeader and the data: the extended form
   std::optional<std::string> data;    // default: the lines, each with its NUL
   std::string trailer;                // bytes after the data
   uint32_t imageEnd = 64;             // where the (DOS-style) image ends
 };
+
+// A record of an extension: its tag, flags and value; its Length the value's size unless given.
+struct ExtensionRecord {
+  uint16_t tag;
+  uint16_t flags;
+  std::string value;
+  std::optional<uint32_t> length;
+};
+// `value` as `width` little-endian bytes.
+std::string LittleEndianBytes(uint64_t value, int width);
+// An extension of these records: ExtensionSize (their bytes and its own 4, unless given), then each.
+std::string ExtensionBytes(const std::vector<ExtensionRecord>& records, std::optional<uint32_t> size = {});
+// The extension of a document of `lineCount` lines in code page 437, as the packer writes it.
+std::string ExtensionOf(uint32_t lineCount);
 
 // The bytes of such a file: a DOS executable header whose page fields give imageEnd, padding up to
 // imageEnd, DocHeader, the data and the trailer.

@@ -271,12 +271,22 @@ TEST(WindowsViewerUnderWine, ShowsTheSameScreensAsTheLinuxViewerAfterTheSameKeys
   const Documents numbered = Pack(NumberedText());
   const Documents longer = Pack(LongText());
   const Documents controls = ControlsDocument();
+  const Documents licence = Pack(TextOfLines(RepeatedLicence(40000)));
   const Script scripts[] = {
       {"the first page", numbered, {}},
       {"the first page without colours", numbered, {}, Running, {"NO_COLOR=1"}},
       {"PgDn", numbered, {{{"PgDn"}, "Line 25"}}},
       {"Down and Up, a scroll each way", numbered, {{{"Down"}, "Line 25"}, {{"Up"}, "First line"}}},
       {"End and Home", numbered, {{End, "The last line"}, {Home, "First line"}}},
+      // The extended form: its match near the end is the licence's line 208 in its last copy.
+      {"40,000 lines: End, PgUp, a search near the end, Home",
+       licence,
+       {{End, "d) If the work has interactive user interfaces"},
+        {{"PgUp"}, "When you convey a covered work, you waive"},
+        {{"f"}, "FIND:"},
+        {{"-l", "conveying modified"}, "FIND: conveying modified"},
+        {{"Enter"}, "5. Conveying Modified Source Versions.", "FIND:"},
+        {Home, "GNU GENERAL PUBLIC LICENSE"}}},
       {"a search, its match at mid-screen and highlighted",
        numbered,
        {{{"f"}, "FIND:"}, {{"-l", "needle"}, "FIND: needle"}, {{"Enter"}, "here is the Needle", "FIND:"}}},
@@ -369,8 +379,8 @@ TEST(WindowsViewerUnderWine, LoadFailuresLeaveTheirMessageAndExitCode) {
     int exitCode;
   };
   std::string tooManyLines = EncodeDocument({"a"}, 0x1E, 0x70);
-  tooManyLines[2] = '\xFF';  // LineCount 65,535
-  tooManyLines[3] = '\xFF';
+  tooManyLines[2] = '\xFF';  // LineCount 16,383, without an extension
+  tooManyLines[3] = '\x3F';
   const Case cases[] = {
       {"a viewer without a document", SELFDOC_WINDOWS_STUB, "Runtime error 100 at ", 100},
       {"too many lines", WindowsDocument(tooManyLines), "ERROR!  Insufficient memory to initialize data!", 2},

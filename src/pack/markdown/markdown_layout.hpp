@@ -17,11 +17,6 @@
 
 namespace selfdoc {
 
-// The most Markdown the layout takes. The parser holds the whole text and its tree, about 20
-// times the text for a README and up to about 300 times for text that is all markup; a longer
-// text of prose would not fit in a document's lines anyway.
-constexpr std::size_t LargestMarkdownText = std::size_t{2} << 20;
-
 struct MarkdownOptions {
   int width = 80;     // characters a line of text may hold
   int tabWidth = 8;   // tab stops in code blocks; 0 keeps a tab as its character
