@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/cp437.hpp"
 #include "scratch_dir.hpp"
+#include "viewer/render.hpp"
 
 namespace selfdoc::testing {
 
@@ -27,9 +29,9 @@ struct ViewerStub {
 // Names the stub in test output.
 void PrintTo(const ViewerStub& stub, std::ostream* out);
 
-// The key help of the status line as a terminal with UTF-8 shows it: 73 columns, from the arrows
-// to "ESC to exit".
-inline const std::string ShownKeyHelp = "↑  ↓  ←  →  PgUp  PgDn  End  Home  F:Find  A:Again  P:Print   ESC to exit";
+// The key help of the status line as a terminal with UTF-8 shows it: StatusText's glyphs, from the
+// arrows to "ESC to exit".
+inline const std::string ShownKeyHelp = GlyphText(StatusText, true);
 
 // The native stub, then each cross-built one.
 std::vector<ViewerStub> ViewerStubs();
