@@ -141,12 +141,12 @@ struct RoundTrip {
 
 TEST_F(PackTest, ExtractGivesBackWhatWasPacked) {
   const TextOptions plain;
-  const TextOptions tab4{.layout = {.tabWidth = 4}};
-  const TextOptions keepTabs{.layout = {.tabWidth = 0}};
+  const TextOptions tab4{.tabWidth = 4};
+  const TextOptions keepTabs{.tabWidth = 0};
   const TextOptions replace{.glyphs = GlyphMode::Replace};
   const TextOptions cp437{.encoding = "cp437"};
   const TextOptions latin1{.encoding = "latin1"};
-  const TextOptions wrap{.layout = {.wrapWidth = 12}};
+  const TextOptions wrap{.wrapWidth = 12};
   const RoundTrip cases[] = {
       {"empty file", "", plain, "", 0, 1},
       {"only empty lines", "\n\n\n", plain, "\n\n\n", 3, 3},
@@ -193,7 +193,7 @@ TEST_F(PackTest, TellsWhatItStoredOtherwiseAndWhatReachesTooFar) {
   EXPECT_EQ(notes, (std::vector<std::string>{PathOf("in.txt") +
                                              ": 1 character without a code page 437 glyph: 1 stored as near forms, "
                                              "0 as \"?\" (1:3 U+2014)"}));
-  PackText("plain\n" + std::string(300, 'x') + "\n", {.layout = {.wrapWidth = 80}}, &notes);
+  PackText("plain\n" + std::string(300, 'x') + "\n", {.wrapWidth = 80}, &notes);
   EXPECT_EQ(notes, std::vector<std::string>{});
 }
 

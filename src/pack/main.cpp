@@ -296,7 +296,7 @@ int RunPack(int argc, char** argv) {
       case 'o': request.output = optarg; break;
       case BodyOption: request.bodyAttr = AttrArgument("--body", optarg); break;
       case BarOption: request.barAttr = AttrArgument("--bar", optarg); break;
-      case TabOption: text.layout.tabWidth = ColumnsArgument("--tab", optarg, 0); break;
+      case TabOption: text.tabWidth = ColumnsArgument("--tab", optarg, 0); break;
       case EncodingOption: text.encoding = EncodingArgument(optarg); break;
       case WrapOption: wrap = true; break;
       case WidthOption: width = ColumnsArgument("--width", optarg, 1); break;
@@ -311,15 +311,12 @@ int RunPack(int argc, char** argv) {
   }
   request.input = OneOperand(argc, argv, "INPUT", "pack");
   if (request.output.empty()) throw UsageError{"missing -o OUTPUT", "pack"};
-  if (markdown.value_or(IsMarkdownName(request.input))) {
-    text.markdownWidth = width.value_or(DefaultWrapWidth);  // --wrap is implied
-  } else {
-    if (width && !wrap) {
-      throw UsageError{"--width is the width for --wrap or of a Markdown page: give --wrap or --markdown too",
-                       "pack"};
-    }
-    if (wrap) text.layout.wrapWidth = width.value_or(DefaultWrapWidth);
+  text.markdown = markdown.value_or(IsMarkdownName(request.input));
+  if (width && !wrap && !text.markdown) {
+    throw UsageError{"--width is the width for --wrap or of a Markdown page: give --wrap or --markdown too",
+                     "pack"};
   }
+  if (wrap || text.markdown) text.wrapWidth = width.value_or(DefaultWrapWidth);  // Markdown implies --wrap
   if (request.output == StandardStream && StandardOutputIsTerminal()) {
     throw UsageError{"a document is not written to a terminal; give -o FILE", "pack"};
   }
