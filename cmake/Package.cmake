@@ -51,7 +51,7 @@ if(SELFDOC_TESTS AND NOT SELFDOC_FUZZ)
   target_compile_definitions(selfdoc_install_tests PRIVATE
     SELFDOC_CMAKE="${CMAKE_COMMAND}"
     SELFDOC_BUILD_DIR="${CMAKE_BINARY_DIR}"
-    SELFDOC_NATIVE_STUB="selfdoc-view-${SELFDOC_NATIVE_TARGET}"
+    SELFDOC_NATIVE_STUB="${SELFDOC_TARGET_${SELFDOC_NATIVE_TARGET}_STUB}"
     SELFDOC_DEB_FILE="${SELFDOC_DEB_FILE}")
   add_dependencies(selfdoc_install_tests selfdoc ${SELFDOC_VIEW_TARGET})
 

@@ -2,6 +2,7 @@
 // back out (extract). This file is the command line only.
 #include <getopt.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <optional>
@@ -45,18 +46,19 @@ Example:
   selfdoc pack notes.txt -o notes && ./notes
 )";
 
-constexpr const char* PackHelp = R"(Usage: selfdoc pack INPUT -o OUTPUT [OPTION]...
+constexpr const char* PackHelpBeforeTarget = R"(Usage: selfdoc pack INPUT -o OUTPUT [OPTION]...
 Make OUTPUT, a self-displaying document: a copy of the viewer with the text of
 INPUT behind its program image. OUTPUT is made executable; run it to read the
-text full-screen (arrows, PgUp, PgDn, Home, End; F to find; P to print; Esc).
+text full-screen (arrows, PgUp, PgDn, Home, End; F and A find; P prints; Esc).
 INPUT "-" is standard input; with -o - the document goes to standard output
 (never to a terminal), and you make the file you keep executable yourself
 (chmod +x FILE).
 
   -o, --output=OUTPUT  the file to make; it is replaced only once it is complete
-      --target=NAME    the machine the document is to run on: linux-x86_64,
-                       linux-aarch64 or windows-x86_64 (default: this machine)
-      --body=ATTR      colours of the text (default 0x1E, yellow on blue)
+)";
+
+// The --target option, whose text names the targets, stands between the two parts of the help.
+constexpr const char* PackHelpAfterTarget = R"(      --body=ATTR      colours of the text (default 0x1E, yellow on blue)
       --bar=ATTR       colours of the status line and the prompts
                        (default 0x70, black on light grey)
       --encoding=ENC   the encoding of INPUT: any that iconv knows (latin1,
@@ -164,7 +166,41 @@ Exit status: 0 on success, 1 when the data does not match the header or a file
 cannot be read or written, 2 for a wrong command line.
 )";
 
-int PrintHelp(const char* help) {
+constexpr std::size_t HelpOptionIndent = 6;   // "      --target=NAME"
+constexpr std::size_t HelpTextColumn = 23;    // where the options' texts begin
+constexpr std::size_t HelpLineLength = 79;
+
+// An option's entry in the help: `option`, then `text` wrapped at blanks in the options' column.
+std::string OptionHelp(std::string_view option, std::string_view text) {
+  std::string help = std::string(HelpOptionIndent, ' ') + std::string(option);
+  help.append(HelpTextColumn - help.size(), ' ');
+  std::size_t lineLength = HelpTextColumn;
+  bool lineEmpty = true;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    const std::string_view word = text.substr(at, end - at);
+    if (!lineEmpty && lineLength + 1 + word.size() > HelpLineLength) {
+      help += "\n" + std::string(HelpTextColumn, ' ');
+      lineLength = HelpTextColumn;
+      lineEmpty = true;
+    }
+    if (!lineEmpty) help += ' ', ++lineLength;
+    help += word;
+    lineLength += word.size();
+    lineEmpty = false;
+    at = end + 1;
+  }
+  return help + "\n";
+}
+
+std::string PackHelp() {
+  return PackHelpBeforeTarget +
+         OptionHelp("--target=NAME", "the machine the document is to run on: " + KnownTargetList(true) +
+                                         " (default: this machine)") +
+         PackHelpAfterTarget;
+}
+
+int PrintHelp(const std::string& help) {
   WriteStandardOutput(help);
   return 0;
 }
@@ -306,7 +342,7 @@ int RunPack(int argc, char** argv) {
       case TargetOption: target = TargetArgument(optarg); break;
       case MarkdownOption: markdown = true; break;
       case PlainOption: markdown = false; break;
-      case 'h': return PrintHelp(PackHelp);
+      case 'h': return PrintHelp(PackHelp());
     }
   }
   request.input = OneOperand(argc, argv, "INPUT", "pack");

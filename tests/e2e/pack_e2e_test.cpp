@@ -362,12 +362,14 @@ TEST_F(PackE2eTest, TellsItsVersionAndTheVersionAndTargetOfADocument) {
   EXPECT_EQ(Shell(Packer() + " info " + packed + " | head -2"),
             "target:       " + std::string(HostTarget()) + "\nviewer:       selfdoc-view " SELFDOC_VERSION
             "\nexit 0\n");
-#ifdef SELFDOC_VIEW_LINUX_AARCH64_BIN
-  // The AArch64 viewer beside the packer, found by its target's name; its image keeps the note too.
-  ASSERT_EQ(Selfdoc("pack /dev/null -o " + packed + " --target linux-aarch64"), "exit 0\n");
-  EXPECT_EQ(Shell(Packer() + " info " + packed + " | head -2"),
-            "target:       linux-aarch64\nviewer:       selfdoc-view " SELFDOC_VERSION "\nexit 0\n");
-#endif
+  // The viewers of the other Linux targets beside the packer, found by their targets' names; their
+  // images keep the note too.
+  for (const testing::ViewerStub& stub : testing::ViewerStubs()) {
+    if (stub.target == "native") continue;
+    ASSERT_EQ(Selfdoc("pack /dev/null -o " + packed + " --target " + stub.target), "exit 0\n");
+    EXPECT_EQ(Shell(Packer() + " info " + packed + " | head -2"),
+              "target:       " + stub.target + "\nviewer:       selfdoc-view " SELFDOC_VERSION "\nexit 0\n");
+  }
 }
 
 TEST_F(PackE2eTest, FindsTheViewerOfATargetBesideItsRealFileOrInAnInstalledTree) {

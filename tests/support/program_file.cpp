@@ -23,7 +23,6 @@ void WriteProgram(const std::string& path, const std::string& stubFile, const st
   chmod(path.c_str(), 0755);
 }
 
-#ifdef SELFDOC_VIEW_LINUX_AARCH64_BIN
 bool CommandIsPresent(const std::string& name) {
   return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
 }
@@ -34,7 +33,16 @@ ViewerStub EmulatedStub(const std::string& target, const std::string& file, cons
   if (!CommandIsPresent(emulator)) stub.missing = emulator + " is not installed (scripts/install-packages test)";
   return stub;
 }
-#endif
+
+// The stubs built here for the other Linux targets, and their emulators: the build's list.
+struct EmulatedStubFile {
+  const char* target;
+  const char* file;
+  const char* emulator;
+};
+const std::vector<EmulatedStubFile> EmulatedStubFiles = {
+#include "emulated_stubs.inc"
+};
 
 }  // namespace
 
@@ -63,9 +71,7 @@ void PrintTo(const ViewerStub& stub, std::ostream* out) { *out << stub.target <<
 
 std::vector<ViewerStub> ViewerStubs() {
   std::vector<ViewerStub> stubs = {{.target = "native", .file = SELFDOC_VIEW_BIN}};
-#ifdef SELFDOC_VIEW_LINUX_AARCH64_BIN
-  stubs.push_back(EmulatedStub("linux-aarch64", SELFDOC_VIEW_LINUX_AARCH64_BIN, "qemu-aarch64-static"));
-#endif
+  for (const EmulatedStubFile& stub : EmulatedStubFiles) stubs.push_back(EmulatedStub(stub.target, stub.file, stub.emulator));
   return stubs;
 }
 
