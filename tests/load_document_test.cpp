@@ -20,6 +20,7 @@
 #include "document/load_document.hpp"
 #include "posix/byte_file.hpp"
 #include "posix/large_block.hpp"
+#include "executables.hpp"
 #include "program_file.hpp"
 #include "viewer_harness.hpp"
 

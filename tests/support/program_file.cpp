@@ -92,15 +92,4 @@ void WriteDocumentProgram(const std::string& path, const std::vector<std::string
   WriteProgram(path, stub.file, lines, 0x1E, 0x70);
 }
 
-std::string ElfFileWithSectionTableAt(uint64_t sectionTableAt) {
-  std::string file(4096, '\0');
-  file.replace(0, 7, "\x7F" "ELF\x02\x01\x01");  // 64-bit, little-endian
-  file[18] = 62;  // e_machine: x86-64
-  for (int i = 0; i < 8; ++i) file[40 + static_cast<std::size_t>(i)] = static_cast<char>(sectionTableAt >> (8 * i));
-  file[52] = 64;  // e_ehsize
-  file[58] = 64;  // e_shentsize
-  file[60] = 1;   // e_shnum
-  return file;
-}
-
 }  // namespace selfdoc::testing

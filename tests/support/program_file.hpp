@@ -51,8 +51,4 @@ void WriteDocumentProgram(const std::string& path, const std::vector<std::string
                           uint8_t bodyAttr = 0x1E, uint8_t barAttr = 0x70);
 void WriteDocumentProgram(const std::string& path, const std::vector<std::string>& lines, const ViewerStub& stub);
 
-// A 4 KiB x86-64 ELF file whose header claims one section header at `sectionTableAt`, and has
-// nothing else: a damaged header where that lies past the file.
-std::string ElfFileWithSectionTableAt(uint64_t sectionTableAt);
-
 }  // namespace selfdoc::testing
