@@ -382,8 +382,8 @@ TEST_F(PackE2eTest, FindsTheViewerOfATargetBesideItsRealFileOrInAnInstalledTree)
 
   const std::pair<std::string, std::string> cases[] = {
       {"--target vax",
-       "selfdoc: --target: 'vax' is not a known target; the targets are linux-x86_64, linux-aarch64 and "
-       "windows-x86_64\nTry 'selfdoc pack --help' for more information.\nexit 2\n"},
+       "selfdoc: --target: 'vax' is not a known target; the targets are " + KnownTargetList() +
+           "\nTry 'selfdoc pack --help' for more information.\nexit 2\n"},
       {"--target linux-aarch64",
        "selfdoc: no viewer stub for linux-aarch64: looked for " + tree + "/bin/selfdoc-view-linux-aarch64 and " +
            tree + "/bin/../lib/selfdoc/selfdoc-view-linux-aarch64; build it, or give its path with --stub "
