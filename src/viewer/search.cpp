@@ -1,4 +1,4 @@
-#include "viewer/search.hpp"
+#include "viewer/command_table.hpp"
 
 #include <algorithm>
 #include <cstring>
