@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/document_text.hpp"
+#include "viewer/command_table.hpp"
 #include "viewer/prompt.hpp"
 #include "viewer/render.hpp"
 

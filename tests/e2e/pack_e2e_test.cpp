@@ -339,7 +339,7 @@ TEST_F(PackE2eTest, NoDocumentGoesToATerminalAndNoPartOfOneIntoAPipe) {
             "0\n1\nexit 0\n");
 }
 
-TEST_F(PackE2eTest, TakesTheLicencesOfThisMachineAndItsManualPages) {
+TEST_F(PackE2eTest, TakesTheLicencesOfThisMachineAndARenderedManualPage) {
   const std::string out = ShellQuote(dir_ + "/out");
   const std::string expected = ShellQuote(dir_ + "/expected");
   // Some licences have form feeds: each comes back without them, its tabs expanded.
@@ -357,17 +357,14 @@ TEST_F(PackE2eTest, TakesTheLicencesOfThisMachineAndItsManualPages) {
   EXPECT_GT(licences, 0) << "no licences in /usr/share/common-licenses";
 
   // A manual page rendered with its overstrikes comes out as col -b makes it.
-  if (Shell("man -w ls >/dev/null && command -v col >/dev/null") != "exit 0\n") {
-    GTEST_SKIP() << "no manual page of ls, or no col";
-  }
-  const std::string page = ShellQuote(dir_ + "/ls.1");
-  ASSERT_EQ(Shell("MAN_KEEP_FORMATTING=1 MANWIDTH=80 man -P cat ls > " + page + " 2>/dev/null && grep -q \"$(printf '\\b')\" " + page),
-            "exit 0\n");
+  const std::string page = ShellQuote(SELFDOC_SOURCE_DIR "/tests/data/manual/xzless.1.txt");
+  const std::string plain = ShellQuote(SELFDOC_SOURCE_DIR "/tests/data/manual/xzless.1.col-b.txt");
+  ASSERT_EQ(Shell("grep -q \"$(printf '\\b')\" " + page), "exit 0\n");
   ASSERT_EQ(Shell(Packer() + " pack " + page + " -o " + out + " 2>/dev/null && " + Packer() + " extract " + out +
-                  " > " + ShellQuote(dir_ + "/ls.back")),
+                  " > " + ShellQuote(dir_ + "/page.back")),
             "exit 0\n");
-  ASSERT_EQ(Shell("col -b < " + page + " > " + expected + " && " + Packer() + " pack " + expected + " -o " + out +
-                  " 2>/dev/null && " + Packer() + " extract " + out + " | cmp - " + ShellQuote(dir_ + "/ls.back")),
+  ASSERT_EQ(Shell(Packer() + " pack " + plain + " -o " + out + " 2>/dev/null && " + Packer() + " extract " + out +
+                  " | cmp - " + ShellQuote(dir_ + "/page.back")),
             "exit 0\n");
 }
 
@@ -409,12 +406,14 @@ TEST_F(PackE2eTest, TellsItsVersionAndTheVersionAndTargetOfADocument) {
   EXPECT_EQ(Shell(Packer() + " info " + packed + " | head -2"),
             "target:       " + std::string(HostTarget()) + "\nviewer:       selfdoc-view " SELFDOC_VERSION
             "\nexit 0\n");
-#ifdef SELFDOC_VIEW_LINUX_AARCH64_BIN
-  // The AArch64 viewer beside the packer, found by its target's name; its image keeps the note too.
-  ASSERT_EQ(Selfdoc("pack /dev/null -o " + packed + " --target linux-aarch64"), "exit 0\n");
-  EXPECT_EQ(Shell(Packer() + " info " + packed + " | head -2"),
-            "target:       linux-aarch64\nviewer:       selfdoc-view " SELFDOC_VERSION "\nexit 0\n");
-#endif
+  // The viewers of the other Linux targets beside the packer, found by their targets' names; their
+  // images keep the note too.
+  for (const testing::ViewerStub& stub : testing::ViewerStubs()) {
+    if (stub.target == "native") continue;
+    ASSERT_EQ(Selfdoc("pack /dev/null -o " + packed + " --target " + stub.target), "exit 0\n");
+    EXPECT_EQ(Shell(Packer() + " info " + packed + " | head -2"),
+              "target:       " + stub.target + "\nviewer:       selfdoc-view " SELFDOC_VERSION "\nexit 0\n");
+  }
 }
 
 TEST_F(PackE2eTest, FindsTheViewerOfATargetBesideItsRealFileOrInAnInstalledTree) {
@@ -430,8 +429,8 @@ TEST_F(PackE2eTest, FindsTheViewerOfATargetBesideItsRealFileOrInAnInstalledTree)
 
   const std::pair<std::string, std::string> cases[] = {
       {"--target vax",
-       "selfdoc: --target: 'vax' is not a known target; the targets are linux-x86_64, linux-aarch64 and "
-       "windows-x86_64\nTry 'selfdoc pack --help' for more information.\nexit 2\n"},
+       "selfdoc: --target: 'vax' is not a known target; the targets are " + KnownTargetList() +
+           "\nTry 'selfdoc pack --help' for more information.\nexit 2\n"},
       {"--target linux-aarch64",
        "selfdoc: no viewer stub for linux-aarch64: looked for " + tree + "/bin/selfdoc-view-linux-aarch64 and " +
            tree + "/bin/../lib/selfdoc/selfdoc-view-linux-aarch64; build it, or give its path with --stub "
@@ -524,6 +523,16 @@ bool ShowsMarkup(const std::string& line) {
   return line.starts_with("#");
 }
 
+// The first `count` characters of a UTF-8 line.
+std::string FirstCharacters(const std::string& line, int count) {
+  int characters = 0;
+  for (std::size_t at = 0; at < line.size(); ++at) {
+    if ((static_cast<unsigned char>(line[at]) & 0xC0) == 0x80) continue;  // inside a character
+    if (characters++ == count) return line.substr(0, at);
+  }
+  return line;
+}
+
 constexpr const char* TableGlyphs[] = {"│", "┌", "├", "└"};
 
 // Checks the laid-out page of a README against its source: no markup left outside its code,
@@ -548,33 +557,39 @@ TEST_F(PackE2eTest, ThisReadmeLaidOutReadsLikeItsRenderedPage) {
   const std::string page = RunCommand(Packer() + " extract " + ShellQuote(program));
   ExpectReadsLikeItsRenderedPage(page, testing::ReadWholeFile(readme));
 
+  // The title in a double box; the viewer's first page is the page's first lines.
+  const std::vector<std::string> lines = LinesOf(page);
+  ASSERT_GE(lines.size(), 24u);
+  std::string rule;
+  for (int i = 0; i < 78; ++i) rule += "═";
+  EXPECT_EQ(lines[0], "╔" + rule + "╗");
+  EXPECT_TRUE(lines[1].starts_with("║") && lines[1].ends_with("║")) << lines[1];
+  EXPECT_EQ(lines[2], "╚" + rule + "╝");
   TmuxSession viewer(program, 80, 25);
   ASSERT_TRUE(viewer.WaitFor("ESC to exit"));
   const std::vector<std::string> screen = viewer.Capture();
-  std::string rule;
-  for (int i = 0; i < 78; ++i) rule += "═";
-  EXPECT_EQ(screen[0], "╔" + rule + "╗");
-  EXPECT_EQ(Trimmed(screen[1]), "║                                   selfdoc                                    ║");
-  EXPECT_EQ(Trimmed(screen[4]),
-            "A self-displaying document: one executable file that carries a text document");
+  for (std::size_t row = 0; row < 24; ++row) {
+    EXPECT_EQ(Trimmed(screen[row]), Trimmed(FirstCharacters(lines[row], 80))) << "row " << row + 1;
+  }
   viewer.SendKeys({"Escape"});
   EXPECT_EQ(viewer.WaitForExit(), 0);
 }
 
-// The READMEs of the packages on this machine, written for GitHub.
-TEST_F(PackE2eTest, ReadmesOfThisMachineLaidOutReadLikeTheirRenderedPages) {
-  const std::vector<std::string> readmes = LinesOf(
-      RunCommand("ls /usr/share/doc/*/README.md /usr/share/doc/*/README.md.gz 2>/dev/null"));
-  if (readmes.empty()) GTEST_SKIP() << "no README.md in /usr/share/doc";
-  for (const std::string& readme : readmes) {
+// READMEs of Debian packages, written for GitHub (tests/data/readmes).
+TEST_F(PackE2eTest, ReadmesOfPackagesLaidOutReadLikeTheirRenderedPages) {
+  int readmes = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(SELFDOC_SOURCE_DIR "/tests/data/readmes")) {
+    const std::string readme = entry.path();
     SCOPED_TRACE(readme);
-    const std::string source = RunCommand("gzip -dcf " + ShellQuote(readme));
+    ++readmes;
     const std::string program = dir_ + "/readme";
-    ASSERT_EQ(Shell("gzip -dcf " + ShellQuote(readme) + " | " + Packer() + " pack --markdown - -o " +
-                    ShellQuote(program) + " >/dev/null"),
+    // Notes on standard error (near forms, long code) are not what is looked at here.
+    ASSERT_EQ(Shell(Packer() + " pack " + ShellQuote(readme) + " -o " + ShellQuote(program) + " 2>/dev/null >&2"),
               "exit 0\n");
-    ExpectReadsLikeItsRenderedPage(RunCommand(Packer() + " extract " + ShellQuote(program)), source);
+    ExpectReadsLikeItsRenderedPage(RunCommand(Packer() + " extract " + ShellQuote(program)),
+                                   testing::ReadWholeFile(readme));
   }
+  EXPECT_GT(readmes, 0);
 }
 
 }  // namespace

@@ -24,7 +24,6 @@ void WriteProgram(const std::string& path, const std::string& stubFile, const st
   chmod(path.c_str(), 0755);
 }
 
-#ifdef SELFDOC_VIEW_LINUX_AARCH64_BIN
 bool CommandIsPresent(const std::string& name) {
   return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
 }
@@ -35,7 +34,16 @@ ViewerStub EmulatedStub(const std::string& target, const std::string& file, cons
   if (!CommandIsPresent(emulator)) stub.missing = emulator + " is not installed (scripts/install-packages test)";
   return stub;
 }
-#endif
+
+// The stubs built here for the other Linux targets, and their emulators: the build's list.
+struct EmulatedStubFile {
+  const char* target;
+  const char* file;
+  const char* emulator;
+};
+const std::vector<EmulatedStubFile> EmulatedStubFiles = {
+#include "emulated_stubs.inc"
+};
 
 }  // namespace
 
@@ -84,9 +92,7 @@ void PrintTo(const ViewerStub& stub, std::ostream* out) { *out << stub.target <<
 
 std::vector<ViewerStub> ViewerStubs() {
   std::vector<ViewerStub> stubs = {{.target = "native", .file = SELFDOC_VIEW_BIN}};
-#ifdef SELFDOC_VIEW_LINUX_AARCH64_BIN
-  stubs.push_back(EmulatedStub("linux-aarch64", SELFDOC_VIEW_LINUX_AARCH64_BIN, "qemu-aarch64-static"));
-#endif
+  for (const EmulatedStubFile& stub : EmulatedStubFiles) stubs.push_back(EmulatedStub(stub.target, stub.file, stub.emulator));
   return stubs;
 }
 
@@ -105,17 +111,6 @@ void WriteDocumentProgram(const std::string& path, const std::vector<std::string
 
 void WriteDocumentProgram(const std::string& path, const std::vector<std::string>& lines, const ViewerStub& stub) {
   WriteProgram(path, stub.file, lines, 0x1E, 0x70);
-}
-
-std::string ElfFileWithSectionTableAt(uint64_t sectionTableAt) {
-  std::string file(4096, '\0');
-  file.replace(0, 7, "\x7F" "ELF\x02\x01\x01");  // 64-bit, little-endian
-  file[18] = 62;  // e_machine: x86-64
-  for (int i = 0; i < 8; ++i) file[40 + static_cast<std::size_t>(i)] = static_cast<char>(sectionTableAt >> (8 * i));
-  file[52] = 64;  // e_ehsize
-  file[58] = 64;  // e_shentsize
-  file[60] = 1;   // e_shnum
-  return file;
 }
 
 }  // namespace selfdoc::testing
