@@ -187,7 +187,7 @@ TEST_F(PackTest, WritesEachFormByteForByteAsItsRulesMakeIt) {
               "\x02\0\x01\0\x04\0\0\0\0\0\0\0"s;                     // code page 437, must be understood
     }
     const std::string packed = PackText(text);
-    EXPECT_TRUE(packed == DosStub(256, 48, 24320) + head + data) << count << " lines";
+    EXPECT_TRUE(packed == DosStub(24320, 24320) + head + data) << count << " lines";
     Extract(PathOf("out"), PathOf("back.txt"));
     EXPECT_TRUE(ReadWholeFile(PathOf("back.txt")) == text) << count << " lines";
   }
@@ -415,15 +415,15 @@ TEST_F(PackTest, FindsTheViewerNoticesInTheImageAndShowsThemIndented) {
       {notices + "\x1B[2J", "Copyright 2027 someone\n\nPermission...\n"},  // cut at a byte that is no text
   };
   for (const auto& [note, expected] : cases) {
-    std::string stub = DosStub(0, 200, 102400);
+    std::string stub = DosStub(102400, 102400);
     stub.replace(65536 - 4, note.size(), note);  // across two chunks of the search
     const PackedDocument document = Inspect(stub + EncodeDocument({"x"}, 0x1E, 0x70));
     EXPECT_EQ(document.viewerNotices, expected) << note;
   }
   // Behind the image end: in the document, not the viewer.
-  EXPECT_EQ(Inspect(DosStub(0, 200, 102400) + EncodeDocument({notices}, 0x1E, 0x70)).viewerNotices, std::nullopt);
+  EXPECT_EQ(Inspect(DosStub(102400, 102400) + EncodeDocument({notices}, 0x1E, 0x70)).viewerNotices, std::nullopt);
 
-  std::string stub = DosStub(0, 200, 102400);
+  std::string stub = DosStub(102400, 102400);
   stub.replace(1000, notices.size() + 1, notices + '\0');
   const std::string report = FormatInfo(Inspect(stub + EncodeDocument({"x"}, 0x1E, 0x70)));
   EXPECT_TRUE(report.ends_with("data:         matches the header\n"
