@@ -9,8 +9,8 @@
 namespace selfdoc {
 
 // Asks for the device ("PRN" offered) and writes every line to it, CR LF after each and one form
-// feed at the end. A device that cannot be opened is silently ignored; an output error ends the
-// program with the run-time error.
+// feed at the end. A device that cannot be opened is silently ignored, and so is the document's
+// own file; an output error ends the program with the run-time error.
 void PrintDocument(Session& session);
 
 // Writes the bytes of the NUL-terminated line, without the NUL.

@@ -23,17 +23,21 @@ void WriteProgram(const std::string& path, const std::string& stubFile, const st
   chmod(path.c_str(), 0755);
 }
 
-#ifdef SELFDOC_VIEW_LINUX_AARCH64_BIN
 bool CommandIsPresent(const std::string& name) {
   return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// A cross-built stub, run under its qemu-user emulator.
+// A stub run under its qemu-user emulator.
 ViewerStub EmulatedStub(const std::string& target, const std::string& file, const std::string& emulator) {
   ViewerStub stub{.target = target, .file = file, .launcher = emulator};
   if (!CommandIsPresent(emulator)) stub.missing = emulator + " is not installed (scripts/install-packages test)";
   return stub;
 }
+
+#if defined(__x86_64__)
+constexpr const char* ThisMachinesEmulator = "qemu-x86_64-static";
+#elif defined(__aarch64__)
+constexpr const char* ThisMachinesEmulator = "qemu-aarch64-static";
 #endif
 
 }  // namespace
@@ -67,6 +71,13 @@ std::vector<ViewerStub> ViewerStubs() {
   stubs.push_back(EmulatedStub("linux-aarch64", SELFDOC_VIEW_LINUX_AARCH64_BIN, "qemu-aarch64-static"));
 #endif
   return stubs;
+}
+
+ViewerStub UnderEmulator(const ViewerStub& stub) {
+  if (!stub.launcher.empty()) return stub;
+  ViewerStub emulated = EmulatedStub(stub.target, stub.file, ThisMachinesEmulator);
+  emulated.missing = stub.missing.empty() ? emulated.missing : stub.missing;
+  return emulated;
 }
 
 std::string TargetName(const ViewerStub& stub) {
