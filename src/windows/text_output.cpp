@@ -227,7 +227,7 @@ std::wstring SystemName(std::string_view name) {
 // True when `handle` is the viewer's own file.
 bool IsProgramFile(HANDLE handle, const OutputContext& context) {
   const std::optional<FileIdentity> identity = IdentityOf(handle);
-  return identity && identity == context.programFile;
+  return identity && context.programFile && IsSameFile(*identity, *context.programFile);
 }
 
 // A disk file is emptied only once it is known not to be the viewer's own.
