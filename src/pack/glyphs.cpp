@@ -67,19 +67,6 @@ std::optional<uint8_t> GlyphOf(char32_t codePoint) {
   return lookup(codePoint);
 }
 
-// Whether a grapheme cluster ends between the two code points. Below U+0300 no character joins
-// the one before it, nor the one after it (but CR to LF, which never meet here), so utf8proc is
-// asked only above.
-bool ClusterBreaks(char32_t before, char32_t after, int32_t& state) {
-  constexpr char32_t FirstCombiningMark = 0x300;
-  if (before < FirstCombiningMark && after < FirstCombiningMark) {
-    state = 0;
-    return true;
-  }
-  return utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(before), static_cast<utf8proc_int32_t>(after),
-                                          &state);
-}
-
 bool IsPrintableAscii(unsigned char byte) { return byte >= 0x20 && byte < 0x7F; }
 
 // How many bytes from `at` on are printable ASCII, eight at a time where it can.
@@ -168,6 +155,18 @@ std::string GlyphSummary(const GlyphReport& report, std::string_view name) {
 std::string StrictRefusal(const GlyphReport& report, std::string_view name) {
   return WithoutGlyph(report, name) + ListWithMore(Places(report, ListedChanges), report.Changed()) +
          "; without --strict they are stored as near forms or \"?\"";
+}
+
+// Below U+0300 no character joins the one before it, nor the one after it (but CR to LF, which
+// never meet here), so utf8proc is asked only above.
+bool ClusterBreaks(char32_t before, char32_t after, int32_t& state) {
+  constexpr char32_t FirstCombiningMark = 0x300;
+  if (before < FirstCombiningMark && after < FirstCombiningMark) {
+    state = 0;
+    return true;
+  }
+  return utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(before), static_cast<utf8proc_int32_t>(after),
+                                          &state);
 }
 
 // ---- GlyphConverter ----
