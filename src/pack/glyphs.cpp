@@ -18,7 +18,8 @@ namespace {
 
 const iconv_t NoIconv = reinterpret_cast<iconv_t>(-1);
 
-// The most code points one cluster gathers: a longer run of combining marks goes on as several.
+// The most code points of one cluster that are kept: the marks of a longer one beyond them are
+// left out, and the cluster is still one character.
 constexpr int LongestCluster = 32;
 
 // Characters that take no room, dropped: zero width space, non-joiner and joiner, word joiner,
@@ -312,13 +313,12 @@ void Glyphs::Flush() {
 }
 
 void Glyphs::TakeCharacter(std::string_view utf8, char32_t codePoint, InputPosition at) {
-  if (!cluster_.empty() && (clusterLength_ == LongestCluster || ClusterBreaks(lastCodePoint_, codePoint, breakState_))) {
-    FlushCluster();
-  }
+  if (!cluster_.empty() && ClusterBreaks(lastCodePoint_, codePoint, breakState_)) FlushCluster();
   if (cluster_.empty()) clusterAt_ = at;
+  lastCodePoint_ = codePoint;
+  if (clusterLength_ == LongestCluster) return;  // a mark beyond them is one more of the same cluster
   cluster_ += utf8;
   ++clusterLength_;
-  lastCodePoint_ = codePoint;
 }
 
 void Glyphs::FlushCluster() {
