@@ -77,6 +77,11 @@ ViewerStub UnderEmulator(const ViewerStub& stub) {
   if (!stub.launcher.empty()) return stub;
   ViewerStub emulated = EmulatedStub(stub.target, stub.file, ThisMachinesEmulator);
   emulated.missing = stub.missing.empty() ? emulated.missing : stub.missing;
+#ifdef __SANITIZE_ADDRESS__
+  // This build's viewer is a program under AddressSanitizer, whose shadow memory the emulator
+  // cannot give it.
+  emulated.missing = "the viewer of a sanitizer build does not run under an emulator";
+#endif
   return emulated;
 }
 
