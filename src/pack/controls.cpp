@@ -302,21 +302,20 @@ void Controls::BreakPage() {
   brokeByPage_ = true;
 }
 
-// Writes the run at the cursor: over held characters a character at a time, and at the line's
-// end; of what it adds there, the characters that no backspace can reach any more go on.
+// Writes the run at the cursor, a character at a time: over held characters, then at the line's
+// end, where the characters that no backspace can reach any more go on as they are.
 void Controls::WriteHeld(std::string_view run, InputPosition at) {
-  while (!run.empty() && cursor_ < held_.size()) {
-    const std::size_t length = CharacterLength(static_cast<unsigned char>(run[0]));
-    WriteCharacter(run.substr(0, length), at);
-    run.remove_prefix(length);
-    ++at.column;
-  }
-  if (const std::size_t reach = ReachableStart(run); reach > 0) {
-    HandOn(run.substr(0, reach), at);
-    at.column += CharacterCount(run.substr(0, reach));
-    run.remove_prefix(reach);
-  }
+  bool atTheEnd = false;
   while (!run.empty()) {
+    if (!atTheEnd && cursor_ == held_.size()) {
+      atTheEnd = true;
+      if (const std::size_t reach = ReachableStart(run); reach > 0) {
+        HandOn(run.substr(0, reach), at);
+        at.column += CharacterCount(run.substr(0, reach));
+        run.remove_prefix(reach);
+        continue;
+      }
+    }
     const std::size_t length = CharacterLength(static_cast<unsigned char>(run[0]));
     WriteCharacter(run.substr(0, length), at);
     run.remove_prefix(length);
