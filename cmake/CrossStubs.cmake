@@ -104,7 +104,10 @@ else()
 endif()
 
 if(TARGET selfdoc_test_support)
-  target_compile_definitions(selfdoc_test_support PUBLIC SELFDOC_VIEW_BIN="${SELFDOC_VIEW_FILE}")
+  # This machine's viewer, and the emulator that runs its programs too (for the tests that need
+  # what the emulator does).
+  target_compile_definitions(selfdoc_test_support PUBLIC SELFDOC_VIEW_BIN="${SELFDOC_VIEW_FILE}"
+    SELFDOC_NATIVE_EMULATOR="${SELFDOC_TARGET_${SELFDOC_NATIVE_TARGET}_EMULATOR}")
 endif()
 # The end-to-end tests check each stub built (the generated list of them, with each one's
 # executable format) and run documents of the other Linux targets' stubs (under qemu-user), which

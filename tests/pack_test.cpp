@@ -341,16 +341,19 @@ TEST_F(PackTest, RefusesAStubWhoseImageEndCannotBeFound) {
   const std::pair<std::string, std::string> cases[] = {
       {std::string(4096, '\0'), notAProgram},
       {"just text, not an executable", notAProgram},
-      {"MZ\x01", "too short for an executable's headers"},
-      {ElfBytes({.machine = 62}).substr(0, 40), "too short for an executable's headers"},
+      {"MZ\x01", "cut short: it ends at byte 3 (0x3), inside its headers, which reach byte 6 (0x6)"},
+      {ElfBytes({.machine = 62}).substr(0, 40), "cut short: it ends at byte 40 (0x28), inside its headers, which reach byte 64 (0x40)"},
       {ElfFileWithSectionTableAt(0x7FFFFFFFFFFFFFFF),
-       "its headers are damaged: they place part of the program at byte 9223372036854775807 "
-       "(0x7FFFFFFFFFFFFFFF), beyond the end of the file (4096 bytes)"},
+       "cut short, or its headers are damaged: it ends at byte 4096 (0x1000), before the part of the program that "
+       "its headers place at byte 9223372036854775807 (0x7FFFFFFFFFFFFFFF)"},
+      {ElfFileWithSectionTableAt(4090),
+       "cut short: it ends at byte 4096 (0x1000), inside the part of the program that its headers place at bytes "
+       "4090 to 4154 (0xFFA to 0x103A)"},
       {DosStub(20, 4096), "not a program: its headers put the end of its program image at byte 20, inside the headers"},
       {DosStub(0, 4096), "not a program: its headers put the end of its program image at byte 0, inside the headers"},
       {DosStub(24320, 4096),
-       "not an executable: its headers put the end of its program image at byte 24320, beyond its size of 4096 "
-       "bytes"},
+       "cut short: it ends at byte 4096 (0x1000), inside its program image, which its headers end at byte 24320 "
+       "(0x5F00)"},
   };
   PackRequest request;
   request.input = Write("in.txt", "x\n");
@@ -490,9 +493,12 @@ TEST_F(PackTest, InfoFindsTheFirstMismatch) {
           .find("data:         does not match the header: line 3 has no NUL before the end of the data at offset 24335\n"),
       std::string::npos);
 
-  EXPECT_EQ(
-      ThrownMessage([&] { Inspect(packed.substr(0, 24324)); }),
-      PathOf("inspected") + ": carries no document: no DocHeader behind its program image (image end 24320, file size 24324)");
+  EXPECT_EQ(ThrownMessage([&] { Inspect(packed.substr(0, 24320)); }),
+            PathOf("inspected") +
+                ": carries no document: no DocHeader behind its program image (image end 24320, file size 24320)");
+  EXPECT_EQ(ThrownMessage([&] { Inspect(packed.substr(0, 24324)); }),
+            PathOf("inspected") + ": cut short: it ends at byte 24324 (0x5F04), inside the DocHeader behind its "
+                                  "program image (bytes 24320 to 24328)");
 }
 
 TEST_F(PackTest, InfoTellsTheExtendedFormItsCountAndEncoding) {

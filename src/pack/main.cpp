@@ -111,6 +111,7 @@ executable yourself (chmod +x FILE).
       --replace        store "?" for each character without a glyph, instead
                        of its near form
       --strict         refuse INPUT if any character has no glyph, naming where
+                       the first 20 are and how many more there are
       --stub=PATH      the viewer to copy, whatever the target; a document it
                        already carries is left behind. Without it the viewer
                        for the target is looked for beside this program

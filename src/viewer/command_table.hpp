@@ -33,8 +33,8 @@ void FindNext(Session& session);
 
 // Printing the whole document to the printer, a file or the standard output (print.cpp): asks
 // for the device ("PRN" offered) and writes every line to it, CR LF after each and one form feed
-// at the end. A device that cannot be opened is silently ignored; an output error ends the
-// program with the run-time error.
+// at the end. A device that cannot be opened is silently ignored, and so is the document's own
+// file; an output error ends the program with the run-time error.
 void PrintDocument(Session& session);
 
 struct KeyCommand {

@@ -72,6 +72,7 @@ void LoadProgramDocument(Session& session) {
   if (name.empty()) AbortNotFound(session, files.ProgramStartName());
   if (!files.FileIsPresent(name)) AbortNotFound(session, name);
   const auto file = files.OpenForReading(name);
+  session.programFile = file->Identity();
   std::optional<Document> document =
       LoadDocument(*file, [&files](std::size_t size) { return files.AllocateLargeBlock(size); });
   if (!document) AbortNoMemory(session);

@@ -2,6 +2,7 @@
 // platform's ports. Every command works on the Session it is given.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -37,6 +38,7 @@ struct Session {
   Ports ports;
   ScreenModel screen;  // what the viewer draws; the display presents it, and a resize resizes it
   Document document;
+  std::optional<FileIdentity> programFile;  // the file the document was loaded from
   View view;
   Search search;
   LineEditorState LineEditor;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -220,12 +221,12 @@ TEST_F(PackE2eTest, AFailedWriteOfStandardOutputIsAnError) {
 
 TEST_F(PackE2eTest, MessagesShowControlCharactersEscaped) {
   const std::string escaped = WriteFile("doc\x1B]0;owned\x07.txt", std::string("x\n\x1B[2J\0", 7));
-  const std::string c1 = WriteFile("c1\u009B.txt", "text \u009B2J\n");
+  const std::string c1 = WriteFile("c1\u009B.txt", "text \u0085 next\n");
   EXPECT_EQ(Selfdoc("pack " + ShellQuote(escaped) + " -o " + ShellQuote(dir_ + "/out")),
             "selfdoc: " + dir_ + "/doc\\x1B]0;owned\\x07.txt: a binary file, not text (a NUL at 2:5)\nexit 1\n");
   EXPECT_EQ(Selfdoc("pack " + ShellQuote(c1) + " -o " + ShellQuote(dir_ + "/out")),
             "selfdoc: " + dir_ + "/c1\\u009B.txt: 1 character without a code page 437 glyph: 0 stored as near forms, 1 "
-            "as \"?\" (1:6 U+009B)\nexit 0\n");
+            "as \"?\" (1:6 U+0085)\nexit 0\n");
 }
 
 TEST_F(PackE2eTest, StandardInputAndOutputStandForFiles) {
@@ -489,6 +490,79 @@ TEST_F(PackE2eTest, LaysOutMarkdownByItsNameOrWhenAskedAndKeepsItAsItStandsWithP
   }
 }
 
+// The unsigned little-endian number of `width` bytes at `offset` of `bytes`.
+uint64_t LittleEndianAt(const std::string& bytes, std::size_t offset, int width) {
+  uint64_t value = 0;
+  for (int i = width - 1; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(bytes[offset + static_cast<std::size_t>(i)]);
+  return value;
+}
+
+std::string HexText(uint64_t value) {
+  std::ostringstream text;
+  text << "0x" << std::uppercase << std::hex << value;
+  return text.str();
+}
+
+// Every message says what is wrong, and where: one row a message, the input given and the message
+// that what the packer says must hold, whole lines.
+TEST_F(PackE2eTest, EveryMessageSaysWhatIsWrongAndWhere) {
+  const std::string text = ShellQuote(WriteFile("in.txt", "one\n"));
+  const std::string out = " -o " + ShellQuote(dir_ + "/out");
+  const std::string viewer = testing::ReadWholeFile(SELFDOC_VIEW_BIN);
+  // The viewer's program headers: e_phoff, then e_phnum entries of e_phentsize bytes.
+  const uint64_t headersEnd = LittleEndianAt(viewer, 32, 8) + LittleEndianAt(viewer, 56, 2) * LittleEndianAt(viewer, 54, 2);
+  const std::string firstBytes = WriteFile("first-100-bytes", viewer.substr(0, 100));
+  ASSERT_EQ(Selfdoc("pack " + text + out), "exit 0\n");
+  const std::string halfHeader = WriteFile("half-header", testing::ReadWholeFile(dir_ + "/out").substr(0, viewer.size() + 4));
+  const std::string longCode = "```\n" + std::string(70000, 'x') + "\n```\n";
+  const std::string codeOnLine2 = WriteFile("code.md", longCode);
+  const std::string codeInAnItem = WriteFile("item.md", "- item\n\n  ```\n  " + std::string(70000, 'x') + "\n  ```\n");
+  std::string marks = "xe";
+  for (int i = 0; i < 100; ++i) marks += "\u0301";
+  const std::string manyMarks = WriteFile("marks.txt", marks + "\n");
+  const std::string none = dir_ + "/none/out";
+  struct Row {
+    const char* fault;
+    std::string arguments;
+    std::string message;
+    int exitCode;
+  };
+  const Row rows[] = {
+      {"the --strict line of the help", "pack --help",
+       "      --strict         refuse INPUT if any character has no glyph, naming where\n"
+       "                       the first 20 are and how many more there are\n",
+       0},
+      {"an output where the file system takes no new file", "pack " + text + " -o /proc/version",
+       "selfdoc: /proc/version: Permission denied\n", 1},
+      {"an output in a folder that is not there", "pack " + text + " -o " + ShellQuote(none),
+       "selfdoc: " + none + ": No such file or directory\n", 1},
+      {"info on the first 100 bytes of a viewer", "info " + ShellQuote(firstBytes),
+       "selfdoc: " + firstBytes + ": cut short: it ends at byte 100 (0x64), inside the part of the program that its "
+       "headers place at bytes 64 to " + std::to_string(headersEnd) + " (0x40 to " + HexText(headersEnd) + ")\n",
+       1},
+      {"info on a document cut inside its DocHeader", "info " + ShellQuote(halfHeader),
+       "selfdoc: " + halfHeader + ": cut short: it ends at byte " + std::to_string(viewer.size() + 4) + " (" +
+           HexText(viewer.size() + 4) + "), inside the DocHeader behind its program image (bytes " +
+           std::to_string(viewer.size()) + " to " + std::to_string(viewer.size() + 8) + ")\n",
+       1},
+      {"a line of code too long, on line 2", "pack " + ShellQuote(codeOnLine2) + out,
+       "selfdoc: " + codeOnLine2 + ":2:1: line longer than 65,534 characters: code or a table, which are not wrapped\n",
+       1},
+      {"a line of code too long, in a list item", "pack " + ShellQuote(codeInAnItem) + out,
+       "selfdoc: " + codeInAnItem + ":4:3: line longer than 65,534 characters: code or a table, which are not wrapped\n",
+       1},
+      {"a letter with 100 combining marks is one character", "pack " + ShellQuote(manyMarks) + out,
+       "selfdoc: " + manyMarks + ": 1 character without a code page 437 glyph: 1 stored as near forms, 0 as \"?\" "
+       "(1:2 U+0301)\n",
+       0},
+  };
+  for (const Row& row : rows) {
+    const std::string said = Selfdoc(row.arguments);
+    EXPECT_NE(said.find(row.message), std::string::npos) << row.fault << ":\n" << said.substr(0, 2000);
+    EXPECT_TRUE(said.ends_with("exit " + std::to_string(row.exitCode) + "\n")) << row.fault;
+  }
+}
+
 TEST_F(PackE2eTest, MarkdownMessagesNameThePlacesOfTheInput) {
   const std::string packed = ShellQuote(dir_ + "/packed");
   const std::string wide = WriteFile("wide.md", "Text\n\n```\n" + std::string(300, 'x') + "\n```\n");
@@ -503,7 +577,7 @@ TEST_F(PackE2eTest, MarkdownMessagesNameThePlacesOfTheInput) {
        "selfdoc: " + dash + ": 1 character without a code page 437 glyph: 1 stored as near forms, 0 as \"?\" (3:9 U+2014)\n",
        "Grüße -- hier."},
       {ShellQuote(wide),
-       "selfdoc: " + wide + ": 1 line has text beyond character 254, further than the viewer scrolls (line 3): code "
+       "selfdoc: " + wide + ": 1 line has text beyond character 254, further than the viewer scrolls (line 4): code "
        "or a table, which are not wrapped\n",
        "    " + std::string(300, 'x')},
       {"--markdown --encoding cp437 " + ShellQuote(WriteFile("cp437.txt", "Caf\x82 \x01\n")), "", "Café ☺"},

@@ -28,7 +28,7 @@ bool CommandIsPresent(const std::string& name) {
   return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// A cross-built stub, run under its qemu-user emulator.
+// A stub run under its qemu-user emulator.
 ViewerStub EmulatedStub(const std::string& target, const std::string& file, const std::string& emulator) {
   ViewerStub stub{.target = target, .file = file, .launcher = emulator};
   if (!CommandIsPresent(emulator)) stub.missing = emulator + " is not installed (scripts/install-packages test)";
@@ -94,6 +94,18 @@ std::vector<ViewerStub> ViewerStubs() {
   std::vector<ViewerStub> stubs = {{.target = "native", .file = SELFDOC_VIEW_BIN}};
   for (const EmulatedStubFile& stub : EmulatedStubFiles) stubs.push_back(EmulatedStub(stub.target, stub.file, stub.emulator));
   return stubs;
+}
+
+ViewerStub UnderEmulator(const ViewerStub& stub) {
+  if (!stub.launcher.empty()) return stub;
+  ViewerStub emulated = EmulatedStub(stub.target, stub.file, SELFDOC_NATIVE_EMULATOR);
+  emulated.missing = stub.missing.empty() ? emulated.missing : stub.missing;
+#ifdef __SANITIZE_ADDRESS__
+  // This build's viewer is a program under AddressSanitizer, whose shadow memory the emulator
+  // cannot give it.
+  emulated.missing = "the viewer of a sanitizer build does not run under an emulator";
+#endif
+  return emulated;
 }
 
 std::string TargetName(const ViewerStub& stub) {

@@ -35,6 +35,10 @@ inline const std::string ShownKeyHelp = GlyphText(StatusText, true);
 
 // The native stub, then each cross-built one.
 std::vector<ViewerStub> ViewerStubs();
+// The stub run by the emulator of its machine (the native one under qemu-user for this machine's),
+// which maps the program from its file without keeping the file from being written, as a
+// system that runs the program itself does.
+ViewerStub UnderEmulator(const ViewerStub& stub);
 // The stub's target as a test name.
 std::string TargetName(const ViewerStub& stub);
 

@@ -74,6 +74,7 @@ ViewerRun RunHeadless(const std::string& programPath, std::vector<ScriptedInput>
   run.backend = std::make_unique<HeadlessPorts>();
   run.backend->programPath = programPath;
   run.backend->programStartName = options.programStartName;
+  if (!options.standardOutput.empty()) run.backend->AppendStandardOutputTo(options.standardOutput);
   run.backend->keys.assign(std::make_move_iterator(script.begin()), std::make_move_iterator(script.end()));
   run.session = std::make_unique<Session>(run.backend->AsPorts(),
                                           ScreenModel(options.rows, options.cols, options.monochrome));
