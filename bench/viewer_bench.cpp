@@ -20,7 +20,7 @@
 #include "base/fold.hpp"
 #include "viewer/navigation.hpp"
 #include "viewer/render.hpp"
-#include "viewer/search.hpp"
+#include "viewer/command_table.hpp"
 #include "viewer/session.hpp"
 #include "viewer_harness.hpp"
 

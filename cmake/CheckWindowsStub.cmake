@@ -1,6 +1,6 @@
 # Checks the Windows viewer as documents carry it: a PE32+ console program, stripped, that imports
 # only DLLs every Windows has (its size is checked after every link: cmake/CheckStubSize.cmake).
-#   cmake -DSTUB=selfdoc-view-windows-x86_64.exe -DOBJDUMP=x86_64-w64-mingw32-objdump -P CheckWindowsStub.cmake
+#   cmake -DSTUB=STUB.exe -DOBJDUMP=x86_64-w64-mingw32-objdump -P CheckWindowsStub.cmake
 cmake_minimum_required(VERSION 3.20)
 set(SYSTEM_DLLS KERNEL32.DLL MSVCRT.DLL WINSPOOL.DRV)
 

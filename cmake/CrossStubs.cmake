@@ -1,9 +1,9 @@
-# The viewer stubs, each a build of its own (SELFDOC_STUB_ONLY) configured from this tree with the
-# toolchain file of its target: this machine's as build/selfdoc-view, on musl, which the build
-# needs; the other targets' as build/selfdoc-view-NAME (.exe for Windows), where Debian's cross
-# compiler and C library for them are here, left out with a note otherwise. Each comes with its
-# .debug file. The sanitizer and fuzzer builds test the code, not the stubs: their viewer is the
-# dynamic one of CMakeLists.txt.
+# The viewer stubs of the targets (cmake/Targets.cmake), each a build of its own
+# (SELFDOC_STUB_ONLY) configured from this tree with the toolchain file of its target: this
+# machine's as build/selfdoc-view, on musl, which the build needs; the other targets' under their
+# stub names (build/selfdoc-view-NAME), where Debian's cross compiler and C library for them are
+# here, left out with a note otherwise. Each comes with its .debug file. The sanitizer and fuzzer
+# builds test the code, not the stubs: their viewer is the dynamic one of CMakeLists.txt.
 
 include(ExternalProject)
 
@@ -11,21 +11,33 @@ include(ExternalProject)
 # (cmake/Package.cmake).
 set(SELFDOC_STUB_C_LIBRARIES)
 
-# selfdoc_stub(NAME TOOLCHAIN SUFFIX): the stub for target NAME, build/selfdoc-viewSUFFIX.
-function(selfdoc_stub name toolchain suffix)
-  set(stub ${CMAKE_BINARY_DIR}/selfdoc-view${suffix})
-  if(name MATCHES "^windows-")
-    string(APPEND stub .exe)
+# The file of the C library that the stub of `target` links: musl's libc.a, or the mingw-w64
+# runtime as its compiler finds it.
+function(selfdoc_stub_c_library target result)
+  set(musl ${SELFDOC_TARGET_${target}_MUSL})
+  if(musl)
+    set(${result} /usr/lib/${musl}/libc.a PARENT_SCOPE)
+    return()
   endif()
-  ExternalProject_Add(stub-${name}
+  find_program(compiler ${SELFDOC_TARGET_${target}_COMPILER})
+  execute_process(COMMAND ${compiler} -print-file-name=libmingw32.a
+                  OUTPUT_VARIABLE runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
+  file(REAL_PATH ${runtime} runtime)
+  set(${result} ${runtime} PARENT_SCOPE)
+endfunction()
+
+# selfdoc_stub(TARGET FILE): the stub of TARGET, built as build/FILE.
+function(selfdoc_stub target file)
+  set(stub ${CMAKE_BINARY_DIR}/${file})
+  ExternalProject_Add(stub-${target}
     SOURCE_DIR ${CMAKE_SOURCE_DIR}
-    BINARY_DIR ${CMAKE_BINARY_DIR}/stubs/${name}
+    BINARY_DIR ${CMAKE_BINARY_DIR}/stubs/${target}
     CMAKE_ARGS
-      -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/toolchains/${toolchain}.cmake
+      -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/toolchains/${SELFDOC_TARGET_${target}_TOOLCHAIN}.cmake
       -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
       -DCMAKE_RUNTIME_OUTPUT_DIRECTORY=${CMAKE_BINARY_DIR}
       -DSELFDOC_STUB_ONLY=ON
-      -DSELFDOC_STUB_SUFFIX=${suffix}
+      -DSELFDOC_STUB_NAME=${file}
       -DSELFDOC_WERROR=${SELFDOC_WERROR}
       -DSELFDOC_UNICODE_TABLES=${SELFDOC_UNICODE_TABLES}
     DEPENDS unicode_tables
@@ -43,83 +55,86 @@ function(selfdoc_has_musl triplet result)
   endif()
 endfunction()
 
-# The target of this machine's viewer, and its musl.
-string(TOLOWER "${CMAKE_HOST_SYSTEM_PROCESSOR}" host_processor)
-if(host_processor MATCHES "^(x86_64|amd64)$")
-  set(SELFDOC_NATIVE_TARGET linux-x86_64)
-  set(native_triplet x86_64-linux-musl)
-elseif(host_processor MATCHES "^(aarch64|arm64)$")
-  set(SELFDOC_NATIVE_TARGET linux-aarch64)
-  set(native_triplet aarch64-linux-musl)
-else()
-  message(FATAL_ERROR "No viewer for this machine's processor, ${CMAKE_HOST_SYSTEM_PROCESSOR}: "
-                      "the viewer is built for x86-64 and AArch64")
-endif()
+# Why the stub of another target cannot be built here, or "" when it can.
+function(selfdoc_cross_stub_missing target result)
+  set(missing "")
+  set(compiler ${SELFDOC_TARGET_${target}_COMPILER})
+  find_program(SELFDOC_CXX_${target} ${compiler})
+  set(musl ${SELFDOC_TARGET_${target}_MUSL})
+  if(musl)
+    selfdoc_has_musl(${musl} has_musl)
+  endif()
+  if(NOT SELFDOC_CXX_${target})
+    set(missing "No ${compiler} (Debian package ${SELFDOC_TARGET_${target}_COMPILER_PACKAGE})")
+  elseif(musl AND NOT has_musl)
+    set(missing "No musl for ${musl} (Debian package ${SELFDOC_TARGET_${target}_MUSL_PACKAGE})")
+  endif()
+  set(${result} "${missing}" PARENT_SCOPE)
+endfunction()
 
 set(SELFDOC_CROSS_STUBS)
 if(SELFDOC_SANITIZE OR SELFDOC_FUZZ)
   set(SELFDOC_VIEW_TARGET selfdoc-view)
   set(SELFDOC_VIEW_FILE $<TARGET_FILE:selfdoc-view>)
 else()
-  selfdoc_has_musl(${native_triplet} has_musl)
+  set(native_musl ${SELFDOC_TARGET_${SELFDOC_NATIVE_TARGET}_MUSL})
+  selfdoc_has_musl(${native_musl} has_musl)
   if(NOT has_musl)
-    message(FATAL_ERROR "No musl C library in /usr/lib/${native_triplet}: the viewer is built on musl. "
+    message(FATAL_ERROR "No musl C library in /usr/lib/${native_musl}: the viewer is built on musl. "
                         "Install Debian's musl-tools (scripts/install-packages build does).")
   endif()
-  selfdoc_stub(${SELFDOC_NATIVE_TARGET} ${native_triplet} "")
-  list(APPEND SELFDOC_STUB_C_LIBRARIES /usr/lib/${native_triplet}/libc.a)
+  selfdoc_stub(${SELFDOC_NATIVE_TARGET} selfdoc-view)
+  selfdoc_stub_c_library(${SELFDOC_NATIVE_TARGET} library)
+  list(APPEND SELFDOC_STUB_C_LIBRARIES ${library})
   set(SELFDOC_VIEW_TARGET stub-${SELFDOC_NATIVE_TARGET})
   set(SELFDOC_VIEW_FILE ${CMAKE_BINARY_DIR}/selfdoc-view)
 
-  if(NOT SELFDOC_NATIVE_TARGET STREQUAL "linux-aarch64")
-    find_program(SELFDOC_CXX_AARCH64 aarch64-linux-gnu-g++)
-    selfdoc_has_musl(aarch64-linux-musl has_arm64_musl)
-    if(NOT SELFDOC_CXX_AARCH64)
-      message(STATUS "No aarch64-linux-gnu-g++ (Debian package g++-aarch64-linux-gnu): "
-                     "the linux-aarch64 viewer is not built")
-    elseif(NOT has_arm64_musl)
-      message(STATUS "No musl for arm64 (Debian package musl-dev:arm64, after dpkg --add-architecture arm64): "
-                     "the linux-aarch64 viewer is not built")
-    else()
-      selfdoc_stub(linux-aarch64 aarch64-linux-musl -linux-aarch64)
-      list(APPEND SELFDOC_STUB_C_LIBRARIES /usr/lib/aarch64-linux-musl/libc.a)
-      list(APPEND SELFDOC_CROSS_STUBS linux-aarch64)
+  foreach(target ${SELFDOC_TARGETS})
+    if(target STREQUAL SELFDOC_NATIVE_TARGET)
+      continue()
     endif()
-  endif()
-
-  find_program(SELFDOC_CXX_MINGW x86_64-w64-mingw32-g++-posix)
-  if(SELFDOC_CXX_MINGW)
-    selfdoc_stub(windows-x86_64 mingw-w64-x86_64 -windows-x86_64)
-    execute_process(COMMAND ${SELFDOC_CXX_MINGW} -print-file-name=libmingw32.a
-                    OUTPUT_VARIABLE mingw_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
-    file(REAL_PATH ${mingw_runtime} mingw_runtime)
-    list(APPEND SELFDOC_STUB_C_LIBRARIES ${mingw_runtime})
-    list(APPEND SELFDOC_CROSS_STUBS windows-x86_64)
-  else()
-    message(STATUS "No x86_64-w64-mingw32-g++-posix (Debian package g++-mingw-w64-x86-64-posix): "
-                   "the windows-x86_64 viewer is not built")
-  endif()
+    selfdoc_cross_stub_missing(${target} missing)
+    if(missing)
+      message(STATUS "${missing}: the ${target} viewer is not built")
+    else()
+      selfdoc_stub(${target} ${SELFDOC_TARGET_${target}_STUB})
+      selfdoc_stub_c_library(${target} library)
+      list(APPEND SELFDOC_STUB_C_LIBRARIES ${library})
+      list(APPEND SELFDOC_CROSS_STUBS ${target})
+    endif()
+  endforeach()
 endif()
 
 if(TARGET selfdoc_test_support)
-  target_compile_definitions(selfdoc_test_support PUBLIC SELFDOC_VIEW_BIN="${SELFDOC_VIEW_FILE}")
+  # This machine's viewer, and the emulator that runs its programs too (for the tests that need
+  # what the emulator does).
+  target_compile_definitions(selfdoc_test_support PUBLIC SELFDOC_VIEW_BIN="${SELFDOC_VIEW_FILE}"
+    SELFDOC_NATIVE_EMULATOR="${SELFDOC_TARGET_${SELFDOC_NATIVE_TARGET}_EMULATOR}")
 endif()
-# The end-to-end tests check each stub built and run documents of it (under qemu-user), and find
-# the notices of the Windows one.
+# The end-to-end tests check each stub built (the generated list of them, with each one's
+# executable format) and run documents of the other Linux targets' stubs (under qemu-user), which
+# tests/support takes from the generated list of those.
 if(TARGET selfdoc_e2e_tests)
   add_dependencies(selfdoc_e2e_tests ${SELFDOC_VIEW_TARGET})
   target_compile_definitions(selfdoc_e2e_tests PRIVATE SELFDOC_STUB_SIZE_LIMIT=${SELFDOC_STUB_SIZE_LIMIT})
   if(NOT SELFDOC_SANITIZE AND NOT SELFDOC_FUZZ)
     target_compile_definitions(selfdoc_e2e_tests PRIVATE SELFDOC_STUBS_FOR_DISTRIBUTION)
   endif()
-  if("linux-aarch64" IN_LIST SELFDOC_CROSS_STUBS)
-    add_dependencies(selfdoc_e2e_tests stub-linux-aarch64)
-    target_compile_definitions(selfdoc_test_support PUBLIC
-      SELFDOC_VIEW_LINUX_AARCH64_BIN="${CMAKE_BINARY_DIR}/selfdoc-view-linux-aarch64")
-  endif()
-  if("windows-x86_64" IN_LIST SELFDOC_CROSS_STUBS)
-    add_dependencies(selfdoc_e2e_tests stub-windows-x86_64)
-    target_compile_definitions(selfdoc_e2e_tests PRIVATE
-      SELFDOC_VIEW_WINDOWS_X86_64_BIN="${CMAKE_BINARY_DIR}/selfdoc-view-windows-x86_64.exe")
-  endif()
+  set(emulated)
+  set(built "    {\"native\", \"${SELFDOC_VIEW_FILE}\", \"${SELFDOC_TARGET_${SELFDOC_NATIVE_TARGET}_HEADERS}\"},\n")
+  foreach(target ${SELFDOC_CROSS_STUBS})
+    add_dependencies(selfdoc_e2e_tests stub-${target})
+    string(APPEND built "    {\"${target}\", \"${CMAKE_BINARY_DIR}/${SELFDOC_TARGET_${target}_STUB}\", "
+                        "\"${SELFDOC_TARGET_${target}_HEADERS}\"},\n")
+    if(SELFDOC_TARGET_${target}_EMULATOR)
+      add_dependencies(selfdoc_e2e_tests stub-${target})
+      string(APPEND emulated "    {\"${target}\", \"${CMAKE_BINARY_DIR}/${SELFDOC_TARGET_${target}_STUB}\", "
+                             "\"${SELFDOC_TARGET_${target}_EMULATOR}\"},\n")
+    endif()
+  endforeach()
+endif()
+if(TARGET selfdoc_test_support)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/emulated_stubs.inc CONTENT "@emulated@" @ONLY)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/built_stubs.inc CONTENT "@built@" @ONLY)
+  target_include_directories(selfdoc_test_support PUBLIC ${CMAKE_BINARY_DIR}/generated)
 endif()

@@ -22,11 +22,11 @@ install(CODE "
 
 install(TARGETS selfdoc RUNTIME DESTINATION bin)
 install(PROGRAMS ${SELFDOC_VIEW_FILE} DESTINATION lib/selfdoc
-        RENAME selfdoc-view-${SELFDOC_NATIVE_TARGET})
+        RENAME ${SELFDOC_TARGET_${SELFDOC_NATIVE_TARGET}_STUB})
 # The viewers for other targets come from their own builds: each is installed when it was built.
-foreach(stub selfdoc-view-linux-x86_64 selfdoc-view-linux-aarch64 selfdoc-view-windows-x86_64.exe)
-  if(NOT stub STREQUAL "selfdoc-view-${SELFDOC_NATIVE_TARGET}")
-    install(PROGRAMS ${CMAKE_BINARY_DIR}/${stub} DESTINATION lib/selfdoc OPTIONAL)
+foreach(target ${SELFDOC_TARGETS})
+  if(NOT target STREQUAL SELFDOC_NATIVE_TARGET)
+    install(PROGRAMS ${CMAKE_BINARY_DIR}/${SELFDOC_TARGET_${target}_STUB} DESTINATION lib/selfdoc OPTIONAL)
   endif()
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/man/selfdoc.1 ${PROJECT_SOURCE_DIR}/man/selfdoc-view.1

@@ -6,14 +6,15 @@
 # Each stub is a build of its own (SELFDOC_STUB_ONLY, from cmake/CrossStubs.cmake) with a
 # toolchain file of its target: musl on Linux, mingw-w64 on Windows. Its code is built without
 # exceptions and RTTI and links no C++ library; what the C++ headers need at link time is
-# src/app/cxx_runtime.cpp. SELFDOC_STUB_SUFFIX is appended to its file name ("-linux-aarch64").
+# src/app/cxx_runtime.cpp. Its file is named SELFDOC_STUB_NAME, as its target's list entry says
+# (cmake/Targets.cmake), or selfdoc-view.
 #
 # It is optimised for size (-Os, about 40% less code than -O2), except for the loops that run over
 # the whole document (src/base/find_text.cpp and find_utf8.cpp: the searches and the line index's scan), which stay
 # at -O2; the page drawing, about twice as slow at -Os, still takes microseconds.
 
 option(SELFDOC_STUB_ONLY "Build only the viewer stub: no packer, tests or benchmarks" OFF)
-set(SELFDOC_STUB_SUFFIX "" CACHE STRING "Appended to the viewer stub's file name")
+set(SELFDOC_STUB_NAME "selfdoc-view" CACHE STRING "The viewer stub's file name")
 set(SELFDOC_STUB_SIZE_LIMIT 131072)
 
 # Unused functions and data are left out of the static link.
@@ -27,7 +28,7 @@ if(SELFDOC_STUB_ONLY)
 endif()
 
 function(selfdoc_distribution_stub target)
-  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${target}${SELFDOC_STUB_SUFFIX})
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${SELFDOC_STUB_NAME} SUFFIX "")
   target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src/app/cxx_runtime.cpp)
   target_link_options(${target} PRIVATE -static -Wl,--gc-sections)
   set(file $<TARGET_FILE:${target}>)

@@ -1,5 +1,5 @@
 # The viewer for Windows, in a configure of this tree for Windows (cmake/CrossStubs.cmake, with
-# cmake/toolchains/mingw-w64-x86_64.cmake): one console program, static (no C++ run-time, libgcc
+# the toolchain file of its target in cmake/Targets.cmake): one console program, static (no C++ run-time, libgcc
 # or winpthread DLL: only DLLs every Windows has), stripped, its debug information beside it.
 selfdoc_library(windows USES terminal screen base)
 target_link_libraries(selfdoc_windows PUBLIC winspool)

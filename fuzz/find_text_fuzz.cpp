@@ -17,7 +17,7 @@
 #include "headless_ports.hpp"
 #include "base/find_text.hpp"
 #include "base/fold.hpp"
-#include "viewer/search.hpp"
+#include "viewer/command_table.hpp"
 #include "viewer/session.hpp"
 #include "viewer_harness.hpp"
 

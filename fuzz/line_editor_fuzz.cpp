@@ -16,6 +16,7 @@
 #include "headless_ports.hpp"
 #include "screen/screen.hpp"
 #include "viewer/line_editor.hpp"
+#include "viewer/prompt.hpp"
 #include "viewer/session.hpp"
 
 namespace {
@@ -84,8 +85,8 @@ void EditOnScreen(const EditorInput& input) {
   LineEditorState editor;
   CreateLineEditor(editor);
   const uint8_t fieldAttr = input.controlCharsAllowed ? 0x70 : 0x07;
-  SetFieldAttr(editor, fieldAttr, fieldAttr);
-  SetPromptAttr(editor, fieldAttr, fieldAttr);
+  SetFieldAttr(editor, fieldAttr);
+  SetPromptAttr(editor, fieldAttr);
 
   const std::string prompt = input.devicePrompt ? "DEVICE: " : "FIND: ";
   const int fieldCol = 1 + static_cast<int>(prompt.size());
@@ -102,10 +103,11 @@ void EditOnScreen(const EditorInput& input) {
   };
 
   std::string text = input.text;
-  EditField(session, editor, prompt, Rows, 1, input.maxLength, input.fieldWidth, text, [] { return Rows; });
+  const FieldEdit::Outcome outcome =
+      EditField(session, editor, {prompt, Rows, 1, input.fieldWidth}, input.maxLength, text, [] { return Rows; });
 
   const std::size_t longest = std::max(input.text.size(), static_cast<std::size_t>(input.maxLength));
-  if (ExitCommand(editor) == editor_exit::Cancelled) Check(text == input.text);
+  if (outcome == FieldEdit::Outcome::Cancelled) Check(text == input.text);
   Check(text.size() <= longest);
   Check(!screen.cursor.visible);
   for (int col = 1; col <= input.cols; ++col) Check(screen.At(1, col) == Untouched);

@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   TextOptions options;
   options.encoding = Encodings[choice % 4];
   options.glyphs = Modes[(choice / 4) % 3];
-  if (choice & 0x10) options.layout.wrapWidth = 1 + (choice >> 5) * 9;
-  if (choice & 0x20) options.layout.tabWidth = 0;
+  if (choice & 0x10) options.wrapWidth = 1 + (choice >> 5) * 9;
+  if (choice & 0x20) options.tabWidth = 0;
 
   const int fd = memfd_create("selfdoc-fuzz-text", MFD_CLOEXEC);
   if (fd < 0 || !WriteAll(fd, data + 1, size - 1)) std::abort();

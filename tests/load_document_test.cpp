@@ -22,6 +22,7 @@
 #include "posix/byte_file.hpp"
 #include "posix/large_block.hpp"
 #include "damaged_documents.hpp"
+#include "executables.hpp"
 #include "program_file.hpp"
 #include "viewer_harness.hpp"
 

@@ -8,6 +8,8 @@
 #include "pack/controls.hpp"
 #include "pack/pack_error.hpp"
 #include "pack_sinks.hpp"
+#include "scratch_dir.hpp"
+#include "tmux_session.hpp"
 
 namespace selfdoc {
 namespace {
@@ -51,13 +53,11 @@ TEST(Controls, MakesTheLinesOfRealFilesInPiecesOfAnySize) {
       {"an ESC that begins no sequence is a control", "a\x1B\nb\x1B\x7F", {"a\x1B", "b\x1B\x7F"}},
       {"a sequence broken off by a line end", "a\x1B[12\nb\x1B]0;no end\nc\n", {"a", "b", "c"}},
       {"only a sequence on the last line", "a\n\x1B[0m", {"a", ""}},
-
-      {"bold overstrikes", "N\bNA\bAM\bME\bE\n", {"NAME"}},
-      {"underline overstrikes, either order", "_\bu_\bse\b_r\n", {"user"}},
-      {"the later character stands", "a\bb\n", {"b"}},
-      {"overstrikes of a letter and its accent", "\u00E9\b\u00E9\n", {"\u00E9"}},
-      {"a backspace with nothing to overstrike is a control", "\bx\ny\b\n", {"\bx", "y\b"}},
-      {"chained overstrikes", "_\bX\bX!\n", {"X!"}},
+      {"the 8-bit CSI", "a\u009B31mb\u009B0m\n", {"ab"}},
+      {"the 8-bit OSC ended by BEL and by the 8-bit ST", "\u009D0;title\x07" "a\u009D8;;http://x\u009Clink\n", {"alink"}},
+      {"the 8-bit DCS, and an ESC ST", "\u0090q#0;2\u009Cdo\u0090x\x1B\\ne\n", {"done"}},
+      {"another 8-bit control goes on as text", "a\u0085b\u009Cc\n", {"a\u0085b\u009Cc"}},
+      {"overstrikes and line ends", "a\b\nb\bc\rd\r\n", {"a", "c\rd"}},
   };
   for (const Case& c : cases) {
     const testing::RecordedText whole = Controlled(c.text, 1 << 16);
@@ -70,6 +70,58 @@ TEST(Controls, MakesTheLinesOfRealFilesInPiecesOfAnySize) {
         EXPECT_EQ(cut.lines[line].pieces, whole.lines[line].pieces) << c.label << ", pieces of " << size;
       }
     }
+  }
+}
+
+// Overstrikes as col -b resolves them (OverstrikesAreColBs holds them against col -b itself), and
+// where this stage keeps more than col -b does: an underscore underlines the letter it is struck
+// over, wherever it stands, and a combining mark stays with its letter (col -b writes a mark over
+// the letter, or drops it).
+struct Overstrike {
+  const char* label;
+  std::string text;  // one line, without its line end
+  std::string line;
+  bool asColB;
+};
+const Overstrike Overstrikes[] = {
+    {"bold", "N\bNA\bAM\bME\bE", "NAME", true},
+    {"underlined, the underscore first", "_\bu_\bs", "us", true},
+    {"underlined, the underscore last", "e\b_r", "er", false},
+    {"the later character stands", "a\bb", "b", true},
+    {"a word struck over a word", "abc\b\b\bABC", "ABC", true},
+    {"back to the middle of a word", "abcd\b\bX", "abXd", true},
+    {"back over part of the line, and on", "ab\b\b\bXY", "XY", true},
+    {"further back than the line's start", "x\b\b\by", "y", true},
+    {"a backspace with nothing after it", "a\b", "a", true},
+    {"backspaces with nothing after them", "ab\b\b", "ab", true},
+    {"a backspace at the line's start", "\bx", "x", true},
+    {"chained overstrikes", "_\bX\bX!", "X!", true},
+    {"a letter with its accent struck over itself", "\u00E9\b\u00E9", "\u00E9", true},
+    {"a combining mark after the backspace stays with its letter", "e\b\u0301", "e\u0301", false},
+    {"a letter and its combining mark struck over themselves", "e\u0301\be\u0301x", "e\u0301x", false},
+    {"a mark after a letter struck over", "a\be\u0301", "e\u0301", false},
+    {"backspaces reach back 256 characters", std::string(300, 'x') + std::string(300, '\b') + "Y",
+     std::string(44, 'x') + "Y" + std::string(255, 'x'), false},
+};
+
+TEST(Controls, ResolvesOverstrikesInPiecesOfAnySize) {
+  for (const Overstrike& overstrike : Overstrikes) {
+    for (const std::size_t size : {std::size_t{1}, std::size_t{3}, std::size_t{1} << 16}) {
+      EXPECT_EQ(Controlled(overstrike.text + "\n", size).Texts(), Lines{overstrike.line})
+          << overstrike.label << ", pieces of " << size;
+    }
+  }
+}
+
+TEST(Controls, OverstrikesAreColBs) {
+  if (testing::RunCommand("command -v col").empty()) GTEST_SKIP() << "no col (bsdextrautils)";
+  testing::ScratchDir dir;
+  for (const Overstrike& overstrike : Overstrikes) {
+    if (!overstrike.asColB) continue;
+    testing::WriteWholeFile(dir.File("in"), overstrike.text + "\n");
+    EXPECT_EQ(testing::RunCommand("LC_ALL=C.UTF-8 col -b < " + testing::ShellQuote(dir.File("in"))),
+              overstrike.line + "\n")
+        << overstrike.label;
   }
 }
 

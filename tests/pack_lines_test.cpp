@@ -21,7 +21,7 @@ struct WrapCase {
   Texts wrapped;
 };
 
-TEST(WrapLine, BreaksAtBlanksKeepingTheIndentationAndCutsLongWords) {
+TEST(WrapLine, BreaksAtBlanksKeepingTheIndentationAndCutsOnlyWordsLongerThanTheirRoom) {
   const std::string blanks12(12, ' ');
   const WrapCase cases[] = {
       {"short", 10, {"short"}},
@@ -35,6 +35,12 @@ TEST(WrapLine, BreaksAtBlanksKeepingTheIndentationAndCutsLongWords) {
       {"abcdefghijklmnop", 5, {"abcde", "fghij", "klmno", "p"}},
       {"  abcdefghij", 6, {"  abcd", "  efgh", "  ij"}},
       {blanks12 + "word", 8, {"        ", "word"}},
+      // A word too long for the room beside a deep indentation moves to the continuation line,
+      // which has the whole width, when it fits there; one longer than the width is cut.
+      {"      abcdefgh ijk", 10, {"      ", "abcdefgh", "ijk"}},
+      {"      abcdefghij", 10, {"      ", "abcdefghij"}},
+      {"      abcdefghijk", 10, {"      abcd", "efghijk"}},
+      {"   abcdefgh ij", 10, {"   abcdefg", "   h ij"}},
       {"a b", 1, {"a", "b"}},
   };
   for (const WrapCase& c : cases) {

@@ -18,6 +18,7 @@
 #include "pack/targets.hpp"
 #include "pack/text_pipeline.hpp"
 #include "damaged_documents.hpp"
+#include "executables.hpp"
 #include "program_file.hpp"
 #include "scratch_dir.hpp"
 #include "base/cp437.hpp"
@@ -27,35 +28,12 @@ namespace {
 
 using namespace std::string_literals;
 using testing::DocLines;
+using testing::DosStub;
+using testing::ElfBytes;
+using testing::ElfFileWithSectionTableAt;
 using testing::EncodeDocument;
 using testing::ReadWholeFile;
 using testing::WriteWholeFile;
-
-// A file whose DOS executable header puts its image end at (PageCount - 1) * 512 + BytesInLastPage;
-// the image is filled with a pattern so that a copy can be told from zeros.
-std::string DosStub(uint16_t bytesInLastPage, uint16_t pageCount, std::size_t size) {
-  std::string stub(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) stub[i] = static_cast<char>('a' + i % 26);
-  const uint8_t header[] = {'M',
-                            'Z',
-                            static_cast<uint8_t>(bytesInLastPage),
-                            static_cast<uint8_t>(bytesInLastPage >> 8),
-                            static_cast<uint8_t>(pageCount),
-                            static_cast<uint8_t>(pageCount >> 8)};
-  stub.replace(0, sizeof header, reinterpret_cast<const char*>(header), sizeof header);
-  return stub;
-}
-
-// A 64-bit little-endian ELF header for `machine` without program or section headers: its image
-// is the header alone.
-std::string ElfHeader(uint16_t machine) {
-  std::string header(64, '\0');
-  header.replace(0, 7, "\x7F" "ELF\x02\x01\x01");
-  header[18] = static_cast<char>(machine & 0xFF);
-  header[19] = static_cast<char>(machine >> 8);
-  header[52] = 64;  // e_ehsize
-  return header;
-}
 
 std::string ThrownMessage(const std::function<void()>& action) {
   try {
@@ -68,7 +46,7 @@ std::string ThrownMessage(const std::function<void()>& action) {
 
 class PackTest : public ::testing::Test {
  protected:
-  void SetUp() override { stub_ = Write("stub", DosStub(256, 48, 24320)); }
+  void SetUp() override { stub_ = Write("stub", DosStub(24320, 24320)); }
 
   std::string PathOf(const std::string& name) const { return dir_ + "/" + name; }
 
@@ -104,11 +82,11 @@ class PackTest : public ::testing::Test {
 
 TEST_F(PackTest, AppendsHeaderAndLinesRightBehindTheImage) {
   // The stub carries 100 bytes behind its image (an earlier document): they are left behind.
-  stub_ = Write("stub", DosStub(256, 48, 24420));
+  stub_ = Write("stub", DosStub(24320, 24420));
   const std::string packed = PackText("Hi\n\u2500\u2500\u2500\n");
 
   ASSERT_EQ(packed.size(), 24335u);
-  EXPECT_EQ(packed.substr(0, 24320), DosStub(256, 48, 24320));
+  EXPECT_EQ(packed.substr(0, 24320), DosStub(24320, 24320));
   EXPECT_EQ(packed.substr(24320),
             "\x1E\x70\x02\x00\x07\x00\x00\x00"
             "Hi\0\xC4\xC4\xC4\0"s);
@@ -143,12 +121,12 @@ struct RoundTrip {
 
 TEST_F(PackTest, ExtractGivesBackWhatWasPacked) {
   const TextOptions plain;
-  const TextOptions tab4{.layout = {.tabWidth = 4}};
-  const TextOptions keepTabs{.layout = {.tabWidth = 0}};
+  const TextOptions tab4{.tabWidth = 4};
+  const TextOptions keepTabs{.tabWidth = 0};
   const TextOptions replace{.glyphs = GlyphMode::Replace};
   const TextOptions cp437{.encoding = "cp437"};
   const TextOptions latin1{.encoding = "latin1"};
-  const TextOptions wrap{.layout = {.wrapWidth = 12}};
+  const TextOptions wrap{.wrapWidth = 12};
   const RoundTrip cases[] = {
       {"empty file", "", plain, "", 0, 1},
       {"only empty lines", "\n\n\n", plain, "\n\n\n", 3, 3},
@@ -209,7 +187,7 @@ TEST_F(PackTest, WritesEachFormByteForByteAsItsRulesMakeIt) {
               "\x02\0\x01\0\x04\0\0\0\0\0\0\0"s;                     // code page 437, must be understood
     }
     const std::string packed = PackText(text);
-    EXPECT_TRUE(packed == DosStub(256, 48, 24320) + head + data) << count << " lines";
+    EXPECT_TRUE(packed == DosStub(24320, 24320) + head + data) << count << " lines";
     Extract(PathOf("out"), PathOf("back.txt"));
     EXPECT_TRUE(ReadWholeFile(PathOf("back.txt")) == text) << count << " lines";
   }
@@ -225,7 +203,7 @@ TEST_F(PackTest, TellsWhatItStoredOtherwiseAndWhatReachesTooFar) {
   EXPECT_EQ(notes, (std::vector<std::string>{PathOf("in.txt") +
                                              ": 1 character without a code page 437 glyph: 1 stored as near forms, "
                                              "0 as \"?\" (1:3 U+2014)"}));
-  PackText("plain\n" + std::string(300, 'x') + "\n", {.layout = {.wrapWidth = 80}}, &notes);
+  PackText("plain\n" + std::string(300, 'x') + "\n", {.wrapWidth = 80}, &notes);
   EXPECT_EQ(notes, std::vector<std::string>{});
 }
 
@@ -363,16 +341,19 @@ TEST_F(PackTest, RefusesAStubWhoseImageEndCannotBeFound) {
   const std::pair<std::string, std::string> cases[] = {
       {std::string(4096, '\0'), notAProgram},
       {"just text, not an executable", notAProgram},
-      {"MZ\x01", "too short for an executable's headers"},
-      {ElfHeader(62).substr(0, 40), "too short for an executable's headers"},
-      {testing::ElfFileWithSectionTableAt(0x7FFFFFFFFFFFFFFF),
-       "its headers are damaged: they place part of the program at byte 9223372036854775807 "
-       "(0x7FFFFFFFFFFFFFFF), beyond the end of the file (4096 bytes)"},
-      {DosStub(20, 1, 4096), "not a program: its headers put the end of its program image at byte 20, inside the headers"},
-      {DosStub(0, 0, 4096), "not a program: its headers put the end of its program image at byte 0, inside the headers"},
-      {DosStub(256, 48, 4096),
-       "not an executable: its headers put the end of its program image at byte 24320, beyond its size of 4096 "
-       "bytes"},
+      {"MZ\x01", "cut short: it ends at byte 3 (0x3), inside its headers, which reach byte 6 (0x6)"},
+      {ElfBytes({.machine = 62}).substr(0, 40), "cut short: it ends at byte 40 (0x28), inside its headers, which reach byte 64 (0x40)"},
+      {ElfFileWithSectionTableAt(0x7FFFFFFFFFFFFFFF),
+       "cut short, or its headers are damaged: it ends at byte 4096 (0x1000), before the part of the program that "
+       "its headers place at byte 9223372036854775807 (0x7FFFFFFFFFFFFFFF)"},
+      {ElfFileWithSectionTableAt(4090),
+       "cut short: it ends at byte 4096 (0x1000), inside the part of the program that its headers place at bytes "
+       "4090 to 4154 (0xFFA to 0x103A)"},
+      {DosStub(20, 4096), "not a program: its headers put the end of its program image at byte 20, inside the headers"},
+      {DosStub(0, 4096), "not a program: its headers put the end of its program image at byte 0, inside the headers"},
+      {DosStub(24320, 4096),
+       "cut short: it ends at byte 4096 (0x1000), inside its program image, which its headers end at byte 24320 "
+       "(0x5F00)"},
   };
   PackRequest request;
   request.input = Write("in.txt", "x\n");
@@ -386,25 +367,25 @@ TEST_F(PackTest, RefusesAStubWhoseImageEndCannotBeFound) {
 
 TEST_F(PackTest, NamesTheTargetFromTheHeadersAndExtractsEveryTarget) {
   const auto pe = [](uint8_t low, uint8_t high) {
-    std::string program = DosStub(0, 8, 4096);
+    std::string program = DosStub(4096, 4096);
     program.replace(0x3C, 4, "\x80\0\0\0"s);
     program.replace(0x80, 6, "PE\0\0"s + static_cast<char>(low) + static_cast<char>(high));
     return program;
   };
   const std::pair<std::string, std::string> cases[] = {
-      {ElfHeader(62), "linux-x86_64"},
-      {ElfHeader(183), "linux-aarch64"},
-      {ElfHeader(8), "unknown (ELF machine 8)"},
+      {ElfBytes({.machine = 62}), "linux-x86_64"},
+      {ElfBytes({.machine = 183}), "linux-aarch64"},
+      {ElfBytes({.machine = 8}), "unknown (ELF machine 8)"},
       {pe(0x64, 0x86), "windows-x86_64"},
       {pe(0x4C, 0x01), "unknown (PE machine 0x014C)"},
-      {DosStub(256, 48, 24320), "DOS (no PE header)"},
+      {DosStub(24320, 24320), "DOS (no PE header)"},
   };
   for (const auto& [program, target] : cases) {
     InputFile file(Write("program", program), 0);
     EXPECT_EQ(DescribeTarget(file), target);
   }
 
-  stub_ = Write("aarch64", ElfHeader(183));
+  stub_ = Write("aarch64", ElfBytes({.machine = 183}));
   const std::string packed = PackText("Grüße\n");
   EXPECT_EQ(packed.size(), 64u + 8 + 6);
   EXPECT_EQ(Inspect(packed).target, "linux-aarch64");
@@ -420,7 +401,7 @@ TEST_F(PackTest, FindsTheViewerVersionInTheImageOnly) {
       {102400 + 8, std::nullopt},  // in the document, not the image
   };
   for (const auto& [offset, version] : cases) {
-    std::string stub = DosStub(0, 200, 102400);
+    std::string stub = DosStub(102400, 102400);
     const std::string note = std::string(ViewerVersionMarker) + "2.5.1-rc1"s + '\0';
     const std::string packed = stub + EncodeDocument({"x"}, 0x1E, 0x70) + std::string(200, 'z');
     std::string noted = packed;
@@ -437,15 +418,15 @@ TEST_F(PackTest, FindsTheViewerNoticesInTheImageAndShowsThemIndented) {
       {notices + "\x1B[2J", "Copyright 2027 someone\n\nPermission...\n"},  // cut at a byte that is no text
   };
   for (const auto& [note, expected] : cases) {
-    std::string stub = DosStub(0, 200, 102400);
+    std::string stub = DosStub(102400, 102400);
     stub.replace(65536 - 4, note.size(), note);  // across two chunks of the search
     const PackedDocument document = Inspect(stub + EncodeDocument({"x"}, 0x1E, 0x70));
     EXPECT_EQ(document.viewerNotices, expected) << note;
   }
   // Behind the image end: in the document, not the viewer.
-  EXPECT_EQ(Inspect(DosStub(0, 200, 102400) + EncodeDocument({notices}, 0x1E, 0x70)).viewerNotices, std::nullopt);
+  EXPECT_EQ(Inspect(DosStub(102400, 102400) + EncodeDocument({notices}, 0x1E, 0x70)).viewerNotices, std::nullopt);
 
-  std::string stub = DosStub(0, 200, 102400);
+  std::string stub = DosStub(102400, 102400);
   stub.replace(1000, notices.size() + 1, notices + '\0');
   const std::string report = FormatInfo(Inspect(stub + EncodeDocument({"x"}, 0x1E, 0x70)));
   EXPECT_TRUE(report.ends_with("data:         matches the header\n"
@@ -512,9 +493,12 @@ TEST_F(PackTest, InfoFindsTheFirstMismatch) {
           .find("data:         does not match the header: line 3 has no NUL before the end of the data at offset 24335\n"),
       std::string::npos);
 
-  EXPECT_EQ(
-      ThrownMessage([&] { Inspect(packed.substr(0, 24324)); }),
-      PathOf("inspected") + ": carries no document: no DocHeader behind its program image (image end 24320, file size 24324)");
+  EXPECT_EQ(ThrownMessage([&] { Inspect(packed.substr(0, 24320)); }),
+            PathOf("inspected") +
+                ": carries no document: no DocHeader behind its program image (image end 24320, file size 24320)");
+  EXPECT_EQ(ThrownMessage([&] { Inspect(packed.substr(0, 24324)); }),
+            PathOf("inspected") + ": cut short: it ends at byte 24324 (0x5F04), inside the DocHeader behind its "
+                                  "program image (bytes 24320 to 24328)");
 }
 
 TEST_F(PackTest, InfoTellsTheExtendedFormItsCountAndEncoding) {
@@ -559,7 +543,7 @@ TEST_F(PackTest, InfoNamesWhatIsWrongWithAnExtendedDocumentAndWhere) {
 // pieces' edges: each checked as it would be whole.
 TEST_F(PackTest, InfoChecksDataOfManyPiecesAsIfWhole) {
   constexpr std::size_t Piece = std::size_t{1} << 20;
-  const std::string image = DosStub(256, 48, 24320);
+  const std::string image = DosStub(24320, 24320);
   const auto document = [&](uint16_t lineCount, const std::string& data) {
     DocHeader header;
     header.BodyAttr = 0x1E;

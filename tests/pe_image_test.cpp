@@ -12,6 +12,7 @@
 #include "pack/image_end.hpp"
 #include "pack/inspect.hpp"
 #include "base/pe_image.hpp"
+#include "executables.hpp"
 #include "program_file.hpp"
 #include "viewer_harness.hpp"
 
@@ -51,9 +52,8 @@ void Put(std::string& bytes, uint64_t offset, uint64_t value, int width) {
 
 std::string Bytes(const PeFile& pe) {
   std::string bytes(pe.fileSize, '\0');
-  Put(bytes, 0, 'M' | 'Z' << 8, 2);
-  Put(bytes, 2, 0x90, 2);  // BytesInLastPage
-  Put(bytes, 4, 3, 2);     // PageCount
+  const std::string dosHeader = DosHeader(DosRuleEnd);
+  bytes.replace(0, dosHeader.size(), dosHeader);
   Put(bytes, 0x3C, pe.lfanew, 4);
   if (!pe.signature) return bytes;
   Put(bytes, pe.lfanew, 'P' | 'E' << 8, 4);

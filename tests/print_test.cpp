@@ -1,6 +1,7 @@
 // Printing: the exact bytes, the destinations, and the errors that end the program.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "base/document_text.hpp"
 #include "program_file.hpp"
@@ -109,6 +110,44 @@ TEST(Print, NamesThatCannotBeOpenedAndCancelledPromptsAreSilent) {
     EXPECT_TRUE(run.backend->tones.empty());
     EXPECT_EQ(run.LastScreen().cells, run.ScreenBeforeKey(0).cells);
     EXPECT_EQ(run.backend->StandardOutputText(), "");
+  }
+}
+
+// The document's own file is never printed onto, by whatever name it is reached, nor when it is
+// the standard output (`./doc >> doc`): it stays as it was, and the viewer goes on as after a
+// device that cannot be opened. A copy of it is printed to as any other file.
+TEST(Print, NeverWritesOntoTheDocumentsOwnFile) {
+  const std::string bytes = DocumentBytes(DocumentFile{.lines = {"one", "two"}});
+  const std::string program = WriteTempFile(bytes, "own.exe");
+  const std::string folder = program.substr(0, program.rfind('/'));
+  ASSERT_EQ(::link(program.c_str(), (folder + "/hard-link").c_str()), 0);
+  ASSERT_EQ(::symlink(program.c_str(), (folder + "/symbolic-link").c_str()), 0);
+  const std::string copy = folder + "/copy";
+  WriteWholeFile(copy, bytes);
+  struct Case {
+    const char* name;
+    std::string device;
+    std::string standardOutput;
+    bool printed;
+  };
+  const Case cases[] = {
+      {"its path", program, "", false},
+      {"a hard link", folder + "/hard-link", "", false},
+      {"a symbolic link", folder + "/symbolic-link", "", false},
+      {"another path to it", folder + "/../" + folder.substr(folder.rfind('/') + 1) + "/own.exe", "", false},
+      {"the standard output appended to it", "", program, false},
+      {"a copy of it", copy, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<KeyWord> keys = Then(PrintTo(c.device), {keys::Esc});
+    const ViewerRun run =
+        RunHeadless(program, {keys.begin(), keys.end()}, {.standardOutput = c.standardOutput});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(ReadWholeFile(program), bytes);
+    EXPECT_EQ(ReadWholeFile(copy), c.printed ? "one\r\ntwo\r\n\x0C" : bytes);
+    EXPECT_TRUE(run.backend->tones.empty());
+    EXPECT_EQ(run.LastScreen().cells, run.ScreenBeforeKey(0).cells);
   }
 }
 

@@ -36,6 +36,11 @@ TEST(StartAndExit, FirstPageStatusLineAndCleanExit) {
   EXPECT_TRUE(run.backend->restored);
 }
 
+TEST(StartAndExit, StatusTextIsTheKeyHelpOfTheCommandTable) {
+  EXPECT_EQ(StatusText, "\x18  \x19  \x1B  \x1A  PgUp  PgDn  End  Home  F:Find  A:Again  P:Print   ESC to exit");
+  EXPECT_EQ(StatusText.size(), 73u);
+}
+
 TEST(StartAndExit, StatusLineIsCentredOnEveryWidth) {
   const std::string text(StatusText);
   struct Case {

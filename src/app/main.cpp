@@ -5,6 +5,7 @@
 #include "app/terminal_ports.hpp"
 #include "app/text_ports.hpp"
 #include "posix/locale.hpp"
+#include "posix/program_image.hpp"
 #include "posix/terminal.hpp"
 #include "posix/write_all.hpp"
 
@@ -31,6 +32,7 @@ std::string CommandTail(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  selfdoc::HoldProgramImageInMemory();
   selfdoc::PosixTerminal terminal;
   selfdoc::PosixSystem system(terminal, argc > 0 ? argv[0] : "");
   if (auto refusal = terminal.Open()) {

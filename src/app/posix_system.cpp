@@ -9,13 +9,14 @@ const ProgramLocation& PosixSystem::Location() {
   return *location_;
 }
 
-Owned<ByteSink> PosixSystem::OpenTextOutput(std::string_view name) {
+Owned<ByteSink> PosixSystem::OpenTextOutput(std::string_view name, const std::optional<FileIdentity>& programFile) {
   const OutputContext context{.standardOutput = 1,
                               .standardOutputIsScreen = terminal_.StandardOutputIsScreen(),
                               .utf8 = terminal_.Utf8(),
                               .beforeScreenOutput = [this] { terminal_.LeaveViewerScreen(); },
                               .screenWrittenOver = [this] { terminal_.ScreenWrittenOver(); },
-                              .waitForRoom = [this](int fd) { return terminal_.WaitForRoom(fd); }};
+                              .waitForRoom = [this](int fd) { return terminal_.WaitForRoom(fd); },
+                              .programFile = programFile};
   return selfdoc::OpenTextOutput(name, context);
 }
 

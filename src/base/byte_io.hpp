@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -44,6 +45,14 @@ class MemoryBlock {
 // Gives a block of at least the size asked for, or an empty MemoryBlock when there is none.
 using AllocateBlock = std::function<MemoryBlock(std::size_t size)>;
 
+// Which file an open file is, as the system tells files apart (device and inode on Linux, volume
+// and file index on Windows): every name, link and handle of one file gives the same.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t file = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
 // A file read as bytes, positions counted from 0.
 class ByteSource {
  public:
@@ -60,6 +69,8 @@ class ByteSource {
   // that outlives Close: the file's bytes seen in place, without reading them. Empty where the
   // source cannot give one; the caller then reads them.
   virtual MemoryBlock MapBytes(std::size_t /*count*/) { return {}; }
+  // Which file it is; none where the source is no file of the system.
+  virtual std::optional<FileIdentity> Identity() { return std::nullopt; }
   virtual void Close() = 0;
 };
 

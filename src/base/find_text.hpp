@@ -12,11 +12,13 @@ namespace selfdoc {
 inline constexpr std::size_t NotFound = static_cast<std::size_t>(-1);
 
 // The offset of the first place at or after `start` where the `size` bytes of `text`, each folded
-// as FoldByte does, hold `pattern` (already folded), or NotFound: for the lines of a document, the
-// first match that folding each line (FoldUpperLine) and looking for the pattern in it
-// (FindInLine) would find, in one pass at memory speed. A match never includes a NUL, so
+// as FoldByte does, hold `pattern` (already folded), or NotFound. A match never includes a NUL, so
 // that it never runs from one line into the next; an empty pattern, or one that holds a NUL, is
 // never found. Reads no byte outside text[0, size).
+//
+// FoldUpperLine and FindInLine, the search's two steps on each line (fold the line, then look for
+// the text in it), are this one function: on the lines of a document it finds the first match
+// that the two steps, line after line, would find, in one pass over the data at memory speed.
 std::size_t FindFolded(const uint8_t* text, std::size_t size, std::size_t start, std::string_view pattern);
 
 // The offset of the first `byte` in the `size` bytes of `text`, or NotFound: memchr, at memory speed

@@ -59,15 +59,15 @@ std::optional<uint64_t> FindPeSignature(const ReadExactlyAt& read, uint64_t file
   uint8_t lfanew[4];
   read(LfanewOffset, lfanew, sizeof lfanew);
   const uint64_t signature = LittleEndian(lfanew, 4);
-  if (signature + 4 > fileSize) return std::nullopt;
-  uint8_t magic[4];
+  if (signature + PeSignatureSize > fileSize) return std::nullopt;
+  uint8_t magic[PeSignatureSize];
   read(signature, magic, sizeof magic);
-  if (std::memcmp(magic, "PE\0\0", 4) != 0) return std::nullopt;
+  if (std::memcmp(magic, "PE\0\0", PeSignatureSize) != 0) return std::nullopt;
   return signature;
 }
 
 uint64_t PeImageEnd(const ReadExactlyAt& read, uint64_t signature, uint64_t fileSize) {
-  const uint64_t coffStart = signature + 4;
+  const uint64_t coffStart = signature + PeSignatureSize;
   const uint64_t optionalStart = coffStart + CoffHeaderSize;
   if (optionalStart > fileSize) return optionalStart;
   uint8_t coff[CoffHeaderSize];

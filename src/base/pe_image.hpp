@@ -11,6 +11,9 @@
 
 namespace selfdoc {
 
+// The bytes of the signature "PE\0\0"; the COFF header, its Machine first, follows them.
+constexpr uint64_t PeSignatureSize = 4;
+
 // The offset of the "PE\0\0" signature of an "MZ" file of `fileSize` bytes, or nullopt when the
 // file's e_lfanew does not point at one inside the file (a DOS executable).
 std::optional<uint64_t> FindPeSignature(const ReadExactlyAt& read, uint64_t fileSize);

@@ -11,7 +11,8 @@ namespace selfdoc {
 // The characters of the NUL-terminated `source` from 0-based position `start` on, at most `count`
 // of them: empty when `start` lies beyond the end.
 std::string_view ZCopyRange(const uint8_t* source, int start, int count);
-// At most the first 255 characters of a text.
+// The text as a length-counted string holds it: its first MaxStringLength (255) characters, the
+// rest cut off.
 std::string_view ZToString(std::string_view text);
 // The text with blanks appended up to `width` characters; a longer text comes back unchanged.
 std::string PadRight(std::string_view text, int width);

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/utf8.hpp"
+#include "pack/glyphs.hpp"
 #include "pack/messages.hpp"
 
 namespace selfdoc {
@@ -16,11 +18,17 @@ constexpr unsigned char FormFeed = 0x0C;
 constexpr unsigned char CarriageReturn = 0x0D;
 constexpr unsigned char Escape = 0x1B;
 constexpr unsigned char Delete = 0x7F;
+// The 8-bit controls that begin sequences, in UTF-8: the lead byte, then the second one.
+constexpr unsigned char C1Lead = 0xC2;
+constexpr unsigned char Dcs = 0x90, Sos = 0x98, Csi = 0x9B, StringTerminator = 0x9C, Osc = 0x9D, Pm = 0x9E,
+                        Apc = 0x9F;
 
 constexpr std::string_view EscapeText = "\x1B";
-constexpr std::string_view BackspaceText = "\b";
 constexpr std::string_view CarriageReturnText = "\r";
 constexpr std::string_view Underscore = "_";
+
+// How many characters back a run of backspaces reaches: further than any word that is overstruck.
+constexpr std::size_t OverstrikeReach = 256;
 
 // The bytes this stage acts on; every other byte goes on as text.
 constexpr bool IsActedOn(unsigned char byte) {
@@ -29,6 +37,22 @@ constexpr bool IsActedOn(unsigned char byte) {
 }
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// The second byte of an 8-bit control at `at` (its lead byte C1Lead), or 0.
+unsigned char C1Control(std::string_view text, std::size_t at) {
+  return static_cast<unsigned char>(text[at]) == C1Lead && at + 1 < text.size() ? static_cast<unsigned char>(text[at + 1])
+                                                                                 : 0;
+}
+
+bool BeginsString(unsigned char c1) { return c1 == Dcs || c1 == Sos || c1 == Osc || c1 == Pm || c1 == Apc; }
+
+// How many bytes from `at` are one control that this stage acts on: an ASCII one, or an 8-bit one
+// that begins a sequence; 0 for text.
+std::size_t ControlLength(std::string_view text, std::size_t at) {
+  if (IsActedOn(static_cast<unsigned char>(text[at]))) return 1;
+  const unsigned char c1 = C1Control(text, at);
+  return c1 == Csi || BeginsString(c1) ? 2 : 0;
+}
 
 // Eight bytes at once: whether each is printable ASCII or DEL, so none of them is acted on and
 // each is one character.
@@ -49,6 +73,35 @@ std::size_t LastCharacterStart(std::string_view text) {
   std::size_t at = text.size() - 1;
   while (at > 0 && IsContinuation(static_cast<unsigned char>(text[at]))) --at;
   return at;
+}
+
+char32_t CodePointAt(std::string_view text, std::size_t at) { return DecodeUtf8(text.substr(at)).codePoint; }
+
+// True when `after` goes on the grapheme cluster of `before` (a combining mark on its letter).
+bool JoinsCluster(char32_t before, char32_t after) {
+  int32_t state = 0;
+  return !ClusterBreaks(before, after, state);
+}
+
+// Where the last OverstrikeReach characters of `run` begin, at the start of a cluster: what a
+// backspace after the run can reach.
+std::size_t ReachableStart(std::string_view run) {
+  std::size_t start = run.size();
+  for (std::size_t count = 0; start > 0 && count < OverstrikeReach; ++count) {
+    start = LastCharacterStart(run.substr(0, start));
+  }
+  while (start > 0) {
+    const std::size_t before = LastCharacterStart(run.substr(0, start));
+    if (!JoinsCluster(CodePointAt(run, before), CodePointAt(run, start))) break;
+    start = before;
+  }
+  return start;
+}
+
+int CharacterCount(std::string_view text) {
+  int count = 0;
+  for (const char byte : text) count += IsContinuation(static_cast<unsigned char>(byte)) ? 0 : 1;
+  return count;
 }
 
 [[noreturn]] void RefuseNul(std::string_view name, InputPosition at) {
@@ -73,30 +126,20 @@ void Controls::Take(std::string_view utf8) {
     if (byte == Nul) RefuseNul(name_, at_);
     if (sequence_ != Sequence::None) {
       at = StepSequence(utf8, at);
-    } else if (overstriking_) {
-      at = Overstrike(utf8, at);
-    } else if (!IsActedOn(byte)) {
+    } else if (const std::size_t control = ControlLength(utf8, at); control == 0) {
       at = TakeText(utf8, at);
     } else {
       TakeControl(utf8, at);
-      ++at;
+      at += control;
     }
   }
-  // The piece's last character waits for the next piece, which may begin with a backspace.
-  if (!run_.empty()) {
-    const std::size_t last = LastCharacterStart(run_);
-    HandOn(run_.substr(0, last), runAt_);
-    Hold(run_.substr(last), {at_.line, at_.column - 1});
-    run_ = {};
-  }
+  // The piece's last characters wait for the next piece, which may begin with a backspace.
+  WriteHeld(run_, runAt_);
+  run_ = {};
 }
 
 void Controls::Finish() {
   if (carriageReturnPending_) SettleCarriageReturn(false);
-  if (overstriking_) {
-    overstriking_ = false;
-    HandOn(BackspaceText, backspaceAt_);
-  }
   if (sequence_ == Sequence::Escape) HandOn(EscapeText, escapeAt_);  // a lone ESC at the end
   sequence_ = Sequence::None;
   ReleaseHeld();
@@ -121,7 +164,7 @@ std::size_t Controls::TakeText(std::string_view text, std::size_t at) {
       continue;
     }
     const auto byte = static_cast<unsigned char>(text[at]);
-    if (IsActedOn(byte)) break;
+    if (ControlLength(text, at) > 0) break;
     Advance(byte);
     ++at;
   }
@@ -131,15 +174,22 @@ std::size_t Controls::TakeText(std::string_view text, std::size_t at) {
 
 void Controls::TakeControl(std::string_view text, std::size_t at) {
   const auto byte = static_cast<unsigned char>(text[at]);
-  if (byte == Backspace && !run_.empty()) {
-    // The run's last character may be overstruck.
-    const std::size_t last = LastCharacterStart(run_);
-    HandOn(run_.substr(0, last), runAt_);
-    Hold(run_.substr(last), {at_.line, at_.column - 1});
-  } else if (!run_.empty()) {
-    HandOn(run_, runAt_);
+  if (byte == Backspace) {
+    // The run's last characters may be overstruck; at the line's start (or as far back as
+    // backspaces reach) a backspace does nothing.
+    WriteHeld(run_, runAt_);
+    run_ = {};
+    if (cursor_ > 0) --cursor_;
+    Advance(byte);
+    return;
   }
+  PassOn(run_, runAt_);  // no backspace reaches back over another control
   run_ = {};
+  if (byte == C1Lead) {
+    sequence_ = C1Control(text, at) == Csi ? Sequence::Csi : Sequence::String;
+    Advance(byte);
+    return;
+  }
   switch (byte) {
     case LineFeed:
       if (!carriageReturnEndsLines_) carriageReturnEndsLines_ = false;
@@ -155,22 +205,14 @@ void Controls::TakeControl(std::string_view text, std::size_t at) {
       sequence_ = Sequence::Escape;
       escapeAt_ = at_;
       break;
-    case Backspace:
-      if (held_.empty()) {
-        HandOn(BackspaceText, at_);  // nothing to overstrike: a control like any other
-      } else {
-        overstriking_ = true;
-        backspaceAt_ = at_;
-      }
-      break;
   }
   Advance(byte);
 }
 
 // One byte of an escape sequence: CSI (ESC [ parameters final), the strings (OSC, DCS, SOS, PM,
-// APC: ESC ] ... BEL or ESC \), ESC with intermediates and a final, and the two-byte ones. A
-// byte that cannot go on the sequence breaks it off and is taken again as what it is; an ESC
-// that begins no sequence goes on as a control.
+// APC: ESC ] ... BEL or ESC \, or the 8-bit ST), ESC with intermediates and a final, and the
+// two-byte ones. A byte that cannot go on the sequence breaks it off and is taken again as what
+// it is; an ESC that begins no sequence goes on as a control.
 std::size_t Controls::StepSequence(std::string_view text, std::size_t at) {
   const auto byte = static_cast<unsigned char>(text[at]);
   switch (sequence_) {
@@ -204,6 +246,11 @@ std::size_t Controls::StepSequence(std::string_view text, std::size_t at) {
         sequence_ = Sequence::None;
         return at;
       }
+      if (C1Control(text, at) == StringTerminator) {
+        sequence_ = Sequence::None;
+        Advance(byte);
+        return at + 2;
+      }
       if (byte == Bell) sequence_ = Sequence::None;
       if (byte == Escape) {
         sequence_ = Sequence::StringEscape;
@@ -222,21 +269,6 @@ std::size_t Controls::StepSequence(std::string_view text, std::size_t at) {
   }
   Advance(byte);
   return at + 1;
-}
-
-// The character after a backspace: X BS X is X, _ BS X and X BS _ are X, and otherwise the later
-// character stands, as col -b keeps it. A control after the backspace leaves it a control.
-std::size_t Controls::Overstrike(std::string_view text, std::size_t at) {
-  overstriking_ = false;
-  const auto byte = static_cast<unsigned char>(text[at]);
-  if (byte < 0x20 || byte == Delete) {
-    HandOn(BackspaceText, backspaceAt_);
-    return at;
-  }
-  const std::string_view next = text.substr(at, CharacterLength(byte));
-  if (next != Underscore) held_ = next;
-  Advance(byte);
-  return at + next.size();
 }
 
 void Controls::SettleCarriageReturn(bool lineFeedFollows) {
@@ -270,6 +302,62 @@ void Controls::BreakPage() {
   brokeByPage_ = true;
 }
 
+// Writes the run at the cursor, a character at a time: over held characters, then at the line's
+// end, where the characters that no backspace can reach any more go on as they are.
+void Controls::WriteHeld(std::string_view run, InputPosition at) {
+  bool atTheEnd = false;
+  while (!run.empty()) {
+    if (!atTheEnd && cursor_ == held_.size()) {
+      atTheEnd = true;
+      if (const std::size_t reach = ReachableStart(run); reach > 0) {
+        HandOn(run.substr(0, reach), at);
+        at.column += CharacterCount(run.substr(0, reach));
+        run.remove_prefix(reach);
+        continue;
+      }
+    }
+    const std::size_t length = CharacterLength(static_cast<unsigned char>(run[0]));
+    WriteCharacter(run.substr(0, length), at);
+    run.remove_prefix(length);
+    ++at.column;
+  }
+}
+
+// A combining mark joins the character written last. Any other character is written at the
+// cursor: over the one held there, which it replaces (an underscore underlines it instead), or
+// at the line's end; the character there longest goes on once more than OverstrikeReach are held.
+void Controls::WriteCharacter(std::string_view character, InputPosition at) {
+  const char32_t codePoint = CodePointAt(character, 0);
+  if (lastWritten_ && JoinsCluster(held_[*lastWritten_].last, codePoint)) {
+    held_[*lastWritten_].text += character;
+    held_[*lastWritten_].last = codePoint;
+    return;
+  }
+  if (cursor_ == held_.size()) {
+    held_.push_back({std::string(character), at, codePoint});
+  } else if (character != Underscore) {
+    held_[cursor_].text = character;
+    held_[cursor_].last = codePoint;
+  }
+  lastWritten_ = cursor_++;
+  if (held_.size() > OverstrikeReach) {
+    out_.Text(held_.front().text, held_.front().at);
+    lineHasText_ = true;
+    held_.pop_front();
+    --cursor_;
+    lastWritten_ = *lastWritten_ - 1;
+  }
+}
+
+// The run goes on, and what is held before it: nothing after it reaches back.
+void Controls::PassOn(std::string_view run, InputPosition at) {
+  if (cursor_ < held_.size()) {
+    WriteHeld(run, at);
+    run = {};
+  }
+  HandOn(run, at);
+}
+
 void Controls::HandOn(std::string_view text, InputPosition at) {
   ReleaseHeld();
   if (text.empty()) return;
@@ -277,17 +365,27 @@ void Controls::HandOn(std::string_view text, InputPosition at) {
   lineHasText_ = true;
 }
 
-void Controls::Hold(std::string_view character, InputPosition at) {
-  ReleaseHeld();
-  held_ = character;
-  heldAt_ = at;
-}
-
+// The held characters go on, those that follow one another in the input as one text.
 void Controls::ReleaseHeld() {
   if (held_.empty()) return;
-  out_.Text(held_, heldAt_);
-  held_.clear();
+  InputPosition releasedAt;
+  int releasedCount = 0;  // the characters of released_
+  for (const HeldCharacter& held : held_) {
+    if (releasedCount > 0 && (held.at.line != releasedAt.line || held.at.column != releasedAt.column + releasedCount)) {
+      out_.Text(released_, releasedAt);
+      released_.clear();
+      releasedCount = 0;
+    }
+    if (releasedCount == 0) releasedAt = held.at;
+    released_ += held.text;
+    releasedCount += CharacterCount(held.text);
+  }
+  out_.Text(released_, releasedAt);
+  released_.clear();
   lineHasText_ = true;
+  held_.clear();
+  cursor_ = 0;
+  lastWritten_.reset();
 }
 
 void Controls::Advance(unsigned char byte) {

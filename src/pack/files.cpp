@@ -41,6 +41,15 @@ std::string DirectoryOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The reason a file cannot be made in `directory`, from the system's `error`: a file system that
+// takes no new files (/proc) answers that no such file exists, though the directory is there;
+// what it means is that no file may be made there.
+int CreationError(const std::string& directory, int error) {
+  struct stat info;
+  if (error == ENOENT && ::stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return EACCES;
+  return error;
+}
+
 // ---- Removing a named temporary file when a signal stops the packer ----
 
 // The temporary file's path while it exists under a name, for the signal handler.
@@ -385,11 +394,11 @@ void OutputFile::OpenSpool() {
   writtenName_ = "a temporary file in " + directory;
   fd_ = OpenUnnamedFile(directory, 0600);
   if (fd_ >= 0) return;
-  if (errno != 0) Fail(writtenName_, errno);
+  if (errno != 0) Fail(writtenName_, CreationError(directory, errno));
   // No unnamed files there: a named one, its name removed at once.
   std::string temporary = directory + "/selfdoc-XXXXXX";
   fd_ = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd_ < 0) Fail(writtenName_, errno);
+  if (fd_ < 0) Fail(writtenName_, CreationError(directory, errno));
   ::unlink(temporary.c_str());
 }
 
@@ -398,7 +407,7 @@ void OutputFile::OpenReplacement() {
   fd_ = OpenUnnamedFile(DirectoryOf(path_), mode_);
   unnamed_ = fd_ >= 0;
   if (unnamed_) return;
-  if (errno != 0) Fail(path_, errno);
+  if (errno != 0) Fail(path_, CreationError(DirectoryOf(path_), errno));
   OpenNamedTemporary();
 }
 
@@ -408,7 +417,7 @@ void OutputFile::OpenNamedTemporary() {
   cleanup_ = std::make_unique<RemovedOnStop>();
   int fd = -1;
   if (!cleanup_->Create([&] { return (fd = ::mkostemp(temporary.data(), O_CLOEXEC)) >= 0; }, temporary)) {
-    Fail(path_, errno);
+    Fail(path_, CreationError(DirectoryOf(path_), errno));
   }
   fd_ = fd;
   temporary_ = temporary;

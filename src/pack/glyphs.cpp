@@ -18,7 +18,8 @@ namespace {
 
 const iconv_t NoIconv = reinterpret_cast<iconv_t>(-1);
 
-// The most code points one cluster gathers: a longer run of combining marks goes on as several.
+// The most code points of one cluster that are kept: the marks of a longer one beyond them are
+// left out, and the cluster is still one character.
 constexpr int LongestCluster = 32;
 
 // Characters that take no room, dropped: zero width space, non-joiner and joiner, word joiner,
@@ -65,19 +66,6 @@ class GlyphLookup {
 std::optional<uint8_t> GlyphOf(char32_t codePoint) {
   static const GlyphLookup lookup;
   return lookup(codePoint);
-}
-
-// Whether a grapheme cluster ends between the two code points. Below U+0300 no character joins
-// the one before it, nor the one after it (but CR to LF, which never meet here), so utf8proc is
-// asked only above.
-bool ClusterBreaks(char32_t before, char32_t after, int32_t& state) {
-  constexpr char32_t FirstCombiningMark = 0x300;
-  if (before < FirstCombiningMark && after < FirstCombiningMark) {
-    state = 0;
-    return true;
-  }
-  return utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(before), static_cast<utf8proc_int32_t>(after),
-                                          &state);
 }
 
 bool IsPrintableAscii(unsigned char byte) { return byte >= 0x20 && byte < 0x7F; }
@@ -168,6 +156,18 @@ std::string GlyphSummary(const GlyphReport& report, std::string_view name) {
 std::string StrictRefusal(const GlyphReport& report, std::string_view name) {
   return WithoutGlyph(report, name) + ListWithMore(Places(report, ListedChanges), report.Changed()) +
          "; without --strict they are stored as near forms or \"?\"";
+}
+
+// Below U+0300 no character joins the one before it, nor the one after it (but CR to LF, which
+// never meet here), so utf8proc is asked only above.
+bool ClusterBreaks(char32_t before, char32_t after, int32_t& state) {
+  constexpr char32_t FirstCombiningMark = 0x300;
+  if (before < FirstCombiningMark && after < FirstCombiningMark) {
+    state = 0;
+    return true;
+  }
+  return utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(before), static_cast<utf8proc_int32_t>(after),
+                                          &state);
 }
 
 // ---- GlyphConverter ----
@@ -313,13 +313,12 @@ void Glyphs::Flush() {
 }
 
 void Glyphs::TakeCharacter(std::string_view utf8, char32_t codePoint, InputPosition at) {
-  if (!cluster_.empty() && (clusterLength_ == LongestCluster || ClusterBreaks(lastCodePoint_, codePoint, breakState_))) {
-    FlushCluster();
-  }
+  if (!cluster_.empty() && ClusterBreaks(lastCodePoint_, codePoint, breakState_)) FlushCluster();
   if (cluster_.empty()) clusterAt_ = at;
+  lastCodePoint_ = codePoint;
+  if (clusterLength_ == LongestCluster) return;  // a mark beyond them is one more of the same cluster
   cluster_ += utf8;
   ++clusterLength_;
-  lastCodePoint_ = codePoint;
 }
 
 void Glyphs::FlushCluster() {

@@ -54,6 +54,10 @@ std::string GlyphSummary(const GlyphReport& report, std::string_view name);
 // The refusal under --strict: every place, up to ListedChanges of them.
 std::string StrictRefusal(const GlyphReport& report, std::string_view name);
 
+// Whether a grapheme cluster ends between the two code points; `state` carries utf8proc's state
+// from one pair of a line to the next (0 to start afresh).
+bool ClusterBreaks(char32_t before, char32_t after, int32_t& state);
+
 // Converts grapheme clusters to code page 437, counting what it changes.
 class GlyphConverter {
  public:

@@ -12,21 +12,42 @@ namespace {
 
 // The fixed fields of the executable header: an image cannot end before them.
 constexpr uint64_t ExecutableHeaderSize = 28;
-// The file ends inside its executable's own header.
-struct FileTooShort {};
-// The headers place part of the program (a table, a segment) at `offset`, past the file's end.
-struct HeadersPointPastTheEnd {
+// The file ends before `end`, inside or before what the headers place from `offset` (0: the
+// headers themselves).
+struct EndsTooSoon {
   uint64_t offset;
+  uint64_t end;
 };
 
 std::string Named(std::string_view name, const std::string& what) { return std::string(name) + ": " + what; }
-
-std::string Bytes(uint64_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
 
 std::string Hex(uint64_t value) {
   char buffer[24];
   std::snprintf(buffer, sizeof buffer, "0x%llX", static_cast<unsigned long long>(value));
   return buffer;
+}
+
+// "byte N (0xN)".
+std::string Place(uint64_t offset) { return "byte " + std::to_string(offset) + " (" + Hex(offset) + ")"; }
+
+// Where a file that ends too soon ends, and what it ends inside or before.
+std::string EndsBefore(InputFile& file, const EndsTooSoon& cut) {
+  const uint64_t size = file.Size().value_or(0);
+  const std::string ends = "it ends at " + Place(size);
+  if (cut.offset == 0) return "cut short: " + ends + ", inside its headers, which reach " + Place(cut.end);
+  if (cut.offset < size) {
+    return "cut short: " + ends + ", inside the part of the program that its headers place at bytes " +
+           std::to_string(cut.offset) + " to " + std::to_string(cut.end) + " (" + Hex(cut.offset) + " to " +
+           Hex(cut.end) + ")";
+  }
+  return "cut short, or its headers are damaged: " + ends +
+         ", before the part of the program that its headers place at " + Place(cut.offset);
+}
+
+// The file ends inside the program image that ends at `imageEnd`.
+[[noreturn]] void RefuseImageBeyondTheEnd(InputFile& file, uint64_t imageEnd) {
+  throw PackError(Named(file.Name(), "cut short: it ends at " + Place(file.Size().value_or(0)) +
+                                         ", inside its program image, which its headers end at " + Place(imageEnd)));
 }
 
 }  // namespace
@@ -37,11 +58,9 @@ uint64_t ProgramImageEnd(InputFile& file) {
   if (!elf && !start.starts_with("MZ")) {
     throw PackError(Named(file.Name(), "not a program: it starts with neither the ELF signature nor \"MZ\""));
   }
-  // The header itself is read at offset 0; every other read is where the header points.
   const ReadExactlyAt read = [&file](uint64_t offset, void* dest, std::size_t count) {
     const std::string bytes = file.ReadAt(offset, count);
-    if (bytes.size() < count && offset == 0) throw FileTooShort{};
-    if (bytes.size() < count) throw HeadersPointPastTheEnd{offset};
+    if (bytes.size() < count) throw EndsTooSoon{offset, offset + count};
     std::memcpy(dest, bytes.data(), count);
   };
   // A stream's size is known only once it has been read to its end; until then the reads alone
@@ -50,33 +69,21 @@ uint64_t ProgramImageEnd(InputFile& file) {
   uint64_t imageEnd = 0;
   try {
     imageEnd = FindImageEnd(read, fileSize);
-  } catch (const FileTooShort&) {
-    throw PackError(Named(file.Name(), "too short for an executable's headers"));
-  } catch (const HeadersPointPastTheEnd& damage) {
-    const std::optional<uint64_t> size = file.Size();
-    throw PackError(Named(file.Name(), "its headers are damaged: they place part of the program at byte " +
-                                           std::to_string(damage.offset) + " (" + Hex(damage.offset) +
-                                           "), beyond the end of the file" +
-                                           (size ? " (" + Bytes(*size) + ")" : std::string())));
+  } catch (const EndsTooSoon& cut) {
+    throw PackError(Named(file.Name(), EndsBefore(file, cut)));
   }
   if (imageEnd < ExecutableHeaderSize) {
     throw PackError(Named(file.Name(), "not a program: its headers put the end of its program image at byte " +
                                            std::to_string(imageEnd) + ", inside the headers"));
   }
+  if (file.ReadAt(imageEnd - 1, 1).empty()) RefuseImageBeyondTheEnd(file, imageEnd);
   return imageEnd;
 }
 
 std::string ReadProgramImage(InputFile& executable) {
   const uint64_t imageEnd = ProgramImageEnd(executable);
-  const std::optional<uint64_t> size = executable.Size();
-  std::string image;
-  if (!size || imageEnd <= *size) image = executable.ReadAt(0, static_cast<std::size_t>(imageEnd));
-  if (image.size() < imageEnd) {
-    const uint64_t fileSize = executable.Size().value_or(image.size());
-    throw PackError(Named(executable.Name(), "not an executable: its headers put the end of its program image at byte " +
-                                                 std::to_string(imageEnd) + ", beyond its size of " +
-                                                 std::to_string(fileSize) + " bytes"));
-  }
+  std::string image = executable.ReadAt(0, static_cast<std::size_t>(imageEnd));
+  if (image.size() < imageEnd) RefuseImageBeyondTheEnd(executable, imageEnd);  // cut short since
   return image;
 }
 

@@ -20,13 +20,13 @@ constexpr uint64_t LargestStreamedImage = uint64_t{64} << 20;
 constexpr uint64_t LargestStreamedHeaders = LargestStreamedImage + DocHeaderSize + limits::MaxExtensionSize;
 
 // Where the program image of `file` ends, by the ELF rule or the executable-header rule. Throws
-// PackError naming the file when that end cannot be found: the file starts with neither the
-// ELF signature nor "MZ", ends inside its headers, or its headers put the end inside them.
+// PackError naming the file when that end cannot be found (the file starts with neither the ELF
+// signature nor "MZ", or its headers put the end inside them) or lies beyond the file: a file
+// cut short is told so, with where it ends.
 uint64_t ProgramImageEnd(InputFile& file);
 
 // The executable's bytes up to the end of its program image; a document it already carries is
-// left behind. Throws PackError naming the file when the end cannot be found or lies beyond the
-// file.
+// left behind. Throws PackError as ProgramImageEnd does.
 std::string ReadProgramImage(InputFile& executable);
 
 }  // namespace selfdoc

@@ -297,10 +297,16 @@ PackedDocument InspectPackedFile(InputFile& file, const DataPieces& takePiece) {
   document.imageEnd = ProgramImageEnd(file);
   const uint64_t headerAt = document.imageEnd;
   const std::string headerBytes = file.ReadAt(headerAt, DocHeaderSize);
-  if (headerBytes.size() < DocHeaderSize) {
+  if (headerBytes.empty()) {
     throw PackError(Named(file.Name(), "carries no document: no DocHeader behind its program image (image end " +
                                            std::to_string(headerAt) + ", file size " +
                                            std::to_string(file.Size().value_or(0)) + ")"));
+  }
+  if (headerBytes.size() < DocHeaderSize) {
+    const uint64_t end = headerAt + headerBytes.size();
+    throw PackError(Named(file.Name(), "cut short: it ends at byte " + std::to_string(end) + " (" + Hex(end) +
+                                           "), inside the DocHeader behind its program image (bytes " +
+                                           std::to_string(headerAt) + " to " + std::to_string(headerAt + DocHeaderSize) + ")"));
   }
   std::array<uint8_t, DocHeaderSize> header;
   std::memcpy(header.data(), headerBytes.data(), DocHeaderSize);

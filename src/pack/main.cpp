@@ -2,6 +2,7 @@
 // back out (extract). This file is the command line only.
 #include <getopt.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <optional>
@@ -48,12 +49,40 @@ Example:
   selfdoc pack notes.txt && ./notes
 )";
 
-// The help of pack: its limits are those the packer checks.
+constexpr std::size_t HelpOptionIndent = 6;   // "      --target=NAME"
+constexpr std::size_t HelpTextColumn = 23;    // where the options' texts begin
+constexpr std::size_t HelpLineLength = 79;
+
+// An option's entry in the help: `option`, then `text` wrapped at blanks in the options' column.
+std::string OptionHelp(std::string_view option, std::string_view text) {
+  std::string help = std::string(HelpOptionIndent, ' ') + std::string(option);
+  help.append(HelpTextColumn - help.size(), ' ');
+  std::size_t lineLength = HelpTextColumn;
+  bool lineEmpty = true;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    const std::string_view word = text.substr(at, end - at);
+    if (!lineEmpty && lineLength + 1 + word.size() > HelpLineLength) {
+      help += "\n" + std::string(HelpTextColumn, ' ');
+      lineLength = HelpTextColumn;
+      lineEmpty = true;
+    }
+    if (!lineEmpty) help += ' ', ++lineLength;
+    help += word;
+    lineLength += word.size();
+    lineEmpty = false;
+    at = end + 1;
+  }
+  return help + "\n";
+}
+
+// pack's help: the targets its --target names and the limits it states are those the packer
+// knows and checks.
 std::string PackHelp() {
   return R"(Usage: selfdoc pack INPUT [-o OUTPUT] [OPTION]...
 Make OUTPUT, a self-displaying document: a copy of the viewer with the text of
 INPUT behind its program image. OUTPUT is made executable; run it to read the
-text full-screen (arrows, PgUp, PgDn, Home, End; F to find; P to print; Esc).
+text full-screen (arrows, PgUp, PgDn, Home, End; F and A find; P prints; Esc).
 Without -o, OUTPUT is INPUT's name without its extension, in the current
 folder (notes for notes.txt, README for README.md, notes.exe for a Windows
 viewer), named on standard error; a file of that name is never replaced.
@@ -62,9 +91,9 @@ standard output (never to a terminal), and you make the file you keep
 executable yourself (chmod +x FILE).
 
   -o, --output=OUTPUT  the file to make; it is replaced only once it is complete
-      --target=NAME    the machine the document is to run on: linux-x86_64,
-                       linux-aarch64 or windows-x86_64 (default: this machine)
-      --body=ATTR      colours of the text (default 0x1E, yellow on blue)
+)" + OptionHelp("--target=NAME", "the machine the document is to run on: " + KnownTargetList(true) +
+                                   " (default: this machine)") +
+         R"(      --body=ATTR      colours of the text (default 0x1E, yellow on blue)
       --bar=ATTR       colours of the status line and the prompts
                        (default 0x70, black on light grey)
       --encoding=ENC   the encoding of INPUT: any that iconv knows (latin1,
@@ -82,6 +111,7 @@ executable yourself (chmod +x FILE).
       --replace        store "?" for each character without a glyph, instead
                        of its near form
       --strict         refuse INPUT if any character has no glyph, naming where
+                       the first 20 are and how many more there are
       --stub=PATH      the viewer to copy, whatever the target; a document it
                        already carries is left behind. Without it the viewer
                        for the target is looked for beside this program
@@ -311,7 +341,7 @@ int RunPack(int argc, char** argv) {
       case 'o': request.output = optarg; break;
       case BodyOption: request.bodyAttr = AttrArgument("--body", optarg); break;
       case BarOption: request.barAttr = AttrArgument("--bar", optarg); break;
-      case TabOption: text.layout.tabWidth = ColumnsArgument("--tab", optarg, 0); break;
+      case TabOption: text.tabWidth = ColumnsArgument("--tab", optarg, 0); break;
       case EncodingOption: text.encoding = EncodingArgument(optarg); break;
       case WrapOption: wrap = true; break;
       case WidthOption: width = ColumnsArgument("--width", optarg, 1); break;
@@ -328,15 +358,12 @@ int RunPack(int argc, char** argv) {
   if (request.output.empty() && request.input == StandardStream) {
     throw UsageError{"missing -o OUTPUT: standard input has no name to name the document after", "pack"};
   }
-  if (markdown.value_or(IsMarkdownName(request.input))) {
-    text.markdownWidth = width.value_or(DefaultWrapWidth);  // --wrap is implied
-  } else {
-    if (width && !wrap) {
-      throw UsageError{"--width is the width for --wrap or of a Markdown page: give --wrap or --markdown too",
-                       "pack"};
-    }
-    if (wrap) text.layout.wrapWidth = width.value_or(DefaultWrapWidth);
+  text.markdown = markdown.value_or(IsMarkdownName(request.input));
+  if (width && !wrap && !text.markdown) {
+    throw UsageError{"--width is the width for --wrap or of a Markdown page: give --wrap or --markdown too",
+                     "pack"};
   }
+  if (wrap || text.markdown) text.wrapWidth = width.value_or(DefaultWrapWidth);  // Markdown implies --wrap
   if (request.output == StandardStream && StandardOutputIsTerminal()) {
     throw UsageError{"a document is not written to a terminal; give -o FILE", "pack"};
   }

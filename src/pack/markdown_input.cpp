@@ -43,8 +43,8 @@ void MarkdownText::LayOut(const MarkdownOptions& options, GlyphConverter& conver
   const auto toGlyphs = [this, &converter](std::string_view utf8, InputPosition where) {
     return converter.Convert(utf8, InputAt(where));
   };
-  LayOutMarkdown(text_, options, toGlyphs, [this, &out](std::string_view line, InputPosition block) {
-    const InputPosition at = InputAt(block);
+  LayOutMarkdown(text_, options, toGlyphs, [this, &out](std::string_view line, InputPosition where) {
+    const InputPosition at = InputAt(where);
     if (!line.empty()) out.AppendForm(line, at);
     out.EndLine(at);
   });

@@ -22,7 +22,7 @@ class MarkdownText : public TextSink {
   void Text(std::string_view utf8, InputPosition at) override;
   void EndLine(InputPosition at) override;
 
-  // Lays the text out and hands the page's lines to `out`, each at the input line of its block.
+  // Lays the text out and hands the page's lines to `out`, each at the input line it comes from.
   void LayOut(const MarkdownOptions& options, GlyphConverter& converter, StoredSink& out) const;
 
  private:

@@ -1,10 +1,17 @@
 // What the stages of the packer's input hand on to one another, and where in the input it stands.
+// The chain, which pack/text_pipeline.cpp builds once from the options:
 //
-//   bytes -> Decoder -> Controls (or Cp437Lines) -> Glyphs -> Lines -> DocumentWriter
+//   text:               bytes -> Decoder -> Controls -> Glyphs -> Lines -> DocumentWriter
+//   code page 437 text: bytes -> Decoder -> Cp437Lines --------> Lines -> DocumentWriter
+//   Markdown:           bytes -> Decoder -> Controls -> MarkdownText => Lines -> DocumentWriter
+//   code page 437 Markdown:
+//                       bytes -> Decoder -> Cp437AsText -> Controls -> MarkdownText => Lines ...
 //
 // Each stage is fed a bounded piece at a time and keeps only what it needs across pieces, so that
-// no stage holds the whole text. Positions travel with the text: every message names LINE:COLUMN
-// of the input file, columns counting characters from 1.
+// no stage holds the whole text but MarkdownText: the parser takes the text whole, so it is
+// gathered, and once it has ended laid out as a page (pack/markdown; each element's text stored
+// by the glyph stage's converter) whose lines go to Lines (=>). Positions travel with the text:
+// every message names LINE:COLUMN of the input file, columns counting characters from 1.
 #pragma once
 
 #include <string>

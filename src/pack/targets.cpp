@@ -1,44 +1,51 @@
 #include "pack/targets.hpp"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 #include <optional>
 
-#include "pack/pack_error.hpp"
 #include "base/doc_format.hpp"
+#include "base/pe_image.hpp"
+#include "pack/pack_error.hpp"
+#include "target_list.hpp"
 
 namespace selfdoc {
 namespace {
 
-// The machine numbers of the known targets in their executables' headers.
-constexpr uint16_t ElfMachineX86_64 = 62;
-constexpr uint16_t ElfMachineAarch64 = 183;
-constexpr uint16_t PeMachineAmd64 = 0x8664;
 constexpr uint64_t ElfMachineOffset = 18;
-constexpr uint64_t PeOffsetField = 0x3C;  // where the executable header keeps the PE header's offset
-constexpr std::string_view PeSignature{"PE\0\0", 4};
-constexpr std::string_view LinuxX86_64 = KnownTargets[0];
-constexpr std::string_view LinuxAarch64 = KnownTargets[1];
-constexpr std::string_view WindowsX86_64 = KnownTargets[2];
 
-// "a, b and c"
+// "a, b and c", or "a, b or c".
 template <typename Names>
-std::string AsList(const Names& names) {
+std::string AsList(const Names& names, std::string_view last = " and ") {
   std::string list;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) list += i + 1 == names.size() ? " and " : ", ";
+    if (i > 0) list += i + 1 == names.size() ? last : ", ";
     list += names[i];
   }
   return list;
 }
 
-std::optional<uint64_t> LittleEndianAt(InputFile& file, uint64_t offset, std::size_t width) {
-  const std::string bytes = file.ReadAt(offset, width);
-  if (bytes.size() < width) return std::nullopt;
-  uint64_t value = 0;
-  for (std::size_t i = width; i-- > 0;) value = value << 8 | static_cast<uint8_t>(bytes[i]);
-  return value;
+const Target* FindTarget(std::string_view name) {
+  const auto found = std::find_if(std::begin(TargetList), std::end(TargetList),
+                                  [name](const Target& target) { return target.name == name; });
+  return found == std::end(TargetList) ? nullptr : found;
+}
+
+// The target whose headers are of `format` and carry `machine`.
+const Target* TargetOfMachine(ExecutableFormat format, uint64_t machine) {
+  const auto found = std::find_if(std::begin(TargetList), std::end(TargetList), [&](const Target& target) {
+    return target.format == format && target.machine == machine;
+  });
+  return found == std::end(TargetList) ? nullptr : found;
+}
+
+// The little-endian number of `width` bytes at `offset`, or nullopt where the file ends first.
+std::optional<uint64_t> NumberAt(InputFile& file, uint64_t offset, int width) {
+  const std::string bytes = file.ReadAt(offset, static_cast<std::size_t>(width));
+  if (bytes.size() < static_cast<std::size_t>(width)) return std::nullopt;
+  return LittleEndian(reinterpret_cast<const uint8_t*>(bytes.data()), width);
 }
 
 std::string HexNumber(uint64_t value) {
@@ -48,47 +55,56 @@ std::string HexNumber(uint64_t value) {
 }
 
 std::string ElfTarget(InputFile& program) {
-  const std::optional<uint64_t> machine = LittleEndianAt(program, ElfMachineOffset, 2);
-  if (machine == ElfMachineX86_64) return std::string(LinuxX86_64);
-  if (machine == ElfMachineAarch64) return std::string(LinuxAarch64);
-  return "unknown (ELF machine " + (machine ? std::to_string(*machine) : "cut off") + ")";
+  const std::optional<uint64_t> machine = NumberAt(program, ElfMachineOffset, 2);
+  if (!machine) return "unknown (ELF machine cut off)";
+  if (const Target* target = TargetOfMachine(ExecutableFormat::Elf, *machine)) return std::string(target->name);
+  return "unknown (ELF machine " + std::to_string(*machine) + ")";
+}
+
+// A read of the PE headers that the file ends before.
+struct CutOff {};
+
+std::optional<uint64_t> PeSignatureOf(InputFile& program) {
+  const ReadExactlyAt read = [&program](uint64_t offset, void* dest, std::size_t count) {
+    const std::string bytes = program.ReadAt(offset, count);
+    if (bytes.size() < count) throw CutOff{};
+    std::memcpy(dest, bytes.data(), count);
+  };
+  try {
+    return FindPeSignature(read, program.Size().value_or(std::numeric_limits<uint64_t>::max()));
+  } catch (const CutOff&) {
+    return std::nullopt;
+  }
 }
 
 std::string PeTarget(InputFile& program) {
-  const std::optional<uint64_t> peHeader = LittleEndianAt(program, PeOffsetField, 4);
-  if (!peHeader || program.ReadAt(*peHeader, PeSignature.size()) != PeSignature) return "DOS (no PE header)";
-  const std::optional<uint64_t> machine = LittleEndianAt(program, *peHeader + PeSignature.size(), 2);
-  if (machine == PeMachineAmd64) return std::string(WindowsX86_64);
-  return "unknown (PE machine " + (machine ? HexNumber(*machine) : "cut off") + ")";
-}
-
-std::string StubName(std::string_view target) {
-  return "selfdoc-view-" + std::string(target) + (target.starts_with("windows-") ? ".exe" : "");
+  const std::optional<uint64_t> signature = PeSignatureOf(program);
+  if (!signature) return "DOS (no PE header)";
+  const std::optional<uint64_t> machine = NumberAt(program, *signature + PeSignatureSize, 2);
+  if (!machine) return "unknown (PE machine cut off)";
+  if (const Target* target = TargetOfMachine(ExecutableFormat::Pe, *machine)) return std::string(target->name);
+  return "unknown (PE machine " + HexNumber(*machine) + ")";
 }
 
 }  // namespace
 
-std::string_view HostTarget() {
-#if defined(__linux__) && defined(__x86_64__)
-  return LinuxX86_64;
-#elif defined(__linux__) && defined(__aarch64__)
-  return LinuxAarch64;
-#else
-  return {};
-#endif
-}
+std::string_view HostTarget() { return BuildMachineTarget; }
 
-bool IsKnownTarget(std::string_view target) {
-  return std::find(KnownTargets.begin(), KnownTargets.end(), target) != KnownTargets.end();
-}
+bool IsKnownTarget(std::string_view target) { return FindTarget(target) != nullptr; }
 
-std::string KnownTargetList() { return AsList(KnownTargets); }
+std::string KnownTargetList(bool orLast) {
+  std::vector<std::string_view> names;
+  for (const Target& target : TargetList) names.push_back(target.name);
+  return AsList(names, orLast ? " or " : " and ");
+}
 
 std::vector<std::string> StubCandidates(std::string_view target, const std::string& programDirectory) {
   std::vector<std::string> candidates;
+  const Target* known = FindTarget(target);
+  if (known == nullptr) return candidates;
   if (target == HostTarget()) candidates.push_back(programDirectory + "/selfdoc-view");
-  candidates.push_back(programDirectory + "/" + StubName(target));
-  candidates.push_back(programDirectory + "/../lib/selfdoc/" + StubName(target));
+  candidates.push_back(programDirectory + "/" + std::string(known->stub));
+  candidates.push_back(programDirectory + "/../lib/selfdoc/" + std::string(known->stub));
   return candidates;
 }
 

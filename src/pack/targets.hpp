@@ -1,8 +1,9 @@
 // The machines a document can be made for, where their viewer stubs are found, and which machine
-// a program was made for.
+// a program was made for. The targets themselves are one list, cmake/Targets.cmake, from which
+// the build makes the table this code reads.
 #pragma once
 
-#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,19 +12,26 @@
 
 namespace selfdoc {
 
-constexpr std::array<std::string_view, 3> KnownTargets = {"linux-x86_64", "linux-aarch64", "windows-x86_64"};
+enum class ExecutableFormat { Elf, Pe };
 
-// The target of the machine the packer runs on; empty where the packer knows no viewer for it.
+struct Target {
+  std::string_view name;
+  std::string_view stub;  // the viewer stub's file name
+  ExecutableFormat format;
+  uint16_t machine;  // what its headers carry: ELF e_machine, PE Machine
+};
+
+// The target of the machine the packer runs on.
 std::string_view HostTarget();
 
 bool IsKnownTarget(std::string_view target);
 
-// The known targets as a list for messages: "linux-x86_64, linux-aarch64 and windows-x86_64".
-std::string KnownTargetList();
+// The known targets as a list for messages, "A, B and C", or, with `orLast`, "A, B or C".
+std::string KnownTargetList(bool orLast = false);
 
 // Where the viewer stub for `target` may be, in the order it is looked for: beside the packer
-// (`selfdoc-view` for the host's target, and `selfdoc-view-TARGET` for every target), then in
-// `../lib/selfdoc/` of an installed tree. A Windows stub's name ends in ".exe".
+// (`selfdoc-view` for the host's target, and the target's stub name for every target), then in
+// `../lib/selfdoc/` of an installed tree.
 std::vector<std::string> StubCandidates(std::string_view target, const std::string& programDirectory);
 
 // The first of StubCandidates that exists; throws PackError naming each path looked at when

@@ -13,54 +13,76 @@ constexpr std::size_t ReadSize = std::size_t{1} << 18;
 constexpr std::string_view NoUtf8Locale =
     "no UTF-8 locale (C.UTF-8) here: fewer characters than usual have near forms";
 
+// What the lines stage does with the lines it is given: a Markdown page comes laid out, its
+// lines wrapped already.
+LayoutOptions LinesLayout(const TextOptions& options) {
+  if (options.markdown) return {.tabWidth = options.tabWidth, .laidOut = true};
+  return {.tabWidth = options.tabWidth, .wrapWidth = options.wrapWidth};
+}
+
+MarkdownOptions PageLayout(const TextOptions& options) {
+  return {.width = options.wrapWidth.value_or(DefaultWrapWidth), .tabWidth = options.tabWidth};
+}
+
+// The stages after the decoder, built once from the options, from the last to the first, each
+// on the one after it (pack/stages.hpp draws the chain). A new stage is one member here and its
+// place in the constructor.
+class Chain {
+ public:
+  Chain(const TextOptions& options, LineSink& out, std::string_view name)
+      : options_(options), converter_(options.glyphs), lines_(LinesLayout(options), out, name) {
+    const bool cp437 = IsCp437(options.encoding);
+    if (!options.markdown && cp437) {
+      first_ = &cp437Lines_.emplace(lines_, name);  // every byte is a glyph already
+      return;
+    }
+    TextSink& text = options.markdown ? static_cast<TextSink&>(markdown_.emplace(name))
+                                      : glyphs_.emplace(converter_, lines_);
+    first_ = &controls_.emplace(text, name);
+    if (cp437) first_ = &cp437Text_.emplace(*first_);  // the Markdown parser reads UTF-8
+  }
+
+  // What the decoder feeds.
+  DecodedSink& First() { return *first_; }
+
+  // After the decoder has finished: a Markdown text, read whole, laid out as its page.
+  void Finish() {
+    if (markdown_) markdown_->LayOut(PageLayout(options_), converter_, lines_);
+  }
+
+  const GlyphReport& Report() const { return converter_.Report(); }
+  const ReachReport& Reach() const { return lines_.Reach(); }
+
+ private:
+  const TextOptions& options_;
+  GlyphConverter converter_;
+  Lines lines_;
+  std::optional<MarkdownText> markdown_;
+  std::optional<Glyphs> glyphs_;
+  std::optional<Controls> controls_;
+  std::optional<Cp437Lines> cp437Lines_;
+  std::optional<Cp437AsText> cp437Text_;
+  DecodedSink* first_ = nullptr;
+};
+
 void ReadAll(InputFile& input, Decoder& decoder) {
   for (std::string piece; !(piece = input.Read(ReadSize)).empty();) decoder.Take(piece);
   decoder.Finish();
-}
-
-void ReadLines(InputFile& input, const TextOptions& options, GlyphConverter& converter, Lines& lines) {
-  const std::string& name = input.Name();
-  Glyphs glyphs(converter, lines);
-  Controls controls(glyphs, name);
-  Cp437Lines cp437(lines, name);
-  Decoder decoder(options.encoding, IsCp437(options.encoding) ? static_cast<DecodedSink&>(cp437) : controls, name);
-  ReadAll(input, decoder);
-}
-
-void ReadMarkdown(InputFile& input, const TextOptions& options, GlyphConverter& converter, Lines& lines) {
-  const std::string& name = input.Name();
-  MarkdownText markdown(name);
-  Controls controls(markdown, name);
-  Cp437AsText cp437(controls);
-  Decoder decoder(options.encoding, IsCp437(options.encoding) ? static_cast<DecodedSink&>(cp437) : controls, name);
-  ReadAll(input, decoder);
-  MarkdownOptions layout;
-  layout.width = *options.markdownWidth;
-  layout.tabWidth = options.layout.tabWidth;
-  markdown.LayOut(layout, converter, lines);
 }
 
 }  // namespace
 
 std::vector<std::string> ReadText(InputFile& input, const TextOptions& options, LineSink& out) {
   const std::string& name = input.Name();
-  GlyphConverter converter(options.glyphs);
-  LayoutOptions layout = options.layout;
-  if (options.markdownWidth) {
-    layout.wrapWidth.reset();  // the page is laid out already: its code and tables stay whole
-    layout.laidOut = true;
-  }
-  Lines lines(layout, out, name);
-  if (options.markdownWidth) {
-    ReadMarkdown(input, options, converter, lines);
-  } else {
-    ReadLines(input, options, converter, lines);
-  }
+  Chain chain(options, out, name);
+  Decoder decoder(options.encoding, chain.First(), name);
+  ReadAll(input, decoder);
+  chain.Finish();
 
-  const GlyphReport& report = converter.Report();
+  const GlyphReport& report = chain.Report();
   if (options.glyphs == GlyphMode::Strict && report.Changed() > 0) throw PackError(StrictRefusal(report, name));
   std::vector<std::string> notes;
-  for (std::string note : {GlyphSummary(report, name), ReachWarning(lines.Reach(), name, layout.laidOut)}) {
+  for (std::string note : {GlyphSummary(report, name), ReachWarning(chain.Reach(), name, options.markdown)}) {
     if (!note.empty()) notes.push_back(std::move(note));
   }
   if (report.withoutUtf8Locale) notes.emplace_back(NoUtf8Locale);

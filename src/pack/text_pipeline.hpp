@@ -1,6 +1,5 @@
-// The packer's input from file to document lines: Decoder, then Controls (or, for code page 437,
-// Cp437Lines), Glyphs and Lines, fed a piece of the file at a time. Markdown goes from Controls
-// to MarkdownText, which gathers it whole, lays it out and hands the page's lines to Lines.
+// The packer's input from file to document lines: the chain of stages of pack/stages.hpp, built
+// once from one TextOptions for text and Markdown alike, fed a piece of the file at a time.
 #pragma once
 
 #include <optional>
@@ -17,8 +16,11 @@ namespace selfdoc {
 struct TextOptions {
   std::string encoding;  // empty: UTF-8, or UTF-16 or UTF-32 by a byte order mark
   GlyphMode glyphs = GlyphMode::NearForms;
-  LayoutOptions layout;
-  std::optional<int> markdownWidth;  // set: the text is Markdown, laid out at this width
+  int tabWidth = DefaultTabWidth;  // tabs go to the next multiple of this column; 0 keeps them
+  // Lines are broken at blanks to this width (--wrap); a Markdown page is laid out this wide
+  // (DefaultWrapWidth where it is not given), its code and tables kept whole.
+  std::optional<int> wrapWidth;
+  bool markdown = false;  // the text is Markdown, laid out as a page
 };
 
 // Reads the text of `input` and hands its lines to `out`, reading no further than a document

@@ -1,6 +1,6 @@
 // --wrap: lines longer than a width broken at blanks. The continuation lines keep the first
-// line's indentation, or none where that is half the width or more; a word longer than the room
-// is cut. Widths and lengths count stored characters (code page 437, tabs expanded).
+// line's indentation, or none where that is half the width or more; only a word longer than the
+// room it gets on its line is cut, and one that fits on a continuation line moves there whole. Widths and lengths count stored characters (code page 437, tabs expanded).
 #pragma once
 
 #include <string>
@@ -25,7 +25,12 @@ class LineWrapper {
  private:
   std::string_view Pending() const;
   int Room() const;
-  void BreakOnce();
+  // The indentation of the continuation lines of a first line indented by `lead`.
+  int ContinuationIndent(std::size_t lead) const;
+  // Breaks the pending text while it is longer than its room, or until a break must wait for more
+  // of the line (BreakOnce).
+  void BreakWhileTooLong(bool lineEnded);
+  bool BreakOnce(bool lineEnded);
   void HandOn(std::string_view part);
 
   int width_;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "posix/file_identity.hpp"
 #include "posix/mapped_file.hpp"
 #include "posix/runtime_error.hpp"
 
@@ -46,6 +47,8 @@ MemoryBlock ByteFile::MapBytes(std::size_t count) {
   if (position < 0) RaiseRuntimeError(errno);
   return MapFileBytes(fd_, static_cast<uint64_t>(position), count);
 }
+
+std::optional<FileIdentity> ByteFile::Identity() { return IdentityOf(fd_); }
 
 void ByteFile::Close() {
   const int fd = fd_;

@@ -26,6 +26,7 @@ class ByteFile final : public ByteSource {
   uint64_t BytesLeft() override;
   // The bytes mapped from the file, read-only.
   MemoryBlock MapBytes(std::size_t count) override;
+  std::optional<FileIdentity> Identity() override;
   void Close() override;
 
  private:

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "posix/file_identity.hpp"
 #include "posix/runtime_error.hpp"
 #include "posix/write_all.hpp"
 #include "base/cp437.hpp"
@@ -341,15 +342,23 @@ std::string FileSystemName(std::string_view name) {
   return converted;
 }
 
+// True when `fd` is the viewer's own file.
+bool IsProgramFile(int fd, const OutputContext& context) {
+  const std::optional<FileIdentity> identity = IdentityOf(fd);
+  return identity && identity == context.programFile;
+}
+
 // Opens without blocking: a FIFO that nobody reads cannot be opened (ENXIO) instead of waiting
-// for a reader for ever. The writes then block as usual, or wait for room (DescriptorOutput).
+// for a reader for ever. The writes then block as usual, or wait for room (DescriptorOutput). A
+// file is emptied only once it is known not to be the viewer's own.
 Owned<ByteSink> OpenFile(std::string_view name, const OutputContext& context) {
   const std::string path = FileSystemName(name);
   if (path.find('\0') != std::string::npos) return nullptr;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return nullptr;
   const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+  if (IsProgramFile(fd, context) || (IsRegularFile(fd) && ::ftruncate(fd, 0) != 0) || flags < 0 ||
+      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     ::close(fd);
     return nullptr;
   }
@@ -362,7 +371,10 @@ Owned<ByteSink> OpenDocumentTextOutput(int fd) { return MakeOwned<DocumentTextOu
 
 Owned<ByteSink> OpenTextOutput(std::string_view name, const OutputContext& context) {
   name = name.substr(0, MaxDeviceNameLength);
-  if (name.empty()) return MakeOwned<StandardOutput>(context);
+  if (name.empty()) {
+    if (IsProgramFile(context.standardOutput, context)) return nullptr;
+    return MakeOwned<StandardOutput>(context);
+  }
   if (IsPrinterName(name)) return SpoolerOutput::Start(context);
   return OpenFile(name, context);
 }

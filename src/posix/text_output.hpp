@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "base/byte_io.hpp"
@@ -23,11 +24,14 @@ struct OutputContext {
   // Waits until `fd` has room for more; false when the user stops the print first (Esc, a break).
   // Without it, writes block until the output takes them.
   std::function<bool(int fd)> waitForRoom;
+  // The viewer's own file, which no output may be: a print never writes onto its document.
+  std::optional<FileIdentity> programFile;
 };
 
 // Opens `name` for output; null when it cannot be opened (no such directory, no right, the spooler
-// not there or its print service unable to take a job, a FIFO without a reader). The name is
-// never handed to a shell. A print the user stops while the output has no room writes nothing
+// not there or its print service unable to take a job, a FIFO without a reader), and when it is
+// the viewer's own file, by any name or as the standard output: a file is opened as it is, told
+// apart by its identity and only then emptied. The name is never handed to a shell. A print the user stops while the output has no room writes nothing
 // more and closes without a report. Any terminal gets the
 // bytes as glyphs, never raw. A failed write or close raises the run-time
 // error: the system's error number, 101 when a disk file takes fewer bytes than written, 150 plus

@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "base/limits.hpp"
-#include "viewer/run_io.hpp"
-#include "viewer/session.hpp"
 
 namespace selfdoc {
 namespace {
@@ -13,21 +11,15 @@ constexpr uint8_t Ctrl(char letter) { return static_cast<uint8_t>(letter & 0x1F)
 
 bool IsTextCharacter(uint8_t c) { return (c >= 32 && c <= 126) || c >= 128; }
 
-uint8_t ShownAttr(const AttrPair& pair, bool monochrome) { return monochrome ? pair.mono : pair.colour; }
-
 }  // namespace
 
 void CreateLineEditor(LineEditorState& editor) { editor = LineEditorState{}; }
 
-void SetFieldAttr(LineEditorState& editor, uint8_t colour, uint8_t mono) {
-  editor.fieldAttr = {colour, mono};
-}
+void SetFieldAttr(LineEditorState& editor, uint8_t attr) { editor.fieldAttr = attr; }
 
-void SetPromptAttr(LineEditorState& editor, uint8_t colour, uint8_t mono) {
-  editor.promptAttr = {colour, mono};
-}
+void SetPromptAttr(LineEditorState& editor, uint8_t attr) { editor.promptAttr = attr; }
 
-uint16_t ExitCommand(const LineEditorState& editor) { return editor.exitCommand; }
+bool ControlCharactersShowApart(const LineEditorState& editor) { return editor.fieldAttr != editor.ctrlAttr; }
 
 FieldEdit::FieldEdit(std::string_view text, int maxLength, bool controlCharsAllowed)
     : original_(text),
@@ -165,76 +157,29 @@ int FieldEdit::WordRight() const {
   return at;
 }
 
-namespace {
-
-// Draws the prompt and the visible part of the field, and places the cursor in it. `scroll` is
-// the first character shown; it follows the cursor so that the cursor stays inside the field.
-void DrawField(ScreenModel& screen, const LineEditorState& editor, std::string_view prompt, int row, int col,
-               int fieldWidth, const FieldEdit& edit, int& scroll) {
+void DrawField(ScreenModel& screen, const LineEditorState& editor, const FieldPlace& place, const FieldEdit& edit,
+               int& scroll) {
   const int cols = screen.cols;
-  const bool mono = screen.monochrome;
-  const int fieldCol = col + static_cast<int>(prompt.size());
-  const int width = std::clamp(std::min(fieldWidth, cols - fieldCol + 1), 0, limits::MaxStringLength);
+  const int fieldCol = place.col + static_cast<int>(place.prompt.size());
+  const int width = std::clamp(std::min(place.width, cols - fieldCol + 1), 0, limits::MaxStringLength);
   const int cursor = edit.Cursor();
   if (cursor < scroll) scroll = cursor;
   if (width > 0 && cursor > scroll + width - 1) scroll = cursor - width + 1;
 
-  screen.PutText(prompt, row, col, ShownAttr(editor.promptAttr, mono));
+  screen.PutText(place.prompt, place.row, place.col, editor.promptAttr);
   const std::string& text = edit.Text();
-  const uint8_t fieldAttr = ShownAttr(editor.fieldAttr, mono);
   for (int i = 0; i < width; ++i) {
     const auto at = static_cast<std::size_t>(scroll + i);
     uint8_t ch = at < text.size() ? static_cast<uint8_t>(text[at]) : ' ';
-    uint8_t attr = fieldAttr;
+    uint8_t attr = editor.fieldAttr;
     if (ch < 32) {
       ch = static_cast<uint8_t>(ch + 64);
-      attr = ShownAttr(editor.ctrlAttr, mono);
+      attr = editor.ctrlAttr;
     }
-    screen.PutText(std::string_view(reinterpret_cast<const char*>(&ch), 1), row, fieldCol + i, attr);
+    screen.PutText(std::string_view(reinterpret_cast<const char*>(&ch), 1), place.row, fieldCol + i, attr);
   }
-  screen.cursor = {true, row, std::min(fieldCol + cursor - scroll, cols),
+  screen.cursor = {true, place.row, std::min(fieldCol + cursor - scroll, cols),
                    edit.InsertMode() ? CursorShape::Block : CursorShape::Underline};
-}
-
-}  // namespace
-
-void EditField(Session& session, LineEditorState& editor, std::string_view prompt, int row, int col,
-               int maxLength, int fieldWidth, std::string& text, const FieldRowAfterResize& afterResize) {
-  ScreenModel& screen = session.screen;
-  const Cursor cursorBefore = screen.cursor;
-
-  // Ctrl-Break only cancels the prompt here; it is not recorded, and wipes out one recorded before.
-  session.breakRecording = false;
-  const bool mono = screen.monochrome;
-  FieldEdit edit(text, maxLength, ShownAttr(editor.fieldAttr, mono) != ShownAttr(editor.ctrlAttr, mono));
-  int scroll = 0;
-  FieldEdit::Outcome outcome = FieldEdit::Outcome::Editing;
-  while (outcome == FieldEdit::Outcome::Editing) {
-    DrawField(screen, editor, prompt, row, col, fieldWidth, edit, scroll);
-    const KeyEvent event = GetKey(session);
-    switch (event.kind) {
-      case KeyEvent::Kind::Key:
-        if (event.word == keys::Break) session.breakRecorded = false;
-        outcome = edit.HandleKey(event.word);
-        break;
-      case KeyEvent::Kind::Text: {
-        const char character = static_cast<char>(CharCode(event.word));
-        edit.TypeText(std::string_view(&character, 1));
-        break;
-      }
-      case KeyEvent::Kind::Paste: edit.TypeText(event.text); break;
-      case KeyEvent::Kind::Resize: row = afterResize(); break;
-    }
-  }
-  session.breakRecording = true;
-
-  if (outcome == FieldEdit::Outcome::Accepted) {
-    text = edit.AcceptedText();
-    editor.exitCommand = editor_exit::Accepted;
-  } else {
-    editor.exitCommand = editor_exit::Cancelled;
-  }
-  screen.cursor = cursorBefore;
 }
 
 }  // namespace selfdoc

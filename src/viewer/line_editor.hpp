@@ -1,52 +1,34 @@
 // The single-line editor of the bottom-line prompt: a field on one screen row, edited with the
-// cursor keys and the WordStar control keys until Enter or Esc.
+// cursor keys and the WordStar control keys until Enter or Esc. It has no input of its own: the
+// prompt feeds it one key or text at a time (EditField), and it lays the field out on a screen.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
 #include "base/keys.hpp"
+#include "screen/screen.hpp"
 
 namespace selfdoc {
 
-struct Session;
+// The attribute the editor draws in until it is told another.
+constexpr uint8_t DefaultEditorAttr = 0x07;
 
-struct AttrPair {
-  uint8_t colour = 0x07;
-  uint8_t mono = 0x07;
-};
-
+// The editor's colours, each an attribute as the screen shows it.
 struct LineEditorState {
-  AttrPair promptAttr;
-  AttrPair fieldAttr;
-  AttrPair ctrlAttr;          // control characters in the text
-  uint16_t exitCommand = 0;   // of the last edit
+  uint8_t promptAttr = DefaultEditorAttr;
+  uint8_t fieldAttr = DefaultEditorAttr;
+  uint8_t ctrlAttr = DefaultEditorAttr;  // control characters in the text
 };
-
-namespace editor_exit {
-constexpr uint16_t Accepted = 3;
-constexpr uint16_t Cancelled = 4;
-}  // namespace editor_exit
 
 void CreateLineEditor(LineEditorState& editor);
-void SetFieldAttr(LineEditorState& editor, uint8_t colour, uint8_t mono);
-void SetPromptAttr(LineEditorState& editor, uint8_t colour, uint8_t mono);
-uint16_t ExitCommand(const LineEditorState& editor);
+void SetFieldAttr(LineEditorState& editor, uint8_t attr);
+void SetPromptAttr(LineEditorState& editor, uint8_t attr);
 
-// Called when the screen has taken a new size while a field is edited: draws the screen around
-// the field again and gives the row the field stands on now.
-using FieldRowAfterResize = std::function<int()>;
-
-// Edits `text` in a field of `fieldWidth` columns after `prompt` at (row, col), keeping it within
-// `maxLength` characters, until Enter (the text, trimmed of blanks, is written back) or Esc or
-// Ctrl-Break (it keeps its value). The cursor is shown in the field and put back as it was after.
-// Keys come one at a time from the session's keyboard; the editing itself is FieldEdit's. After a
-// resize the field is drawn again on the row `afterResize` gives, its text and cursor kept and its
-// width clamped to the row.
-void EditField(Session& session, LineEditorState& editor, std::string_view prompt, int row, int col,
-               int maxLength, int fieldWidth, std::string& text, const FieldRowAfterResize& afterResize);
+// Whether Ctrl-P may enter a control character: only where the field shows one apart from text,
+// its control attribute differing from the field's (with a bar of 0x07 the two look alike).
+bool ControlCharactersShowApart(const LineEditorState& editor);
 
 // The editing itself, without the screen: what a key does to the text and the cursor.
 class FieldEdit {
@@ -83,5 +65,19 @@ class FieldEdit {
   bool afterControlQ_ = false;
   bool afterControlP_ = false;
 };
+
+// Where a field stands: its prompt at (row, col), the field of `width` columns right after it.
+struct FieldPlace {
+  std::string_view prompt;
+  int row;
+  int col;
+  int width;
+};
+
+// Draws the prompt and the visible part of the field, and places the cursor in it. `scroll` is
+// the first character shown; it follows the cursor so that the cursor stays inside the field,
+// which never reaches past the row.
+void DrawField(ScreenModel& screen, const LineEditorState& editor, const FieldPlace& place, const FieldEdit& edit,
+               int& scroll);
 
 }  // namespace selfdoc

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/limits.hpp"
+#include "viewer/command_table.hpp"
 #include "viewer/render.hpp"
 
 namespace selfdoc {

@@ -1,19 +1,9 @@
-// The commands that move the view over the document. Each does nothing at all, silently, when
-// it cannot move.
+// The view over the document at the screen's size; its moves are commands (command_table.hpp).
 #pragma once
 
 #include "viewer/session.hpp"
 
 namespace selfdoc {
-
-void LineDown(Session& session);
-void LineUp(Session& session);
-void PageDown(Session& session);
-void PageUp(Session& session);
-void GoHome(Session& session);
-void GoEnd(Session& session);
-void ColumnLeft(Session& session);
-void ColumnRight(Session& session);
 
 // After the screen has taken a new size: LastTopLine for the new rows, TopLine and FirstCol kept
 // where the moves still reach them and clamped where not, and the page and the status line drawn

@@ -60,8 +60,10 @@ class Printer {
  public:
   virtual ~Printer() = default;
   // Opens a named device or file for output, created or truncated: "PRN" (any case) is the
-  // printer, the empty name the standard output. Null when it cannot be opened.
-  virtual Owned<ByteSink> OpenTextOutput(std::string_view name) = 0;
+  // printer, the empty name the standard output. Null when it cannot be opened, and when it is
+  // `programFile` (the file the document was loaded from) by whatever name, which is then left
+  // as it was.
+  virtual Owned<ByteSink> OpenTextOutput(std::string_view name, const std::optional<FileIdentity>& programFile) = 0;
 };
 
 class ProgramFiles {
@@ -74,7 +76,8 @@ class ProgramFiles {
   virtual std::string ProgramStartName() = 0;
   // True when the name is an existing entry that is not a directory.
   virtual bool FileIsPresent(const std::string& name) = 0;
-  // Opens an existing file for reading; a failure raises the run-time error.
+  // Opens an existing file for reading; a failure raises the run-time error. Its Identity is the
+  // program's file that a print never writes onto.
   virtual Owned<ByteSource> OpenForReading(const std::string& name) = 0;
   // One contiguous block of memory of any size, or an empty MemoryBlock.
   virtual MemoryBlock AllocateLargeBlock(std::size_t size) = 0;

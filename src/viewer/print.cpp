@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/document_text.hpp"
+#include "viewer/command_table.hpp"
 #include "viewer/prompt.hpp"
 #include "viewer/render.hpp"
 
@@ -39,7 +40,7 @@ void PrintDocument(Session& session) {
   std::string DeviceName = "PRN";
   const int cols = session.ScreenCols();
   if (PromptBottomLine(session, "DEVICE: ", DeviceName, cols - 6, cols - 8)) {
-    if (auto output = session.ports.printer.OpenTextOutput(DeviceName)) {
+    if (auto output = session.ports.printer.OpenTextOutput(DeviceName, session.programFile)) {
       WriteDocument(session.document, *output);
       output->Close();
     }

@@ -1,4 +1,5 @@
-// Printing the whole document to the printer, a file or the standard output.
+// The document's text written out: as printing writes it (the command PrintDocument, in
+// command_table.hpp), and as a reader without a screen gets it.
 #pragma once
 
 #include <cstdint>
@@ -7,11 +8,6 @@
 #include "viewer/session.hpp"
 
 namespace selfdoc {
-
-// Asks for the device ("PRN" offered) and writes every line to it, CR LF after each and one form
-// feed at the end. A device that cannot be opened is silently ignored; an output error ends the
-// program with the run-time error.
-void PrintDocument(Session& session);
 
 // Writes the bytes of the NUL-terminated line, without the NUL.
 void WriteLineText(ByteSink& output, const uint8_t* line);

@@ -1,13 +1,44 @@
 #include "viewer/render.hpp"
 
+#include <array>
 #include <string>
 
 #include "base/strings.hpp"
+#include "viewer/command_table.hpp"
 
 namespace selfdoc {
+namespace {
 
-const std::string_view StatusText =
-    "\x18  \x19  \x1B  \x1A  PgUp  PgDn  End  Home  F:Find  A:Again  P:Print   ESC to exit";
+constexpr std::string_view StatusItemGap = "  ";
+
+// The labels of the command table, in its order, with a gap between each two.
+constexpr std::size_t StatusTextLength() {
+  std::size_t length = 0;
+  for (const KeyCommand& key : CommandTable) {
+    if (key.label.empty()) continue;
+    if (length > 0) length += StatusItemGap.size();
+    length += key.label.size();
+  }
+  return length;
+}
+
+constexpr std::array<char, StatusTextLength()> StatusChars = [] {
+  std::array<char, StatusTextLength()> text{};
+  std::size_t at = 0;
+  const auto append = [&text, &at](std::string_view part) {
+    for (const char c : part) text[at++] = c;
+  };
+  for (const KeyCommand& key : CommandTable) {
+    if (key.label.empty()) continue;
+    if (at > 0) append(StatusItemGap);
+    append(key.label);
+  }
+  return text;
+}();
+
+}  // namespace
+
+const std::string_view StatusText(StatusChars.data(), StatusChars.size());
 
 uint8_t ReverseAttr(uint8_t attr) {
   const auto colours = static_cast<uint8_t>(attr & 0x77);
@@ -17,16 +48,14 @@ uint8_t ReverseAttr(uint8_t attr) {
 namespace {
 
 // The match on a row that shows line FoundLine: from its first shown column to the last column
-// at most. A match that begins left of FirstCol or right of the last column is not marked.
+// at most (SetAttrs stops at the row's end). A match that begins left of FirstCol or right of the
+// last column is not marked.
 void HighlightMatch(Session& session, int line, int row) {
   const Search& search = session.search;
   if (search.FoundCol == NoMatch || line != search.FoundLine) return;
   const int start = search.FoundCol - session.view.FirstCol + 1;
-  const int cols = session.ScreenCols();
-  if (start < 1 || start > cols) return;
-  int end = start + static_cast<int>(search.SearchText.size());
-  if (end > cols) end = cols + 1;
-  session.screen.SetAttrs(end - start, row, start, session.view.MatchAttr);
+  if (start < 1 || start > session.ScreenCols()) return;
+  session.screen.SetAttrs(static_cast<int>(search.SearchText.size()), row, start, session.view.MatchAttr);
 }
 
 }  // namespace

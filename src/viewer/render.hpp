@@ -8,7 +8,8 @@
 
 namespace selfdoc {
 
-// The key help on the status row, in code page 437 (the four arrows first).
+// The key help on the status row, in code page 437: the labels of the command table, the four
+// arrows first.
 extern const std::string_view StatusText;
 
 // Swaps the foreground and background colours; intensity and blink stay where they are.

@@ -8,52 +8,50 @@
 #include "base/cp437.hpp"
 #include "base/fold.hpp"
 #include "base/runtime_error.hpp"
-#include "viewer/run_io.hpp"
-#include "viewer/line_editor.hpp"
+#include "viewer/command_table.hpp"
 #include "viewer/navigation.hpp"
 #include "viewer/print.hpp"
 #include "viewer/render.hpp"
-#include "viewer/search.hpp"
+#include "viewer/run_io.hpp"
 
 namespace selfdoc {
 namespace {
 
-using Command = void (*)(Session&);
-
-// The command bound to each scan code; null where there is none.
+// The command of each scan code, from the command table; null where there is none.
 constexpr std::array<Command, 256> KeyBindings = [] {
   std::array<Command, 256> bindings{};
-  bindings[scan::Home] = GoHome;
-  bindings[scan::Up] = LineUp;
-  bindings[scan::PgUp] = PageUp;
-  bindings[scan::Left] = ColumnLeft;
-  bindings[scan::Right] = ColumnRight;
-  bindings[scan::End] = GoEnd;
-  bindings[scan::Down] = LineDown;
-  bindings[scan::PgDn] = PageDown;
-  bindings[scan::F] = FindText;
-  bindings[scan::A] = FindNext;
-  bindings[scan::R] = FindNext;
-  bindings[scan::P] = PrintDocument;
+  for (const KeyCommand& key : CommandTable) bindings[key.scanCode] = key.command;
   return bindings;
 }();
 
 constexpr int NotFoundExitCode = 1;
 constexpr int NoMemoryExitCode = 2;
 
-void DispatchKey(Session& session) {
-  const uint8_t scanCode = ScanCode(session.LastKey);
-  if (scanCode == scan::Esc) return;
-  if (scanCode == scan::X) {
-    if (CharCode(session.LastKey) == 0) session.LastKey = keys::Esc;  // Alt-X ends like Esc
-    return;
-  }
-  if (Command command = KeyBindings[scanCode]) {
+// Runs the command bound to the key word's scan code, or beeps where there is none.
+void DispatchKey(Session& session, KeyWord key) {
+  if (const Command command = KeyBindings[ScanCode(key)]) {
     command(session);
   } else {
     Beep(session);
   }
 }
+
+// The key loop as the keyboard's events drive it: each key word read (LastKey) dispatched, and the
+// loop ended after the dispatch of one whose character is 27, or of Alt-X.
+class KeyLoop final : public InputHandler {
+ public:
+  explicit KeyLoop(Session& session) : session_(session) {}
+
+  bool Key(KeyWord key) override {
+    DispatchKey(session_, key);
+    return CharCode(key) == EscChar || key == keys::AltX;
+  }
+  void Text(std::string_view) override { Beep(session_); }  // text runs no command
+  void Resized() override { FollowScreenSize(session_); }
+
+ private:
+  Session& session_;
+};
 
 [[noreturn]] void AbortNotFound(Session& session, const std::string& name) {
   ConsoleWriteLine(session, "Fatal Error!  Unable to locate " + FoldUpper(FileNameAsText(name)));
@@ -74,6 +72,7 @@ void LoadProgramDocument(Session& session) {
   if (name.empty()) AbortNotFound(session, files.ProgramStartName());
   if (!files.FileIsPresent(name)) AbortNotFound(session, name);
   const auto file = files.OpenForReading(name);
+  session.programFile = file->Identity();
   std::optional<Document> document =
       LoadDocument(*file, [&files](std::size_t size) { return files.AllocateLargeBlock(size); });
   if (!document) AbortNoMemory(session);
@@ -125,10 +124,8 @@ void InitViewer(Session& session, std::string_view commandTail) {
   LoadProgramDocument(session);
   FitViewToScreen(session);
   session.view.MatchAttr = ReverseAttr(session.view.BodyAttr);
-  const uint8_t bar = session.view.BarAttr;
-  const uint8_t monoBar = MapAttr(bar, session.screen.monochrome);
-  SetFieldAttr(session.LineEditor, bar, monoBar);
-  SetPromptAttr(session.LineEditor, bar, monoBar);
+  SetFieldAttr(session.LineEditor, session.view.BarAttr);
+  SetPromptAttr(session.LineEditor, session.view.BarAttr);
   HideCursor(session);
   DrawStatusLine(session);
   session.view.TopLine = 1;
@@ -137,19 +134,8 @@ void InitViewer(Session& session, std::string_view commandTail) {
 }
 
 void RunKeyLoop(Session& session) {
-  for (;;) {
-    const KeyEvent event = GetKey(session);
-    switch (event.kind) {
-      case KeyEvent::Kind::Key:
-        session.LastKey = event.word;
-        DispatchKey(session);
-        if (CharCode(session.LastKey) == EscChar) return;
-        break;
-      case KeyEvent::Kind::Text:
-      case KeyEvent::Kind::Paste: Beep(session); break;  // text runs no command
-      case KeyEvent::Kind::Resize: FollowScreenSize(session); break;  // GetKey has resized the screen
-    }
-  }
+  KeyLoop loop(session);
+  ReadInput(session, loop);
 }
 
 void RunViewer(Session& session, std::string_view commandTail) {

@@ -10,8 +10,9 @@ namespace selfdoc {
 // Start-up: reads the switch "/B" from the command tail, loads the document and draws the first
 // page. May end the program (a load failure).
 void InitViewer(Session& session, std::string_view commandTail);
-// Reads key words and runs the command bound to each scan code until a key carries character 27.
-// Text (typed or pasted) runs no command and beeps; a resize lays the screen out again.
+// Reads key words and runs the command that the command table binds to each scan code, until a
+// key word that carries character 27, or Alt-X, has been dispatched. Text (typed or pasted) runs
+// no command and beeps; a resize lays the screen out again.
 void RunKeyLoop(Session& session);
 // A 1000 Hz tone for 25 milliseconds, which sounds by itself: the key loop goes on at once, and
 // keys typed meanwhile do not wait behind it.

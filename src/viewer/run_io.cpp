@@ -35,9 +35,26 @@ KeyEvent GetKey(Session& session) {
     keyboard.WaitForInput();
   }
   if (event->kind == KeyEvent::Kind::Resize) session.screen.Resize(event->rows, event->cols);
-  const bool isBreak = event->kind == KeyEvent::Kind::Key && event->word == keys::Break;
-  if (isBreak && session.breakRecording) session.breakRecorded = true;
+  if (event->kind == KeyEvent::Kind::Key && event->word == keys::Break) session.breakRecorded = true;
   return std::move(*event);
+}
+
+void ReadInput(Session& session, InputHandler& handler) {
+  for (;;) {
+    const KeyEvent event = GetKey(session);
+    switch (event.kind) {
+      case KeyEvent::Kind::Key:
+        if (handler.Key(event.word)) return;
+        break;
+      case KeyEvent::Kind::Text: {
+        const char character = static_cast<char>(CharCode(event.word));
+        handler.Text(std::string_view(&character, 1));
+        break;
+      }
+      case KeyEvent::Kind::Paste: handler.Text(event.text); break;
+      case KeyEvent::Kind::Resize: handler.Resized(); break;
+    }
+  }
 }
 
 void ConsoleWrite(Session& session, std::string_view text) {

@@ -13,8 +13,24 @@ namespace selfdoc {
 
 // Blocks until the keyboard delivers an event and returns it. The screen is presented before the
 // wait, and only when no event has arrived. A resize resizes the session's screen (blank, to be
-// drawn again); a Ctrl-Break (key word 0) is, while recording is on, recorded.
+// drawn again); a Ctrl-Break (key word 0) is recorded.
 KeyEvent GetKey(Session& session);
+
+// What a reader of the keyboard does with each kind of event.
+class InputHandler {
+ public:
+  virtual ~InputHandler() = default;
+  // A key word; true when the reading ends with it.
+  virtual bool Key(KeyWord key) = 0;
+  // Characters that arrived as text: one typed, or a paste (code page 437, possibly none).
+  virtual void Text(std::string_view characters) = 0;
+  // The screen has taken a new size: it is blank, to be drawn again.
+  virtual void Resized() = 0;
+};
+
+// Reads events with GetKey and hands each to `handler` by its kind, until a key ends the reading.
+// The key loop and the prompt's field both read the keyboard through it.
+void ReadInput(Session& session, InputHandler& handler);
 
 // Writes text on the console at its cursor. A recorded Ctrl-Break is acted on first: the keys
 // typed ahead are dropped, "^C" and a line end are written and the run ends with code 255.

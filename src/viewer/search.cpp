@@ -1,4 +1,4 @@
-#include "viewer/search.hpp"
+#include "viewer/command_table.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -19,9 +19,10 @@ std::size_t TextLength(Document& document, int line) {
 
 // Sets FoundLine and FoundCol to the first match after FoundLine, or FoundCol to NoMatch and
 // FoundLine to LineCount. The rest of the data is searched in one pass, as folding each line and
-// looking for the text in it would find it; the index is built only as far as a match, and a
-// match past the end of line LineCount (in data that holds more than its lines) is none. A match
-// in a column that FoundCol cannot hold moves the search on to the next line.
+// looking for the text in it would find it (FoldUpperLine and FindInLine: FindFolded does both);
+// the index is built only as far as a match, and a match past the end of line LineCount (in data
+// that holds more than its lines) is none. A match in a column that FoundCol cannot hold moves
+// the search on to the next line.
 void FindMatchAfterFoundLine(Document& document, Search& search) {
   search.FoundCol = NoMatch;
   const int lastLine = document.LineCount;

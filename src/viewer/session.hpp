@@ -2,20 +2,20 @@
 // platform's ports. Every command works on the Session it is given.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "document/document.hpp"
 #include "screen/screen.hpp"
-#include "base/keys.hpp"
 #include "viewer/line_editor.hpp"
 #include "viewer/ports.hpp"
 
 namespace selfdoc {
 
 struct View {
-  int TopLine = 0;      // document line on row 1, at least 1
-  int LastTopLine = 0;  // greatest TopLine the downward moves reach, at least 1
+  int TopLine = 0;      // document line on row 1: from the first page on at least 1
+  int LastTopLine = 0;  // greatest TopLine the downward moves reach: once loaded at least 1
   int FirstCol = 0;     // 1-based first line character shown
   uint8_t BodyAttr = 0;  // the document's attributes as this screen shows them
   uint8_t BarAttr = 0;
@@ -38,17 +38,16 @@ struct Session {
   Ports ports;
   ScreenModel screen;  // what the viewer draws; the display presents it, and a resize resizes it
   Document document;
+  std::optional<FileIdentity> programFile;  // the file the document was loaded from
   View view;
   Search search;
   LineEditorState LineEditor;
-  KeyWord LastKey = 0;
 
   // The console's route: the screen service's own (true) or the system's ordinary output ("/B").
   bool DirectConsole = true;
-  // Ctrl-Break: recorded while viewing, acted on at the next console write; not recorded while
-  // the line editor runs.
+  // Ctrl-Break: recorded while viewing, acted on at the next console write; at the prompt a break
+  // only cancels, and wipes out one recorded before.
   bool breakRecorded = false;
-  bool breakRecording = true;
 
   int ScreenRows() const { return screen.rows; }
   int ScreenCols() const { return screen.cols; }

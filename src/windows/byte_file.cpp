@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "windows/file_identity.hpp"
 #include "windows/runtime_error.hpp"
 #include "windows/wide_text.hpp"
 
@@ -113,6 +114,8 @@ MemoryBlock WindowsFile::MapBytes(std::size_t count) {
   if (end < fileSize) block[count] = 0;
   return MemoryBlock(block, ReleaseView, lead);
 }
+
+std::optional<FileIdentity> WindowsFile::Identity() { return IdentityOf(file_); }
 
 void WindowsFile::Close() {
   const HANDLE file = file_;

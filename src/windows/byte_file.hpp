@@ -26,6 +26,7 @@ class WindowsFile final : public ByteSource {
   std::size_t ReadUpTo(void* dest, std::size_t count) override;
   uint64_t BytesLeft() override;
   MemoryBlock MapBytes(std::size_t count) override;
+  std::optional<FileIdentity> Identity() override;
   void Close() override;
 
  private:

@@ -9,6 +9,7 @@
 #include "base/cp437.hpp"
 #include "base/device_name.hpp"
 #include "base/print_sink.hpp"
+#include "windows/file_identity.hpp"
 #include "windows/runtime_error.hpp"
 
 namespace selfdoc {
@@ -223,12 +224,26 @@ std::wstring SystemName(std::string_view name) {
   return converted;
 }
 
+// True when `handle` is the viewer's own file.
+bool IsProgramFile(HANDLE handle, const OutputContext& context) {
+  const std::optional<FileIdentity> identity = IdentityOf(handle);
+  return identity && context.programFile && IsSameFile(*identity, *context.programFile);
+}
+
+// A disk file is emptied only once it is known not to be the viewer's own.
 Owned<ByteSink> OpenFile(std::string_view name, const OutputContext& context) {
   const std::wstring path = SystemName(name);
   if (path.find(L'\0') != std::wstring::npos) return nullptr;
-  const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+  const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  FILE_END_OF_FILE_INFO empty{};
+  if (IsProgramFile(handle, context) ||
+      (::GetFileType(handle) == FILE_TYPE_DISK &&
+       !::SetFileInformationByHandle(handle, FileEndOfFileInfo, &empty, sizeof empty))) {
+    ::CloseHandle(handle);
+    return nullptr;
+  }
   return MakeOwned<FileOutput>(handle, context);
 }
 
@@ -247,7 +262,10 @@ void WriteStandardStream(DWORD stream, std::string_view bytes) {
 
 Owned<ByteSink> OpenTextOutput(std::string_view name, const OutputContext& context) {
   name = name.substr(0, MaxDeviceNameLength);
-  if (name.empty()) return MakeOwned<StandardOutput>(context);
+  if (name.empty()) {
+    if (IsProgramFile(::GetStdHandle(STD_OUTPUT_HANDLE), context)) return nullptr;
+    return MakeOwned<StandardOutput>(context);
+  }
   if (IsPrinterName(name)) return PrinterOutput::Start(context);
   return OpenFile(name, context);
 }

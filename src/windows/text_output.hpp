@@ -6,6 +6,7 @@
 #include "windows/windows_api.hpp"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,10 +22,14 @@ struct OutputContext {
   // Waits until `done`, the event of a write to something other than a disk file, is set; false
   // when the user stops the print first (Esc, a break). Without it, writes wait for their end.
   std::function<bool(HANDLE done)> waitForWrite;
+  // The viewer's own file, which no output may be: a print never writes onto its document.
+  std::optional<FileIdentity> programFile;
 };
 
 // Opens `name` (code page 437 text) for output; null when it cannot be opened (no such folder, no
-// right, no default printer or one that cannot be opened). Any console (the standard output, or
+// right, no default printer or one that cannot be opened), and when it is the viewer's own file,
+// by any name or as the standard output: a file is opened as it is, told apart by its identity
+// and only then emptied. Any console (the standard output, or
 // "CON") gets the bytes as glyphs, never raw, through `writeOnScreen`. A print the user stops
 // while a device or pipe takes nothing more writes nothing more and closes without a report. A
 // failed write or close raises the run-time error: the system's error code, 101 for a full disk,

@@ -112,9 +112,15 @@ TEST_F(CompletionTest, BashCompletesTheValuesOfOptions) {
   EXPECT_EQ(BashCompletions("selfdoc pack --ta"), (Words{"--tab", "--target"}));
   EXPECT_EQ(BashCompletions("selfdoc pack --tar"), (Words{"--target"}));
   const Words targets = PackerTargets();
-  EXPECT_EQ(targets.size(), 3u);
+  ASSERT_GE(targets.size(), 2u);
   EXPECT_EQ(BashCompletions("selfdoc pack --target "), targets);
-  EXPECT_EQ(BashCompletions("selfdoc pack notes.txt --target=linux"), (Words{"linux-aarch64", "linux-x86_64"}));
+  // The start of a name: the targets that begin with it.
+  const std::string start = targets.begin()->substr(0, targets.begin()->find('-') + 1);
+  Words starting;
+  for (const std::string& target : targets) {
+    if (target.starts_with(start)) starting.insert(target);
+  }
+  EXPECT_EQ(BashCompletions("selfdoc pack notes.txt --target=" + start), starting);
 
   // The encodings come from iconv, in lower case.
   EXPECT_TRUE(BashCompletions("selfdoc pack --encoding lati").contains("latin1"));

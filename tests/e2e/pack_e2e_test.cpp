@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -220,12 +221,12 @@ TEST_F(PackE2eTest, AFailedWriteOfStandardOutputIsAnError) {
 
 TEST_F(PackE2eTest, MessagesShowControlCharactersEscaped) {
   const std::string escaped = WriteFile("doc\x1B]0;owned\x07.txt", std::string("x\n\x1B[2J\0", 7));
-  const std::string c1 = WriteFile("c1\u009B.txt", "text \u009B2J\n");
+  const std::string c1 = WriteFile("c1\u009B.txt", "text \u0085 next\n");
   EXPECT_EQ(Selfdoc("pack " + ShellQuote(escaped) + " -o " + ShellQuote(dir_ + "/out")),
             "selfdoc: " + dir_ + "/doc\\x1B]0;owned\\x07.txt: a binary file, not text (a NUL at 2:5)\nexit 1\n");
   EXPECT_EQ(Selfdoc("pack " + ShellQuote(c1) + " -o " + ShellQuote(dir_ + "/out")),
             "selfdoc: " + dir_ + "/c1\\u009B.txt: 1 character without a code page 437 glyph: 0 stored as near forms, 1 "
-            "as \"?\" (1:6 U+009B)\nexit 0\n");
+            "as \"?\" (1:6 U+0085)\nexit 0\n");
 }
 
 TEST_F(PackE2eTest, StandardInputAndOutputStandForFiles) {
@@ -339,7 +340,7 @@ TEST_F(PackE2eTest, NoDocumentGoesToATerminalAndNoPartOfOneIntoAPipe) {
             "0\n1\nexit 0\n");
 }
 
-TEST_F(PackE2eTest, TakesTheLicencesOfThisMachineAndItsManualPages) {
+TEST_F(PackE2eTest, TakesTheLicencesOfThisMachineAndARenderedManualPage) {
   const std::string out = ShellQuote(dir_ + "/out");
   const std::string expected = ShellQuote(dir_ + "/expected");
   // Some licences have form feeds: each comes back without them, its tabs expanded.
@@ -357,17 +358,14 @@ TEST_F(PackE2eTest, TakesTheLicencesOfThisMachineAndItsManualPages) {
   EXPECT_GT(licences, 0) << "no licences in /usr/share/common-licenses";
 
   // A manual page rendered with its overstrikes comes out as col -b makes it.
-  if (Shell("man -w ls >/dev/null && command -v col >/dev/null") != "exit 0\n") {
-    GTEST_SKIP() << "no manual page of ls, or no col";
-  }
-  const std::string page = ShellQuote(dir_ + "/ls.1");
-  ASSERT_EQ(Shell("MAN_KEEP_FORMATTING=1 MANWIDTH=80 man -P cat ls > " + page + " 2>/dev/null && grep -q \"$(printf '\\b')\" " + page),
-            "exit 0\n");
+  const std::string page = ShellQuote(SELFDOC_SOURCE_DIR "/tests/data/manual/xzless.1.txt");
+  const std::string plain = ShellQuote(SELFDOC_SOURCE_DIR "/tests/data/manual/xzless.1.col-b.txt");
+  ASSERT_EQ(Shell("grep -q \"$(printf '\\b')\" " + page), "exit 0\n");
   ASSERT_EQ(Shell(Packer() + " pack " + page + " -o " + out + " 2>/dev/null && " + Packer() + " extract " + out +
-                  " > " + ShellQuote(dir_ + "/ls.back")),
+                  " > " + ShellQuote(dir_ + "/page.back")),
             "exit 0\n");
-  ASSERT_EQ(Shell("col -b < " + page + " > " + expected + " && " + Packer() + " pack " + expected + " -o " + out +
-                  " 2>/dev/null && " + Packer() + " extract " + out + " | cmp - " + ShellQuote(dir_ + "/ls.back")),
+  ASSERT_EQ(Shell(Packer() + " pack " + plain + " -o " + out + " 2>/dev/null && " + Packer() + " extract " + out +
+                  " | cmp - " + ShellQuote(dir_ + "/page.back")),
             "exit 0\n");
 }
 
@@ -409,12 +407,14 @@ TEST_F(PackE2eTest, TellsItsVersionAndTheVersionAndTargetOfADocument) {
   EXPECT_EQ(Shell(Packer() + " info " + packed + " | head -2"),
             "target:       " + std::string(HostTarget()) + "\nviewer:       selfdoc-view " SELFDOC_VERSION
             "\nexit 0\n");
-#ifdef SELFDOC_VIEW_LINUX_AARCH64_BIN
-  // The AArch64 viewer beside the packer, found by its target's name; its image keeps the note too.
-  ASSERT_EQ(Selfdoc("pack /dev/null -o " + packed + " --target linux-aarch64"), "exit 0\n");
-  EXPECT_EQ(Shell(Packer() + " info " + packed + " | head -2"),
-            "target:       linux-aarch64\nviewer:       selfdoc-view " SELFDOC_VERSION "\nexit 0\n");
-#endif
+  // The viewers of the other Linux targets beside the packer, found by their targets' names; their
+  // images keep the note too.
+  for (const testing::ViewerStub& stub : testing::ViewerStubs()) {
+    if (stub.target == "native") continue;
+    ASSERT_EQ(Selfdoc("pack /dev/null -o " + packed + " --target " + stub.target), "exit 0\n");
+    EXPECT_EQ(Shell(Packer() + " info " + packed + " | head -2"),
+              "target:       " + stub.target + "\nviewer:       selfdoc-view " SELFDOC_VERSION "\nexit 0\n");
+  }
 }
 
 TEST_F(PackE2eTest, FindsTheViewerOfATargetBesideItsRealFileOrInAnInstalledTree) {
@@ -430,8 +430,8 @@ TEST_F(PackE2eTest, FindsTheViewerOfATargetBesideItsRealFileOrInAnInstalledTree)
 
   const std::pair<std::string, std::string> cases[] = {
       {"--target vax",
-       "selfdoc: --target: 'vax' is not a known target; the targets are linux-x86_64, linux-aarch64 and "
-       "windows-x86_64\nTry 'selfdoc pack --help' for more information.\nexit 2\n"},
+       "selfdoc: --target: 'vax' is not a known target; the targets are " + KnownTargetList() +
+           "\nTry 'selfdoc pack --help' for more information.\nexit 2\n"},
       {"--target linux-aarch64",
        "selfdoc: no viewer stub for linux-aarch64: looked for " + tree + "/bin/selfdoc-view-linux-aarch64 and " +
            tree + "/bin/../lib/selfdoc/selfdoc-view-linux-aarch64; build it, or give its path with --stub "
@@ -490,6 +490,79 @@ TEST_F(PackE2eTest, LaysOutMarkdownByItsNameOrWhenAskedAndKeepsItAsItStandsWithP
   }
 }
 
+// The unsigned little-endian number of `width` bytes at `offset` of `bytes`.
+uint64_t LittleEndianAt(const std::string& bytes, std::size_t offset, int width) {
+  uint64_t value = 0;
+  for (int i = width - 1; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(bytes[offset + static_cast<std::size_t>(i)]);
+  return value;
+}
+
+std::string HexText(uint64_t value) {
+  std::ostringstream text;
+  text << "0x" << std::uppercase << std::hex << value;
+  return text.str();
+}
+
+// Every message says what is wrong, and where: one row a message, the input given and the message
+// that what the packer says must hold, whole lines.
+TEST_F(PackE2eTest, EveryMessageSaysWhatIsWrongAndWhere) {
+  const std::string text = ShellQuote(WriteFile("in.txt", "one\n"));
+  const std::string out = " -o " + ShellQuote(dir_ + "/out");
+  const std::string viewer = testing::ReadWholeFile(SELFDOC_VIEW_BIN);
+  // The viewer's program headers: e_phoff, then e_phnum entries of e_phentsize bytes.
+  const uint64_t headersEnd = LittleEndianAt(viewer, 32, 8) + LittleEndianAt(viewer, 56, 2) * LittleEndianAt(viewer, 54, 2);
+  const std::string firstBytes = WriteFile("first-100-bytes", viewer.substr(0, 100));
+  ASSERT_EQ(Selfdoc("pack " + text + out), "exit 0\n");
+  const std::string halfHeader = WriteFile("half-header", testing::ReadWholeFile(dir_ + "/out").substr(0, viewer.size() + 4));
+  const std::string longCode = "```\n" + std::string(70000, 'x') + "\n```\n";
+  const std::string codeOnLine2 = WriteFile("code.md", longCode);
+  const std::string codeInAnItem = WriteFile("item.md", "- item\n\n  ```\n  " + std::string(70000, 'x') + "\n  ```\n");
+  std::string marks = "xe";
+  for (int i = 0; i < 100; ++i) marks += "\u0301";
+  const std::string manyMarks = WriteFile("marks.txt", marks + "\n");
+  const std::string none = dir_ + "/none/out";
+  struct Row {
+    const char* fault;
+    std::string arguments;
+    std::string message;
+    int exitCode;
+  };
+  const Row rows[] = {
+      {"the --strict line of the help", "pack --help",
+       "      --strict         refuse INPUT if any character has no glyph, naming where\n"
+       "                       the first 20 are and how many more there are\n",
+       0},
+      {"an output where the file system takes no new file", "pack " + text + " -o /proc/version",
+       "selfdoc: /proc/version: Permission denied\n", 1},
+      {"an output in a folder that is not there", "pack " + text + " -o " + ShellQuote(none),
+       "selfdoc: " + none + ": No such file or directory\n", 1},
+      {"info on the first 100 bytes of a viewer", "info " + ShellQuote(firstBytes),
+       "selfdoc: " + firstBytes + ": cut short: it ends at byte 100 (0x64), inside the part of the program that its "
+       "headers place at bytes 64 to " + std::to_string(headersEnd) + " (0x40 to " + HexText(headersEnd) + ")\n",
+       1},
+      {"info on a document cut inside its DocHeader", "info " + ShellQuote(halfHeader),
+       "selfdoc: " + halfHeader + ": cut short: it ends at byte " + std::to_string(viewer.size() + 4) + " (" +
+           HexText(viewer.size() + 4) + "), inside the DocHeader behind its program image (bytes " +
+           std::to_string(viewer.size()) + " to " + std::to_string(viewer.size() + 8) + ")\n",
+       1},
+      {"a line of code too long, on line 2", "pack " + ShellQuote(codeOnLine2) + out,
+       "selfdoc: " + codeOnLine2 + ":2:1: line longer than 65,534 characters: code or a table, which are not wrapped\n",
+       1},
+      {"a line of code too long, in a list item", "pack " + ShellQuote(codeInAnItem) + out,
+       "selfdoc: " + codeInAnItem + ":4:3: line longer than 65,534 characters: code or a table, which are not wrapped\n",
+       1},
+      {"a letter with 100 combining marks is one character", "pack " + ShellQuote(manyMarks) + out,
+       "selfdoc: " + manyMarks + ": 1 character without a code page 437 glyph: 1 stored as near forms, 0 as \"?\" "
+       "(1:2 U+0301)\n",
+       0},
+  };
+  for (const Row& row : rows) {
+    const std::string said = Selfdoc(row.arguments);
+    EXPECT_NE(said.find(row.message), std::string::npos) << row.fault << ":\n" << said.substr(0, 2000);
+    EXPECT_TRUE(said.ends_with("exit " + std::to_string(row.exitCode) + "\n")) << row.fault;
+  }
+}
+
 TEST_F(PackE2eTest, MarkdownMessagesNameThePlacesOfTheInput) {
   const std::string packed = ShellQuote(dir_ + "/packed");
   const std::string wide = WriteFile("wide.md", "Text\n\n```\n" + std::string(300, 'x') + "\n```\n");
@@ -504,7 +577,7 @@ TEST_F(PackE2eTest, MarkdownMessagesNameThePlacesOfTheInput) {
        "selfdoc: " + dash + ": 1 character without a code page 437 glyph: 1 stored as near forms, 0 as \"?\" (3:9 U+2014)\n",
        "Grüße -- hier."},
       {ShellQuote(wide),
-       "selfdoc: " + wide + ": 1 line has text beyond character 254, further than the viewer scrolls (line 3): code "
+       "selfdoc: " + wide + ": 1 line has text beyond character 254, further than the viewer scrolls (line 4): code "
        "or a table, which are not wrapped\n",
        "    " + std::string(300, 'x')},
       {"--markdown --encoding cp437 " + ShellQuote(WriteFile("cp437.txt", "Caf\x82 \x01\n")), "", "Café ☺"},
@@ -522,6 +595,16 @@ bool ShowsMarkup(const std::string& line) {
     if (line.find(markup) != std::string::npos) return true;
   }
   return line.starts_with("#");
+}
+
+// The first `count` characters of a UTF-8 line.
+std::string FirstCharacters(const std::string& line, int count) {
+  int characters = 0;
+  for (std::size_t at = 0; at < line.size(); ++at) {
+    if ((static_cast<unsigned char>(line[at]) & 0xC0) == 0x80) continue;  // inside a character
+    if (characters++ == count) return line.substr(0, at);
+  }
+  return line;
 }
 
 constexpr const char* TableGlyphs[] = {"│", "┌", "├", "└"};
@@ -548,33 +631,39 @@ TEST_F(PackE2eTest, ThisReadmeLaidOutReadsLikeItsRenderedPage) {
   const std::string page = RunCommand(Packer() + " extract " + ShellQuote(program));
   ExpectReadsLikeItsRenderedPage(page, testing::ReadWholeFile(readme));
 
+  // The title in a double box; the viewer's first page is the page's first lines.
+  const std::vector<std::string> lines = LinesOf(page);
+  ASSERT_GE(lines.size(), 24u);
+  std::string rule;
+  for (int i = 0; i < 78; ++i) rule += "═";
+  EXPECT_EQ(lines[0], "╔" + rule + "╗");
+  EXPECT_TRUE(lines[1].starts_with("║") && lines[1].ends_with("║")) << lines[1];
+  EXPECT_EQ(lines[2], "╚" + rule + "╝");
   TmuxSession viewer(program, 80, 25);
   ASSERT_TRUE(viewer.WaitFor("ESC to exit"));
   const std::vector<std::string> screen = viewer.Capture();
-  std::string rule;
-  for (int i = 0; i < 78; ++i) rule += "═";
-  EXPECT_EQ(screen[0], "╔" + rule + "╗");
-  EXPECT_EQ(Trimmed(screen[1]), "║                                   selfdoc                                    ║");
-  EXPECT_EQ(Trimmed(screen[4]),
-            "A self-displaying document: one executable file that carries a text document");
+  for (std::size_t row = 0; row < 24; ++row) {
+    EXPECT_EQ(Trimmed(screen[row]), Trimmed(FirstCharacters(lines[row], 80))) << "row " << row + 1;
+  }
   viewer.SendKeys({"Escape"});
   EXPECT_EQ(viewer.WaitForExit(), 0);
 }
 
-// The READMEs of the packages on this machine, written for GitHub.
-TEST_F(PackE2eTest, ReadmesOfThisMachineLaidOutReadLikeTheirRenderedPages) {
-  const std::vector<std::string> readmes = LinesOf(
-      RunCommand("ls /usr/share/doc/*/README.md /usr/share/doc/*/README.md.gz 2>/dev/null"));
-  if (readmes.empty()) GTEST_SKIP() << "no README.md in /usr/share/doc";
-  for (const std::string& readme : readmes) {
+// READMEs of Debian packages, written for GitHub (tests/data/readmes).
+TEST_F(PackE2eTest, ReadmesOfPackagesLaidOutReadLikeTheirRenderedPages) {
+  int readmes = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(SELFDOC_SOURCE_DIR "/tests/data/readmes")) {
+    const std::string readme = entry.path();
     SCOPED_TRACE(readme);
-    const std::string source = RunCommand("gzip -dcf " + ShellQuote(readme));
+    ++readmes;
     const std::string program = dir_ + "/readme";
-    ASSERT_EQ(Shell("gzip -dcf " + ShellQuote(readme) + " | " + Packer() + " pack --markdown - -o " +
-                    ShellQuote(program) + " >/dev/null"),
+    // Notes on standard error (near forms, long code) are not what is looked at here.
+    ASSERT_EQ(Shell(Packer() + " pack " + ShellQuote(readme) + " -o " + ShellQuote(program) + " 2>/dev/null >&2"),
               "exit 0\n");
-    ExpectReadsLikeItsRenderedPage(RunCommand(Packer() + " extract " + ShellQuote(program)), source);
+    ExpectReadsLikeItsRenderedPage(RunCommand(Packer() + " extract " + ShellQuote(program)),
+                                   testing::ReadWholeFile(readme));
   }
+  EXPECT_GT(readmes, 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "scratch_dir.hpp"
@@ -31,17 +32,26 @@ const std::string Linux[] = {"LICENSE", "packaging/notices/musl.txt", "packaging
 const std::string Windows[] = {"LICENSE", "packaging/notices/mingw-w64.txt", "packaging/notices/libgcc.txt",
                                "packaging/notices/unicode.txt"};
 
+// The stubs this build made: the target, the file and the executable format of each.
+struct BuiltStub {
+  const char* target;
+  const char* file;
+  std::string_view headers;  // "ELF" (musl) or "PE" (the mingw-w64 runtime)
+};
+constexpr BuiltStub Built[] = {
+#include "built_stubs.inc"
+};
+
 std::vector<StubNotices> BuiltStubs() {
-  std::vector<StubNotices> stubs = {
-      {"native", SELFDOC_VIEW_BIN, {std::begin(Linux), std::end(Linux)}, "packaging/notices/mingw-w64.txt"}};
-#ifdef SELFDOC_VIEW_LINUX_AARCH64_BIN
-  stubs.push_back({"linux_aarch64", SELFDOC_VIEW_LINUX_AARCH64_BIN, {std::begin(Linux), std::end(Linux)},
-                   "packaging/notices/mingw-w64.txt"});
-#endif
-#ifdef SELFDOC_VIEW_WINDOWS_X86_64_BIN
-  stubs.push_back({"windows_x86_64", SELFDOC_VIEW_WINDOWS_X86_64_BIN, {std::begin(Windows), std::end(Windows)},
-                   "packaging/notices/musl.txt"});
-#endif
+  std::vector<StubNotices> stubs;
+  for (const BuiltStub& built : Built) {
+    std::string target = built.target;
+    for (char& c : target) c = c == '-' ? '_' : c;  // a test name
+    const bool windows = built.headers == "PE";
+    const std::string* notices = windows ? Windows : Linux;
+    stubs.push_back({target, built.file, {notices, notices + std::size(Linux)},
+                     windows ? "packaging/notices/musl.txt" : "packaging/notices/mingw-w64.txt"});
+  }
   return stubs;
 }
 

@@ -27,12 +27,21 @@ namespace {
 
 // Runs `program` (a document of `stub`) in a pane between two records of the terminal's modes;
 // the pane then prints a marker line, whose look shows whether any attribute was left behind.
+// With `appendTo`, the program's standard output is appended to that file.
 class RestoreRun {
  public:
-  RestoreRun(const std::string& program, const ViewerStub& stub)
+  RestoreRun(const std::string& program, const ViewerStub& stub, const std::string& appendTo = "")
       : pane_("ulimit -c 0; stty -g > " + dir_.File("before") + "; sh -c 'echo $$ > " + dir_.File("pid") + "; exec " +
-              stub.CommandOfWord("\"$0\"") + "' " + ShellQuote(program) + "; code=$?; stty -g > " +
-              dir_.File("after") + "; echo after-exit; exit $code") {}
+              stub.CommandOfWord("\"$0\"") + (appendTo.empty() ? "" : " >> \"$1\"") + "' " + ShellQuote(program) +
+              " " + ShellQuote(appendTo) + "; code=$?; stty -g > " + dir_.File("after") +
+              "; echo after-exit; exit $code") {}
+  // A viewer that has not ended (in a test that failed) is ended, so that none is left running.
+  ~RestoreRun() {
+    const std::string pid = Trimmed(ReadWholeFile(dir_.File("pid")));
+    if (pane_.WaitForExit(1) < 0 && !pid.empty()) ::kill(std::stoi(pid), SIGKILL);
+  }
+  RestoreRun(const RestoreRun&) = delete;
+  RestoreRun& operator=(const RestoreRun&) = delete;
 
   TmuxSession& Pane() { return pane_; }
   int ViewerPid() { return std::stoi(ReadWholeFile(dir_.File("pid"))); }
@@ -223,11 +232,13 @@ TEST(StopRestore, FgAtAPromptGivesThePromptBackWithItsCursor) {
   EXPECT_EQ(run.Pane().WaitForExit(), 0);
 }
 
-// The document's file cut short while its page is shown: the lines that were in the part cut off
-// are the read error 100 when they are first needed (by the last page, by a search), and the
-// terminal comes back.
+// The document's file cut short, or replaced by a shorter one, while its page is shown: the lines
+// that were in the part cut off are the read error 100 when they are first needed (by the last
+// page, by a search), also where the cut takes the program's own image with it, and the terminal
+// comes back. A system that runs the program itself keeps its file from being written while it
+// runs; each stub runs here under the emulator of its machine, which does not.
 TEST_P(TerminalRestore, FileCutShortWhileShownIsTheReadError100) {
-  const ViewerStub& stub = GetParam();
+  const ViewerStub stub = UnderEmulator(GetParam());
   if (!stub.missing.empty()) GTEST_SKIP() << stub.missing;
   ScratchDir dir;
   const std::string program = dir.File("doc");
@@ -235,23 +246,79 @@ TEST_P(TerminalRestore, FileCutShortWhileShownIsTheReadError100) {
   for (std::string& line : lines) line += std::string(100, '.');  // about 80 pages of 4 KiB
   WriteDocumentProgram(program, lines, stub);
   const auto imageEnd = static_cast<off_t>(std::filesystem::file_size(stub.file));
-  const std::vector<std::string> keysAfterTheCut[] = {{"End"}, {"f", "-l", "zzz", "Enter"}};
-  for (const std::vector<std::string>& keys : keysAfterTheCut) {
-    SCOPED_TRACE(keys.front());
+  const off_t firstLines = imageEnd + 8 + 200;  // the header and the first lines stay
+  struct Cut {
+    const char* name;
+    off_t size;
+    bool replaced;  // written over by a file of that size, as cp writes over one
+    std::vector<std::string> keys;
+  };
+  const Cut cuts[] = {
+      {"behind the first lines, then End", firstLines, false, {"End"}},
+      {"behind the first lines, then a search", firstLines, false, {"f", "-l", "zzz", "Enter"}},
+      {"inside the program image", imageEnd / 2, false, {"End"}},
+      {"to nothing", 0, false, {"End"}},
+      {"replaced by a shorter file", firstLines, true, {"End"}},
+  };
+  for (const Cut& cut : cuts) {
+    SCOPED_TRACE(cut.name);
     std::filesystem::copy_file(program, dir.File("cut"), std::filesystem::copy_options::overwrite_existing);
     RestoreRun run(dir.File("cut"), stub);
     ASSERT_TRUE(run.Pane().WaitFor("ESC to exit"));
-    // The header and the first lines stay. A system that keeps the file of a running program
-    // from being written (a native document) cannot have it cut short.
-    if (::truncate(dir.File("cut").c_str(), imageEnd + 8 + 200) != 0 && errno == ETXTBSY) {
-      GTEST_SKIP() << "this system keeps a running program's file from being cut short";
+    if (cut.replaced) {
+      WriteWholeFile(dir.File("cut"), std::string(static_cast<std::size_t>(cut.size), 'x'));
+    } else {
+      ASSERT_EQ(::truncate(dir.File("cut").c_str(), cut.size), 0) << std::strerror(errno);
     }
-    run.Pane().SendKeys(keys);
+    run.Pane().SendKeys(cut.keys);
     ASSERT_EQ(run.Pane().WaitForExit(), 100);
     EXPECT_TRUE(run.Pane().WaitFor("Runtime error 100 at ", 1000));
     EXPECT_EQ(run.ModesAfter(), run.ModesBefore());
     EXPECT_EQ(Trimmed(run.Pane().Tmux("display -p '#{cursor_flag}'")), "1") << "cursor hidden";
     EXPECT_EQ(run.MarkerAttributes(), "");
+  }
+}
+
+// A print to the document's own file, by whatever name, or to a standard output that is the
+// document, leaves it as it was, and the viewer goes on. Run where the system would let the file
+// be written: under the emulator of the stub's machine.
+TEST_P(TerminalRestore, APrintNeverWritesOntoItsOwnFile) {
+  const ViewerStub stub = UnderEmulator(GetParam());
+  if (!stub.missing.empty()) GTEST_SKIP() << stub.missing;
+  ScratchDir dir;
+  const std::string program = dir.File("doc");
+  WriteDocumentProgram(program, NumberedLines(60), stub);
+  const std::string bytes = ReadWholeFile(program);
+  ASSERT_EQ(::link(program.c_str(), dir.File("hard-link").c_str()), 0);
+  ASSERT_EQ(::symlink(program.c_str(), dir.File("symbolic-link").c_str()), 0);
+  struct Case {
+    const char* name;
+    std::string started;   // the name it is started by
+    std::string appendTo;  // the file its standard output is appended to, or ""
+    std::string device;
+  };
+  const Case cases[] = {
+      {"its path", program, "", program},
+      {"a hard link", program, "", dir.File("hard-link")},
+      {"a symbolic link", dir.File("symbolic-link"), "", dir.File("symbolic-link")},
+      {"its standard output appended to it", program, program, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RestoreRun run(c.started, stub, c.appendTo);
+    TmuxSession& pane = run.Pane();
+    ASSERT_TRUE(pane.WaitFor("ESC to exit"));
+    pane.SendKeys({"p"});
+    ASSERT_TRUE(pane.WaitFor("DEVICE: PRN"));
+    pane.SendKeys({"C-y"});
+    if (!c.device.empty()) pane.SendKeys({"-l", c.device});
+    pane.SendKeys({"Enter"});
+    ASSERT_TRUE(pane.WaitFor("ESC to exit"));
+    pane.SendKeys({"End"});
+    EXPECT_TRUE(pane.WaitFor("Line 60"));
+    pane.SendKeys({"Escape"});
+    EXPECT_EQ(pane.WaitForExit(), 0);
+    EXPECT_EQ(ReadWholeFile(program), bytes);
   }
 }
 

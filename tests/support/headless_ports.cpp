@@ -1,5 +1,6 @@
 #include "headless_ports.hpp"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -26,6 +27,11 @@ std::string HeadlessPorts::StandardOutputText() const {
     at += n;
   }
   return text;
+}
+
+void HeadlessPorts::AppendStandardOutputTo(const std::string& path) {
+  ::close(stdoutFd_);
+  stdoutFd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
 }
 
 ScriptedInput ResizeTo(int rows, int cols) { return KeyEvent::Resized(rows, cols); }
@@ -68,8 +74,8 @@ void HeadlessPorts::WriteConsole(std::string_view text, bool direct) {
 
 void HeadlessPorts::WriteStandardOutput(std::string_view bytes) { WriteAll(stdoutFd_, bytes.data(), bytes.size()); }
 
-Owned<ByteSink> HeadlessPorts::OpenTextOutput(std::string_view name) {
-  return selfdoc::OpenTextOutput(name, OutputContext{.standardOutput = stdoutFd_});
+Owned<ByteSink> HeadlessPorts::OpenTextOutput(std::string_view name, const std::optional<FileIdentity>& programFile) {
+  return selfdoc::OpenTextOutput(name, OutputContext{.standardOutput = stdoutFd_, .programFile = programFile});
 }
 
 bool HeadlessPorts::FileIsPresent(const std::string& name) { return selfdoc::FileIsPresent(name); }

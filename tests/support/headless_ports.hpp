@@ -80,6 +80,8 @@ class HeadlessPorts final : public Keyboard,
   std::vector<ScrollEvent> scrolls;  // every window scroll presented
   // All that went to the standard output (print to the empty name, the run-time error report).
   std::string StandardOutputText() const;
+  // The standard output becomes the file `path`, opened for appending, as `>> path` opens it.
+  void AppendStandardOutputTo(const std::string& path);
 
   std::optional<KeyEvent> PollKey() override;
   void WaitForInput() override;
@@ -89,7 +91,7 @@ class HeadlessPorts final : public Keyboard,
   void WriteConsole(std::string_view text, bool direct) override;
   void WriteStandardOutput(std::string_view bytes) override;
   void ToneOn(int hertz, int milliseconds) override { tones.push_back({hertz, milliseconds}); }
-  Owned<ByteSink> OpenTextOutput(std::string_view name) override;
+  Owned<ByteSink> OpenTextOutput(std::string_view name, const std::optional<FileIdentity>& programFile) override;
   std::string ProgramPath() override { return programPath; }
   std::string ProgramStartName() override { return programStartName; }
   bool FileIsPresent(const std::string& name) override;

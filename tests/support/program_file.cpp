@@ -24,18 +24,26 @@ void WriteProgram(const std::string& path, const std::string& stubFile, const st
   chmod(path.c_str(), 0755);
 }
 
-#ifdef SELFDOC_VIEW_LINUX_AARCH64_BIN
 bool CommandIsPresent(const std::string& name) {
   return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// A cross-built stub, run under its qemu-user emulator.
+// A stub run under its qemu-user emulator.
 ViewerStub EmulatedStub(const std::string& target, const std::string& file, const std::string& emulator) {
   ViewerStub stub{.target = target, .file = file, .launcher = emulator};
   if (!CommandIsPresent(emulator)) stub.missing = emulator + " is not installed (scripts/install-packages test)";
   return stub;
 }
-#endif
+
+// The stubs built here for the other Linux targets, and their emulators: the build's list.
+struct EmulatedStubFile {
+  const char* target;
+  const char* file;
+  const char* emulator;
+};
+const std::vector<EmulatedStubFile> EmulatedStubFiles = {
+#include "emulated_stubs.inc"
+};
 
 }  // namespace
 
@@ -84,10 +92,20 @@ void PrintTo(const ViewerStub& stub, std::ostream* out) { *out << stub.target <<
 
 std::vector<ViewerStub> ViewerStubs() {
   std::vector<ViewerStub> stubs = {{.target = "native", .file = SELFDOC_VIEW_BIN}};
-#ifdef SELFDOC_VIEW_LINUX_AARCH64_BIN
-  stubs.push_back(EmulatedStub("linux-aarch64", SELFDOC_VIEW_LINUX_AARCH64_BIN, "qemu-aarch64-static"));
-#endif
+  for (const EmulatedStubFile& stub : EmulatedStubFiles) stubs.push_back(EmulatedStub(stub.target, stub.file, stub.emulator));
   return stubs;
+}
+
+ViewerStub UnderEmulator(const ViewerStub& stub) {
+  if (!stub.launcher.empty()) return stub;
+  ViewerStub emulated = EmulatedStub(stub.target, stub.file, SELFDOC_NATIVE_EMULATOR);
+  emulated.missing = stub.missing.empty() ? emulated.missing : stub.missing;
+#ifdef __SANITIZE_ADDRESS__
+  // This build's viewer is a program under AddressSanitizer, whose shadow memory the emulator
+  // cannot give it.
+  emulated.missing = "the viewer of a sanitizer build does not run under an emulator";
+#endif
+  return emulated;
 }
 
 std::string TargetName(const ViewerStub& stub) {
@@ -105,17 +123,6 @@ void WriteDocumentProgram(const std::string& path, const std::vector<std::string
 
 void WriteDocumentProgram(const std::string& path, const std::vector<std::string>& lines, const ViewerStub& stub) {
   WriteProgram(path, stub.file, lines, 0x1E, 0x70);
-}
-
-std::string ElfFileWithSectionTableAt(uint64_t sectionTableAt) {
-  std::string file(4096, '\0');
-  file.replace(0, 7, "\x7F" "ELF\x02\x01\x01");  // 64-bit, little-endian
-  file[18] = 62;  // e_machine: x86-64
-  for (int i = 0; i < 8; ++i) file[40 + static_cast<std::size_t>(i)] = static_cast<char>(sectionTableAt >> (8 * i));
-  file[52] = 64;  // e_ehsize
-  file[58] = 64;  // e_shentsize
-  file[60] = 1;   // e_shnum
-  return file;
 }
 
 }  // namespace selfdoc::testing

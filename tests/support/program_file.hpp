@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/cp437.hpp"
 #include "scratch_dir.hpp"
+#include "viewer/render.hpp"
 
 namespace selfdoc::testing {
 
@@ -27,12 +29,16 @@ struct ViewerStub {
 // Names the stub in test output.
 void PrintTo(const ViewerStub& stub, std::ostream* out);
 
-// The key help of the status line as a terminal with UTF-8 shows it: 73 columns, from the arrows
-// to "ESC to exit".
-inline const std::string ShownKeyHelp = "↑  ↓  ←  →  PgUp  PgDn  End  Home  F:Find  A:Again  P:Print   ESC to exit";
+// The key help of the status line as a terminal with UTF-8 shows it: StatusText's glyphs, from the
+// arrows to "ESC to exit".
+inline const std::string ShownKeyHelp = GlyphText(StatusText, true);
 
 // The native stub, then each cross-built one.
 std::vector<ViewerStub> ViewerStubs();
+// The stub run by the emulator of its machine (the native one under qemu-user for this machine's),
+// which maps the program from its file without keeping the file from being written, as a
+// system that runs the program itself does.
+ViewerStub UnderEmulator(const ViewerStub& stub);
 // The stub's target as a test name.
 std::string TargetName(const ViewerStub& stub);
 
@@ -54,9 +60,5 @@ std::string EncodeDocument(const DocLines& lines, uint8_t bodyAttr, uint8_t barA
 void WriteDocumentProgram(const std::string& path, const std::vector<std::string>& lines,
                           uint8_t bodyAttr = 0x1E, uint8_t barAttr = 0x70);
 void WriteDocumentProgram(const std::string& path, const std::vector<std::string>& lines, const ViewerStub& stub);
-
-// A 4 KiB x86-64 ELF file whose header claims one section header at `sectionTableAt`, and has
-// nothing else: a damaged header where that lies past the file.
-std::string ElfFileWithSectionTableAt(uint64_t sectionTableAt);
 
 }  // namespace selfdoc::testing

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "document/load_document.hpp"
+#include "executables.hpp"
 #include "posix/large_block.hpp"
 #include "base/doc_format.hpp"
 #include "base/find_text.hpp"
@@ -27,14 +28,8 @@ std::string DocumentBytes(const DocumentFile& document) {
   header.DataSize = document.dataSize.value_or(static_cast<int32_t>(data.size()));
 
   std::string bytes(document.imageEnd, '\0');
-  bytes[0] = 'M';
-  bytes[1] = 'Z';
-  const uint32_t lastPage = document.imageEnd % 512;
-  const uint32_t pages = (document.imageEnd + 511) / 512;
-  bytes[2] = static_cast<char>(lastPage & 0xFF);
-  bytes[3] = static_cast<char>(lastPage >> 8);
-  bytes[4] = static_cast<char>(pages & 0xFF);
-  bytes[5] = static_cast<char>(pages >> 8);
+  const std::string dosHeader = DosHeader(document.imageEnd);
+  bytes.replace(0, dosHeader.size(), dosHeader);
   const auto headerBytes = EncodeDocHeader(header);
   bytes.append(headerBytes.begin(), headerBytes.end());
   return bytes + document.extension.value_or("") + data + document.trailer;
@@ -79,6 +74,7 @@ ViewerRun RunHeadless(const std::string& programPath, std::vector<ScriptedInput>
   run.backend = std::make_unique<HeadlessPorts>();
   run.backend->programPath = programPath;
   run.backend->programStartName = options.programStartName;
+  if (!options.standardOutput.empty()) run.backend->AppendStandardOutputTo(options.standardOutput);
   run.backend->keys.assign(std::make_move_iterator(script.begin()), std::make_move_iterator(script.end()));
   run.session = std::make_unique<Session>(run.backend->AsPorts(),
                                           ScreenModel(options.rows, options.cols, options.monochrome));

@@ -81,6 +81,7 @@ struct RunOptions {
   bool monochrome = false;
   std::string commandTail;
   std::string programStartName;  // what the backend gives when the program path is ""
+  std::string standardOutput;    // a file the standard output appends to; "": one of the run's own
 };
 
 ViewerRun RunHeadless(const std::string& programPath, std::vector<ScriptedInput> script, const RunOptions& options = {});

@@ -13,6 +13,7 @@
 // wine server kept running so that each start is quick, and removed at the end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -123,13 +124,15 @@ void PrintTo(const Screen& screen, std::ostream* out) {
 constexpr int Cols = 80, Rows = 25;
 constexpr int TimeoutMs = 15000;
 
-// A viewer of either target in a tmux window of 80 x 25, started in a folder of its own.
+// A viewer of either target in a tmux window of 80 x 25, started in a folder of its own; with
+// `appendTo`, its standard output appended to that file.
 class ViewerRun {
  public:
   ViewerRun(Target target, const std::string& program, const std::string& folder,
-            const std::vector<std::string>& environment)
+            const std::vector<std::string>& environment, const std::string& appendTo = "")
       : program_(program),
-        tmux_("cd " + ShellQuote(folder) + " && " + (target == Target::Windows ? "wine " : "") + ShellQuote(program),
+        tmux_("cd " + ShellQuote(folder) + " && " + (target == Target::Windows ? "wine " : "") + ShellQuote(program) +
+                  (appendTo.empty() ? "" : " >> " + ShellQuote(appendTo)),
               Cols, Rows, Environment(target, environment)) {}
 
   void SendKeys(const std::vector<std::string>& keys) { tmux_.SendKeys(keys); }
@@ -369,6 +372,55 @@ TEST(WindowsViewerUnderWine, PrintingToConWritesGlyphsOnTheUsersScreen) {
   EXPECT_TRUE(screen.Holds("red? ←[31mno, a smiley ☺")) << ::testing::PrintToString(screen);
   EXPECT_TRUE(screen.Holds("second line")) << ::testing::PrintToString(screen);
   EXPECT_FALSE(std::filesystem::exists(folder + "/con"));
+}
+
+// A print to the document's own file, by whatever name (its name, a hard link or a symbolic link
+// beside it, its full path on the drive wine gives the root), or to a standard output appended to
+// it, leaves the file as it was, and the viewer goes on. Another file is emptied first.
+TEST(WindowsViewerUnderWine, APrintNeverWritesOntoItsOwnFile) {
+  const std::string folder = RunFolder().File(NewName("own"));
+  std::filesystem::create_directory(folder);
+  const std::string program = folder + "/doc.exe";
+  std::filesystem::copy_file(Pack(NumberedText()).forWindows, program);
+  const std::string bytes = ReadWholeFile(program);
+  std::filesystem::create_hard_link(program, folder + "/hard.exe");
+  std::filesystem::create_symlink(program, folder + "/symbolic.exe");
+  std::string fullPath = "Z:" + program;
+  std::replace(fullPath.begin(), fullPath.end(), '/', '\\');
+  const std::string other = folder + "/longer.txt";
+  WriteWholeFile(other, std::string(100000, '~'));
+  struct Case {
+    const char* name;
+    std::string device;
+    std::string appendTo;
+  };
+  const Case cases[] = {
+      {"its name", "doc.exe", ""},
+      {"a hard link", "hard.exe", ""},
+      {"a symbolic link", "symbolic.exe", ""},
+      {"its full path", fullPath, ""},
+      {"its standard output appended to it", "", program},
+      {"a longer file of its own", "longer.txt", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewerRun viewer(Target::Windows, program, folder, {}, c.appendTo);
+    viewer.WaitForScreen("ESC to exit");
+    viewer.SendKeys({"p"});
+    viewer.WaitForScreen("DEVICE: PRN");
+    viewer.SendKeys({"C-y"});
+    if (!c.device.empty()) viewer.SendKeys({"-l", c.device});
+    viewer.SendKeys({"Enter"});
+    viewer.WaitForScreen("ESC to exit", "DEVICE:");
+    viewer.SendKeys(End);
+    EXPECT_TRUE(viewer.WaitForScreen("The last line").Holds("The last line"));
+    viewer.SendKeys({"M-x"});
+    EXPECT_EQ(viewer.WaitForExit(), 0);
+    EXPECT_TRUE(ReadWholeFile(program) == bytes) << "the document's file was written";
+  }
+  const std::string printed = ReadWholeFile(other);
+  EXPECT_TRUE(printed.starts_with("First line of the document\r\n") && printed.ends_with("The last line\r\n\x0C") &&
+              printed.find('~') == std::string::npos);
 }
 
 TEST(WindowsViewerUnderWine, LoadFailuresLeaveTheirMessageAndExitCode) {

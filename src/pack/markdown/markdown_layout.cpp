@@ -148,6 +148,29 @@ int LongestLine(const PageLines& lines) {
   return static_cast<int>(longest);
 }
 
+// A block's lines, each with where in the input the text it shows begins: a line of code its own
+// line, any other line the block it belongs to.
+struct PlacedLines {
+  PageLines lines;
+  std::vector<InputPosition> at;
+
+  bool Empty() const { return lines.empty(); }
+  void Add(std::string line, InputPosition where) {
+    lines.push_back(std::move(line));
+    at.push_back(where);
+  }
+  void Append(const PlacedLines& more) {
+    lines.insert(lines.end(), more.lines.begin(), more.lines.end());
+    at.insert(at.end(), more.at.begin(), more.at.end());
+  }
+};
+
+PlacedLines AllAt(PageLines lines, InputPosition where) {
+  PlacedLines placed{.lines = std::move(lines), .at = {}};
+  placed.at.assign(placed.lines.size(), where);
+  return placed;
+}
+
 ColumnAlignment AlignmentOf(uint8_t alignment) {
   switch (alignment) {
     case 'c': return ColumnAlignment::Centre;
@@ -165,12 +188,11 @@ class PageLayout {
   void Document(cmark_node* document, const PageSink& out) {
     bool first = true;
     for (cmark_node* block = cmark_node_first_child(document); block != nullptr; block = cmark_node_next(block)) {
-      const PageLines lines = Block(block, pageWidth_, 1);
-      if (lines.empty()) continue;
-      const InputPosition where = Position(block);
-      if (!first) out("", where);
+      const PlacedLines placed = Block(block, pageWidth_, 1);
+      if (placed.Empty()) continue;
+      if (!first) out("", placed.at.front());
       first = false;
-      for (const std::string& line : lines) out(line, where);
+      for (std::size_t line = 0; line < placed.lines.size(); ++line) out(placed.lines[line], placed.at[line]);
     }
     if (links_.Empty()) return;
     const InputPosition end{source_.LineCount(), 1};
@@ -181,29 +203,30 @@ class PageLayout {
 
  private:
   // The blocks inside `parent`, one empty line between two of them unless `tight`.
-  PageLines Blocks(cmark_node* parent, int width, bool tight, int depth) {
-    PageLines lines;
+  PlacedLines Blocks(cmark_node* parent, int width, bool tight, int depth) {
+    PlacedLines lines;
     for (cmark_node* child = cmark_node_first_child(parent); child != nullptr; child = cmark_node_next(child)) {
-      const PageLines block = Block(child, width, depth + 1);
-      if (block.empty()) continue;
-      if (!lines.empty() && !tight) lines.emplace_back();
-      lines.insert(lines.end(), block.begin(), block.end());
+      const PlacedLines block = Block(child, width, depth + 1);
+      if (block.Empty()) continue;
+      if (!lines.Empty() && !tight) lines.Add("", block.at.front());
+      lines.Append(block);
     }
     return lines;
   }
 
-  PageLines Block(cmark_node* node, int width, int depth) {
-    if (depth > MaxNesting) return PlainBlock(node, width);
+  PlacedLines Block(cmark_node* node, int width, int depth) {
+    const InputPosition where = Position(node);
+    if (depth > MaxNesting) return AllAt(PlainBlock(node, width), where);
     switch (cmark_node_get_type(node)) {
-      case CMARK_NODE_PARAGRAPH: return WrapText(Inlines(node, depth), width);
-      case CMARK_NODE_HEADING: return Heading(node, width, depth);
-      case CMARK_NODE_THEMATIC_BREAK: return {Repeated(glyphs::Horizontal, width)};
-      case CMARK_NODE_CODE_BLOCK: return CodeBlock(node);
-      case CMARK_NODE_HTML_BLOCK: return HtmlBlock(node, width);
+      case CMARK_NODE_PARAGRAPH: return AllAt(WrapText(Inlines(node, depth), width), where);
+      case CMARK_NODE_HEADING: return AllAt(Heading(node, width, depth), where);
+      case CMARK_NODE_THEMATIC_BREAK: return AllAt({Repeated(glyphs::Horizontal, width)}, where);
+      case CMARK_NODE_CODE_BLOCK: return CodeBlock(node, where);
+      case CMARK_NODE_HTML_BLOCK: return AllAt(HtmlBlock(node, width), where);
       case CMARK_NODE_BLOCK_QUOTE: return Quote(node, width, depth);
       case CMARK_NODE_LIST: return List(node, width, depth);
       default:
-        if (IsType(node, "table")) return Table(node, width, depth);
+        if (IsType(node, "table")) return AllAt(Table(node, width, depth), where);
         return Blocks(node, width, false, depth);
     }
   }
@@ -237,20 +260,20 @@ class PageLayout {
     return lines;
   }
 
-  // Kept line for line as written, indented and never wrapped.
-  PageLines CodeBlock(cmark_node* node) {
+  // Kept line for line as written, indented and never wrapped; each line at its own line of the
+  // input (the block begins at `where`).
+  PlacedLines CodeBlock(cmark_node* node, InputPosition where) {
     int fenceLength = 0, fenceOffset = 0;
     char fence = 0;
     const bool fenced = cmark_node_get_fenced(node, &fenceLength, &fenceOffset, &fence) != 0;
-    InputPosition where = Position(node);
     where.line += fenced ? 1 : 0;
-    PageLines lines;
+    PlacedLines lines;
     // Each line ends with LF, CR LF or CR, as in the input.
     const std::string_view code = Literal(node);
     for (std::size_t start = 0; start < code.size(); ++where.line) {
       const std::size_t end = std::min(code.find_first_of("\r\n", start), code.size());
       const std::string line = CodeLine(code.substr(start, end - start), where);
-      lines.push_back(line.empty() ? line : Repeated(' ', CodeIndent) + line);
+      lines.Add(line.empty() ? line : Repeated(' ', CodeIndent) + line, where);
       start = code.substr(end).starts_with("\r\n") ? end + 2 : end + 1;
     }
     return lines;
@@ -289,15 +312,17 @@ class PageLayout {
     return lines;
   }
 
-  PageLines Quote(cmark_node* node, int width, int depth) {
+  PlacedLines Quote(cmark_node* node, int width, int depth) {
     const int barWidth = static_cast<int>(std::string_view(QuoteBar).size());
     if (!HasRoomToIndent(width, barWidth, pageWidth_)) return Blocks(node, width, false, depth);
-    return Prefixed(Blocks(node, width - barWidth, false, depth), QuoteBar, QuoteBar);
+    PlacedLines lines = Blocks(node, width - barWidth, false, depth);
+    lines.lines = Prefixed(std::move(lines.lines), QuoteBar, QuoteBar);
+    return lines;
   }
 
   // Each item after its bullet, number or task box, its further lines hung under its text; a
   // list inside an item stands at the item's text, any other one ListIndent further in.
-  PageLines List(cmark_node* node, int width, int depth) {
+  PlacedLines List(cmark_node* node, int width, int depth) {
     const bool ordered = cmark_node_get_list_type(node) == CMARK_ORDERED_LIST;
     const bool tight = cmark_node_get_list_tight(node) != 0;
     const bool inItem = cmark_node_get_type(cmark_node_parent(node)) == CMARK_NODE_ITEM;
@@ -309,7 +334,7 @@ class PageLayout {
     const std::size_t numberWidth = std::to_string(firstNumber + std::max(itemCount - 1, 0)).size();
     const char bullet = Bullets[static_cast<std::size_t>(listDepth_) % Bullets.size()];
     ++listDepth_;
-    PageLines lines;
+    PlacedLines lines;
     int number = firstNumber;
     for (cmark_node* item = cmark_node_first_child(node); item != nullptr; item = cmark_node_next(item), ++number) {
       std::string marker;
@@ -325,12 +350,12 @@ class PageLayout {
       }
       const int markerWidth = static_cast<int>(marker.size());
       const bool hang = HasRoomToIndent(width - indent, markerWidth, pageWidth_);
-      PageLines itemLines = Blocks(item, width - indent - (hang ? markerWidth : 0), tight, depth);
-      if (itemLines.empty()) itemLines.emplace_back();
-      if (hang) itemLines = Prefixed(std::move(itemLines), marker, Repeated(' ', markerWidth));
-      itemLines = Prefixed(std::move(itemLines), indentation, indentation);
-      if (!lines.empty() && !tight) lines.emplace_back();
-      lines.insert(lines.end(), itemLines.begin(), itemLines.end());
+      PlacedLines itemLines = Blocks(item, width - indent - (hang ? markerWidth : 0), tight, depth);
+      if (itemLines.Empty()) itemLines.Add("", Position(item));
+      if (hang) itemLines.lines = Prefixed(std::move(itemLines.lines), marker, Repeated(' ', markerWidth));
+      itemLines.lines = Prefixed(std::move(itemLines.lines), indentation, indentation);
+      if (!lines.Empty() && !tight) lines.Add("", itemLines.at.front());
+      lines.Append(itemLines);
     }
     --listDepth_;
     return lines;

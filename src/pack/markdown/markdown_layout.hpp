@@ -22,10 +22,10 @@ struct MarkdownOptions {
   int tabWidth = 8;   // tab stops in code blocks; 0 keeps a tab as its character
 };
 
-// Takes the page's lines in order, each with where the block of the text that it belongs to (at
-// the top of the tree: a whole list, a whole table) begins in the input; the link notes at the
-// end come with the text's last line.
-using PageSink = std::function<void(std::string_view line, InputPosition block)>;
+// Takes the page's lines in order, each with where in the input the text it shows begins: a line
+// of code at its own line, any other line at the block it belongs to (a paragraph, a heading, a
+// table, an item); the link notes at the end come with the text's last line.
+using PageSink = std::function<void(std::string_view line, InputPosition at)>;
 
 // The text with a YAML front matter block at its top ("---" up to a line "---" or "...")
 // emptied, its line ends kept so that lines are still counted from the top of the file.
