@@ -4,8 +4,7 @@
 
 #include "base/attributes.hpp"
 #include "base/cp437.hpp"
-#include "base/unicode.hpp"
-#include "base/utf8.hpp"
+#include "base/shown_text.hpp"
 
 namespace selfdoc {
 namespace {
@@ -28,16 +27,6 @@ std::string MonochromeStyle(uint8_t mapped) {
 }
 
 constexpr uint8_t DefaultColours = 0x07;  // drawn in the terminal's own colours
-
-// What a terminal without UTF-8 shows for a character: the ASCII stand-in of its code page 437
-// glyph, else its letter without diacritical marks where that is ASCII, else "?".
-char AsciiFallback(std::string_view character) {
-  const Utf8Char decoded = DecodeUtf8(character);
-  if (decoded.status != Utf8Char::Status::Valid) return '?';
-  if (const std::optional<uint8_t> byte = Cp437FromCodePoint(decoded.codePoint)) return AsciiStandIn(*byte);
-  const char32_t base = BaseLetter(decoded.codePoint);
-  return base >= 0x20 && base < 0x7F ? static_cast<char>(base) : '?';
-}
 
 bool IsWide(const Cell& cell) { return (cell.flags & Cell::Wide) != 0; }
 bool Continues(const Cell& cell) { return (cell.flags & Cell::WideContinued) != 0; }
@@ -192,7 +181,7 @@ void TerminalRenderer::PaintCell(const ScreenModel& screen, int row, int col, st
     }
     out += cell.Text();
   } else {
-    out.append(static_cast<std::size_t>(width), AsciiFallback(cell.Text()));
+    out.append(static_cast<std::size_t>(width), AsciiForm(cell.Text()));
   }
   Shown(row, col) = ShownCell{cell, true};
   if (width == 2) Shown(row, col + 1) = ShownCell{screen.At(row, col + 1), true};

@@ -1,6 +1,7 @@
 #include "windows/console_input.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/limits.hpp"
 
@@ -11,7 +12,30 @@ ScreenSize ScreenSizeOfWindow(int windowRows, int windowCols) {
           std::clamp(windowCols, 1, limits::MaxScreenCols)};
 }
 
+namespace {
+
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+}  // namespace
+
+// A character beyond the Basic Multilingual Plane comes as two key events, its surrogates: the
+// first is kept until the second comes; a surrogate without its other half is dropped.
 void ConsoleEvents::AddKey(const ConsoleKeyEvent& key, int repeatCount) {
+  const char16_t unit = key.character;
+  if (key.keyDown && IsHighSurrogate(unit)) {
+    highSurrogate_ = unit;
+    return;
+  }
+  if (IsLowSurrogate(unit) || IsHighSurrogate(unit)) {
+    const char16_t high = std::exchange(highSurrogate_, 0);
+    if (key.keyDown && high != 0) {
+      const char32_t codePoint = 0x10000 + ((static_cast<char32_t>(high) - 0xD800) << 10) + (unit - 0xDC00);
+      events_.push_back(KeyEvent::Typed(codePoint));
+    }
+    return;
+  }
+  highSurrogate_ = 0;
   if (const std::optional<KeyEvent> event = KeyOfEvent(key)) {
     events_.insert(events_.end(), static_cast<std::size_t>(std::max(repeatCount, 1)), *event);
   }
