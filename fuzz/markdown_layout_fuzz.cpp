@@ -55,6 +55,23 @@ std::vector<std::pair<int, int>> CodeAndTableLines(std::string_view markdown) {
   return spans;
 }
 
+// Each character as 'c' where it stands on a line of code or of a table, else as 'x'.
+class SpanGlyphs : public GlyphConversion {
+ public:
+  explicit SpanGlyphs(const std::vector<std::pair<int, int>>& spans) : spans_(spans) {}
+
+  std::string operator()(std::string_view utf8, InputPosition where) const override {
+    const bool inSpan = std::any_of(spans_.begin(), spans_.end(), [&where](const std::pair<int, int>& span) {
+      return where.line >= span.first && where.line <= span.second;
+    });
+    return std::string(static_cast<std::size_t>(CharacterCount(utf8)), inSpan ? CodeOrTable : OtherText);
+  }
+  bool HasStoredForm(std::string_view) const override { return true; }
+
+ private:
+  const std::vector<std::pair<int, int>>& spans_;
+};
+
 constexpr char TableTopLeft = '\xDA';     // ┌
 constexpr char TableBottomLeft = '\xC0';  // └
 

@@ -12,22 +12,42 @@
 namespace selfdoc {
 namespace {
 
-// The text's stored characters, near forms included, as the packer stores them.
-std::string StoredText(std::string_view utf8, InputPosition where) {
-  static GlyphConverter converter(GlyphMode::NearForms);
-  return converter.Convert(utf8, {where.line, where.column});
-}
+// The text's stored characters in code page 437, near forms included, as the packer stores them.
+class Cp437Glyphs : public GlyphConversion {
+ public:
+  std::string operator()(std::string_view utf8, InputPosition where) const override {
+    return converter_.Convert(utf8, where);
+  }
+  bool HasStoredForm(std::string_view utf8) const override { return converter_.HasStoredForm(utf8); }
 
-// The page of `markdown` at `width`, each line's stored characters shown as their glyphs.
-std::vector<std::string> Page(const std::string& markdown, int width = 80) {
+ private:
+  mutable GlyphConverter converter_{GlyphMode::NearForms};
+};
+
+// Text stored as UTF-8, as it is.
+class Utf8Glyphs : public GlyphConversion {
+ public:
+  std::string operator()(std::string_view utf8, InputPosition) const override { return std::string(utf8); }
+  bool HasStoredForm(std::string_view) const override { return true; }
+};
+
+// The page of `markdown` at `width`, each line's stored characters shown as their glyphs (in
+// UTF-8, as they are).
+std::vector<std::string> Page(const std::string& markdown, int width = 80, bool utf8 = false) {
   MarkdownOptions options;
   options.width = width;
+  options.utf8 = utf8;
   std::vector<std::string> shown;
-  LayOutMarkdown(markdown, options, StoredText, [&shown](std::string_view line, InputPosition) {
+  const auto keep = [&shown, utf8](std::string_view line, InputPosition) {
     std::string glyphs;
-    for (const char byte : line) glyphs += GlyphUtf8(static_cast<uint8_t>(byte));
+    for (const char byte : line) glyphs += utf8 ? std::string(1, byte) : std::string(GlyphUtf8(static_cast<uint8_t>(byte)));
     shown.push_back(glyphs);
-  });
+  };
+  if (utf8) {
+    LayOutMarkdown(markdown, options, Utf8Glyphs(), keep);
+  } else {
+    LayOutMarkdown(markdown, options, Cp437Glyphs(), keep);
+  }
   return shown;
 }
 
@@ -194,7 +214,7 @@ TEST(MarkdownLayout, AddsNoGlyphFromTheControlRange) {
       "# Title\n\n## Part\n\n### Step\n\n- a\n  - b\n    - c\n      - [ ] d\n      - [x] e\n\n1. f\n\n"
       "> quote\n\n```\ncode\n```\n\n| a | b |\n|:-:|--:|\n| c | d |\n\n[link](x) ![image](y)\n\n---\n";
   MarkdownOptions options;
-  LayOutMarkdown(everything, options, StoredText, [](std::string_view line, InputPosition) {
+  LayOutMarkdown(everything, options, Cp437Glyphs(), [](std::string_view line, InputPosition) {
     for (const char byte : line) EXPECT_GE(static_cast<uint8_t>(byte), 0x20) << line;
   });
 }

@@ -33,7 +33,11 @@ void ReadMarkdown(InputFile& input, const TextOptions& options, GlyphConverter& 
   Controls controls(markdown, name);
   Cp437AsText cp437(controls);
   Decoder decoder(options.encoding, IsCp437(options.encoding) ? static_cast<DecodedSink&>(cp437) : controls, name);
-  ReadAll(input, decoder);
+  for (std::string piece; !(piece = input.Read(ReadSize)).empty();) {
+    markdown.CountInput(piece.size());
+    decoder.Take(piece);
+  }
+  decoder.Finish();
   MarkdownOptions layout;
   layout.width = *options.markdownWidth;
   layout.tabWidth = options.layout.tabWidth;
