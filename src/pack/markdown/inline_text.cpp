@@ -53,7 +53,7 @@ class LineFiller {
   // Whether the first line, narrower for the marker before it, is left to the marker alone: where
   // the word does not fit on it, and would fit on a line of its own or must not be cut.
   bool LeavesFirstLine(const Word& word, int width) const {
-    if (!lines_.empty() || width <= Room()) return false;
+    if (!lines_.empty() || width <= Room() || Room() >= room_.width) return false;
     return Room() < 1 || word.whole || width <= room_.width;
   }
 
