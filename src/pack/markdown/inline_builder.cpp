@@ -110,7 +110,7 @@ void InlineBuilder::EndLink() {
   const bool badge = link.hasImage && link.text.find_first_not_of(WordBreaks) == std::string::npos;
   if (badge) return;
   if (IsOwnAddress(link.text, link.url)) {
-    Target().KeepLastWordWhole();
+    if (!link.text.empty()) Target().KeepLastWordWhole();
     return;
   }
   AppendMark(link.url, link.where);

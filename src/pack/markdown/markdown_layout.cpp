@@ -114,11 +114,14 @@ class SourceColumns {
   int LineCount() const { return static_cast<int>(lineStarts_.size()); }
 
   // Nodes are asked for in the order of the text, so each count goes on from the last one on
-  // the same line.
+  // the same line. A column past its line's end (the parser gives some links one) is taken as
+  // that end.
   InputPosition At(int line, int byteColumn) {
     if (line < 1 || static_cast<std::size_t>(line) > lineStarts_.size() || byteColumn < 1) return {line, byteColumn};
-    const std::size_t start = lineStarts_[static_cast<std::size_t>(line) - 1];
-    const std::size_t wanted = std::min(start + static_cast<std::size_t>(byteColumn) - 1, text_.size());
+    const auto index = static_cast<std::size_t>(line) - 1;
+    const std::size_t start = lineStarts_[index];
+    const std::size_t end = index + 1 < lineStarts_.size() ? lineStarts_[index + 1] - 1 : text_.size();
+    const std::size_t wanted = std::min(start + static_cast<std::size_t>(byteColumn) - 1, end);
     if (line != lastLine_ || wanted < lastOffset_) {
       lastLine_ = line;
       lastOffset_ = start;
@@ -347,18 +350,23 @@ class PageLayout {
     return HeadingLines(Inlines(node, depth), cmark_node_get_heading_level(node), width);
   }
 
-  // Level 1 in a double box the width of the page, its lines centred; level 2 underlined with
-  // double lines, the others with single ones.
+  // Level 1 in a double box the width of the page, its lines centred (underlined as level 2
+  // where the page is too narrow for a box, or an address too long for it); level 2 underlined
+  // with double lines, the others with single ones.
   PageLines HeadingLines(const InlineText& text, int level, int width) const {
     if (text.Empty()) return {};
+    const int inside = width - TitleFrame;
     if (level == 1 && width >= SmallestTitleBox) {
-      PageLines box{glyphs::DoubleTopLeft + Repeated(glyphs::DoubleHorizontal, width - 2) + glyphs::DoubleTopRight};
-      for (const std::string& line : WrapText(text, RoomOf(width - TitleFrame, pageWidth_ - width + TitleFrame / 2))) {
-        box.push_back(glyphs::DoubleVertical + (" " + Centred(line, width - TitleFrame) + " ") + glyphs::DoubleVertical);
+      const PageLines title = WrapText(text, RoomOf(inside, pageWidth_ - inside));
+      if (LongestLine(title) <= inside) {
+        PageLines box{glyphs::DoubleTopLeft + Repeated(glyphs::DoubleHorizontal, width - 2) + glyphs::DoubleTopRight};
+        for (const std::string& line : title) {
+          box.push_back(glyphs::DoubleVertical + (" " + Centred(line, inside) + " ") + glyphs::DoubleVertical);
+        }
+        box.push_back(glyphs::DoubleBottomLeft + Repeated(glyphs::DoubleHorizontal, width - 2) +
+                      glyphs::DoubleBottomRight);
+        return box;
       }
-      box.push_back(glyphs::DoubleBottomLeft + Repeated(glyphs::DoubleHorizontal, width - 2) +
-                    glyphs::DoubleBottomRight);
-      return box;
     }
     PageLines lines = WrapText(text, Room(width));
     lines.push_back(Repeated(level <= 2 ? glyphs::DoubleHorizontal : glyphs::Horizontal, std::min(LongestLine(lines), width)));
