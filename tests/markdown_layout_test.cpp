@@ -293,6 +293,8 @@ TEST(MarkdownLayout, GitHubsElements) {
       {"nested bullets on a narrow page: the text hung under them as far as the page allows",
        "- one two three\n  - nested item text", 16, {"  ∙ one two", "    three", "    o nested", "      item text"}},
       {"a quote bar on a page of three", "> a b", 3, {"│ a", "│ b"}},
+      {"a title whose address is too long for its box is underlined", "# <https://example.org/long/address>", 20,
+       {"https://example.org/long/address", "════════════════════"}},
   };
   for (const ElementCase& c : cases) {
     EXPECT_EQ(Page(c.markdown, c.width, c.utf8), c.lines) << c.label;
@@ -338,6 +340,7 @@ TEST(MarkdownLayout, NothingVanishes) {
       {"the numbers of deep levels", deepList, 80, "16."},
       {"a task box on a narrow page", "1. [x] done", 4, "[√]"},
       {"a quote's bar on a narrow page", "> quoted", 3, "│"},
+      {"a quote's bar deep in a list", "- a\n  - b\n    - c\n      - d\n\n        > quoted", 16, "│"},
       {"a footnote's text", Fixture("nodejs-building.md"), 80, "Older"},
       {"an alert's word", Fixture("nodejs-internal-api.md"), 80, "Note"},
       {"the text of an HTML table's cell", Fixture("nodejs-os.md"), 80, "SIGHUP"},
