@@ -75,9 +75,10 @@ class Places {
 
   // Text the parser gives no place (an autolink's) is taken to be in a link.
   bool InLink(InputPosition where) const {
-    return where.line < 1 || std::any_of(links_.begin(), links_.end(), [&where](const std::pair<InputPosition, InputPosition>& link) {
+    const auto inside = [&where](const std::pair<InputPosition, InputPosition>& link) {
       return !Before(where, link.first) && !Before(link.second, where);
-    });
+    };
+    return where.line < 1 || std::any_of(links_.begin(), links_.end(), inside);
   }
 
  private:
@@ -115,7 +116,8 @@ class Places {
       }
     }
     if (htmlTableStart != 0) lineSpans_.emplace_back(htmlTableStart, static_cast<int>(lineStarts_.size()));
-    for (const InputPosition start : openInlineLinks) links_.emplace_back(start, InputPosition{static_cast<int>(lineStarts_.size()), 1 << 30});
+    const InputPosition textEnd{static_cast<int>(lineStarts_.size()), 1 << 30};
+    for (const InputPosition start : openInlineLinks) links_.emplace_back(start, textEnd);
     cmark_iter_free(iter);
   }
 

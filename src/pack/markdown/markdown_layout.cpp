@@ -8,7 +8,6 @@
 #include <array>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,7 +27,7 @@ namespace {
 constexpr int ListIndent = 2;  // a list stands this far in from the text around it
 constexpr int CodeIndent = 4;
 constexpr char QuoteBar[] = {glyphs::Vertical, ' ', '\0'};
-constexpr int QuoteBarWidth = 2;
+constexpr int QuoteBarWidth = static_cast<int>(std::string_view(QuoteBar).size());
 constexpr int TitleFrame = 4;       // "║ " before a title's text, " ║" after it
 constexpr int SmallestTitleBox = TitleFrame + 1;
 // Blocks and inlines nested deeper than this are laid out as their plain text, so that a
@@ -263,25 +262,27 @@ class PageLayout {
       const InputPosition where = Position(block);
       Emit(Block(block, pageWidth_, 1), where, out);
     }
-    if (!footnotes.empty()) {
-      const InputPosition where = Position(footnotes.front());
-      InlineText heading;
-      heading.Append(toGlyphs_(FootnotesHeading, where));
-      Emit(HeadingLines(heading, FootnotesLevel, pageWidth_), where, out);
-      for (std::size_t i = 0; i < footnotes.size(); ++i) {
-        const std::string marker = FootnoteMark(static_cast<int>(i) + 1, context_.utf8) + " ";
-        Emit(Item(footnotes[i], marker, pageWidth_, false, 1), Position(footnotes[i]), out);
-      }
-    }
+    if (!footnotes.empty()) Footnotes(footnotes, out);
     if (links_.Empty()) return;
-    const InputPosition end{source_.LineCount(), 1};
     PageLines notes{Repeated(glyphs::Horizontal, pageWidth_)};
     const PageLines addresses = links_.LayOut(pageWidth_);
     notes.insert(notes.end(), addresses.begin(), addresses.end());
-    Emit(notes, end, out);
+    Emit(notes, {source_.LineCount(), 1}, out);
   }
 
  private:
+  // The footnotes under their heading, each after its mark, in the order of their numbers (the
+  // parser's order of them).
+  void Footnotes(const std::vector<cmark_node*>& footnotes, const PageSink& out) {
+    InlineText heading;
+    heading.Append(FootnotesHeading);
+    Emit(HeadingLines(heading, FootnotesLevel, pageWidth_), Position(footnotes.front()), out);
+    for (std::size_t i = 0; i < footnotes.size(); ++i) {
+      const std::string marker = FootnoteMark(static_cast<int>(i) + 1, context_.utf8) + " ";
+      Emit(Item(footnotes[i], marker, pageWidth_, false, 1), Position(footnotes[i]), out);
+    }
+  }
+
   // A block of the page's lines, an empty line before it but at the top.
   void Emit(const PageLines& lines, InputPosition where, const PageSink& out) {
     if (lines.empty()) return;
@@ -412,14 +413,15 @@ class PageLayout {
   }
 
   // Its text, its headings, tables and rules, one empty line between them. A table's cell that
-  // is still open where the HTML block ends takes the blocks after it, up to the HTML block
-  // that closes it: `node` is left at the last block taken.
+  // is still open where the HTML block ends takes the blocks after it (the footnotes aside), up
+  // to the HTML block that closes it: `node` is left at the last block taken.
   PageLines HtmlBlock(cmark_node*& node, int width, int depth) {
     std::vector<HtmlPiece> pieces;
     InlineBuilder text(context_);
     HtmlText html(text, pieces);
     html.Take(Literal(node), Position(node));
-    while (html.InCell() && cmark_node_next(node) != nullptr) {
+    while (html.InCell() && cmark_node_next(node) != nullptr &&
+           cmark_node_get_type(cmark_node_next(node)) != CMARK_NODE_FOOTNOTE_DEFINITION) {
       node = cmark_node_next(node);
       if (cmark_node_get_type(node) == CMARK_NODE_HTML_BLOCK) {
         html.Take(Literal(node), Position(node));
@@ -463,7 +465,7 @@ class PageLayout {
     --quoteDepth_;
     if (alert) {
       InlineText word;
-      word.Append(toGlyphs_(*alert, Position(node)));
+      word.Append(*alert);
       const PageLines heading = WrapText(word, Room(inner));
       lines.insert(lines.begin(), heading.begin(), heading.end());
     }
