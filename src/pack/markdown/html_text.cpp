@@ -169,13 +169,16 @@ std::size_t HtmlText::TakeMarkup(std::string_view html, std::size_t at, InputPos
     if (!attribute.empty()) tag.attributes.emplace_back(std::move(attribute), std::move(value));
   }
   const std::size_t end = std::min(i + 1, html.size());
-  if (!IsOneOf(tag.name, HiddenElements) || tag.closing || tag.selfClosing || !hiddenUntil_.empty() ||
-      IsClosedLater(tag.name, html.substr(end))) {
-    TakeTag(tag, where);
-  } else {
+  if (OpensHiddenContent(tag) && !IsClosedLater(tag.name, html.substr(end))) {
     out_.Text(html.substr(at, end - at), where);  // an unclosed <script> or <style> is text
+  } else {
+    TakeTag(tag, where);
   }
   return end;
+}
+
+bool HtmlText::OpensHiddenContent(const Tag& tag) const {
+  return hiddenUntil_.empty() && IsOneOf(tag.name, HiddenElements) && !tag.closing && !tag.selfClosing;
 }
 
 bool HtmlText::IsClosedLater(std::string_view name, std::string_view rest) const {

@@ -52,6 +52,8 @@ class HtmlText {
   std::size_t TakeMarkup(std::string_view html, std::size_t at, InputPosition where);
   void TakeTag(const Tag& tag, InputPosition where);
   bool TakeTableTag(const Tag& tag);
+  bool OpensHiddenContent(const Tag& tag) const;
+  // Whether the end tag of `name` follows, in the `rest` of this piece or in a later one.
   bool IsClosedLater(std::string_view name, std::string_view rest) const;
   void StartTable();
   void StartRow();
