@@ -469,6 +469,11 @@ def mib(kib):
     return "%.1f MiB" % (kib / 1024)
 
 
+def file_size(size):
+    """A file's size in MiB, or in KiB below one MiB."""
+    return mib(size / 1024) if size >= 1 << 20 else "%.0f KiB" % (size / 1024)
+
+
 def rate(bytes_per_second):
     return "%.2f GB/s" % (bytes_per_second / 1e9) if bytes_per_second >= 1e9 else "%.0f MB/s" % (bytes_per_second / 1e6)
 
@@ -608,7 +613,7 @@ def pack_rows(pack):
                  "", ""))
     for label, ((cpu, peak), size) in pack["markdown inputs"].items():
         rows.append(("selfdoc pack of Markdown: CPU, peak memory (beside the file's size)", label,
-                     "%s, %s (%s)" % (ms(cpu), mib(peak), mib(size / 1024)), "", ""))
+                     "%s, %s (%s)" % (ms(cpu), mib(peak), file_size(size)), "", ""))
     return rows
 
 
