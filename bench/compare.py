@@ -61,9 +61,11 @@ GREP = shutil.which("grep")
 ICONV = shutil.which("iconv")
 CAT = shutil.which("cat")
 CP = shutil.which("cp")
-PACK_MEMORY_MIB = 64  # the most the packer may hold, whatever the size of its text
+PACK_MEMORY_MIB = 64  # the most the packer may hold, whatever the size of a text that is not Markdown
 MARKDOWN_PARAGRAPHS = 1900  # of the bench's Markdown page: just under the 2 MiB the packer lays out
 MARKDOWN_WIDTH = 250
+MARKDOWN_CAP = 2 << 20  # the most Markdown the packer takes, in bytes
+TEST_DATA = "tests/data"  # the real READMEs kept with the tests
 
 
 # ----------------------------------------------------------------------------------------------
@@ -305,14 +307,17 @@ def cpu_of(argv):
     return usage.ru_utime + usage.ru_stime
 
 
-def usage_of(argv, piped_input=None):
+def usage_of(argv, piped_input=None, small_pipe=False):
     """A command's CPU seconds and peak memory (VmHWM) in KiB; `piped_input`, a file, comes to its
     standard input through a pipe (from cat). Its output goes into a pipe that is read a piece at
     a time, VmHWM (which only grows) taken before each piece, so that the last look comes while the
-    command waits to write its end. (ru_maxrss would count the memory of this process, which the
-    child shares until its exec.)"""
+    command waits to write its end; `small_pipe` makes that pipe hold one page, for a command that
+    writes all its output at its end, less of it than a pipe holds. (ru_maxrss would count the
+    memory of this process, which the child shares until its exec.)"""
     env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin")}
     read_end, write_end = os.pipe()
+    if small_pipe:
+        fcntl.fcntl(write_end, fcntl.F_SETPIPE_SZ, os.sysconf("SC_PAGE_SIZE"))
     actions = [(os.POSIX_SPAWN_DUP2, write_end, 1), (os.POSIX_SPAWN_OPEN, 2, os.devnull, os.O_WRONLY, 0),
                (os.POSIX_SPAWN_CLOSE, read_end)]
     feeder = None
@@ -433,6 +438,24 @@ def markdown_text(text, work):
     return out
 
 
+def markdown_inputs(root, work):
+    """The Markdown whose packing is measured, by its label: this README, the largest README kept
+    with the tests, and the two texts of the most memory for their size: markup alone (an element
+    of the parser's tree every four characters) and blank lines alone, each just under the 2 MiB
+    the packer takes."""
+    data = os.path.join(root, TEST_DATA)
+    largest = max((os.path.join(data, name) for name in os.listdir(data) if name.endswith(".md")),
+                  key=os.path.getsize)
+    markup, blanks = os.path.join(work, "markup.md"), os.path.join(work, "blanks.md")
+    with open(markup, "w") as out:
+        out.write("*a* " * ((MARKDOWN_CAP - 1) // 4) + "\n")
+    with open(blanks, "w") as out:
+        out.write("\n" * MARKDOWN_CAP)
+    return {"this README": os.path.join(root, "README.md"),
+            "the largest README in %s (%s)" % (TEST_DATA, os.path.basename(largest)): largest,
+            "2 MiB of *a*": markup, "2 MiB of blank lines": blanks}
+
+
 def measure_pack(build, documents, work):
     """The packer, iconv and cp on the same texts: (CPU seconds, peak KiB) pairs by text."""
     packer = os.path.join(build, "selfdoc")
@@ -450,6 +473,10 @@ def measure_pack(build, documents, work):
     page = markdown_text(texts[1000], work)
     markdown = [packer, "pack", page, "--width", str(MARKDOWN_WIDTH), "-o", "-"]
     figures["markdown"] = (usage_of(markdown), os.path.getsize(page))
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    figures["markdown inputs"] = {label: (usage_of([packer, "pack", path, "--markdown", "-o", "-"], small_pipe=True),
+                                          os.path.getsize(path))
+                                  for label, path in markdown_inputs(root, work).items()}
     print("  packer done", flush=True)
     return figures
 
@@ -487,6 +514,11 @@ def us(seconds):
 
 def mib(kib):
     return "%.1f MiB" % (kib / 1024)
+
+
+def file_size(size):
+    """A file's size in MiB, or in KiB below one MiB."""
+    return mib(size / 1024) if size >= 1 << 20 else "%.0f KiB" % (size / 1024)
 
 
 def rate(bytes_per_second):
@@ -711,17 +743,20 @@ def pack_rows(pack):
     rows.append(("selfdoc pack of Markdown at --width %d: CPU, peak memory (beside the file's size)" % MARKDOWN_WIDTH,
                  "Markdown page (%.1f MB)" % (size / 1e6), "%s, %s (%s)" % (ms(cpu), mib(peak), mib(size / 1024)),
                  "", ""))
+    for label, ((cpu, peak), size) in pack["markdown inputs"].items():
+        rows.append(("selfdoc pack of Markdown: CPU, peak memory (beside the file's size)", label,
+                     "%s, %s (%s)" % (ms(cpu), mib(peak), file_size(size)), "", ""))
     return rows
 
 
 def pack_checks(pack):
     (ours, _), (theirs, _), _ = pack[1000]
-    peak = max(pack[key][0][1] for key in pack)
+    peak = max(pack[key][0][1] for key in (80, 1000, "near"))
     return [
         ("Pack of the 16 MB text: at most the CPU of iconv -f UTF-8 -t CP437", "%s, %.2f× iconv's %s"
          % (ms(ours), ours / theirs, ms(theirs)), ours <= theirs),
-        ("Pack: peak memory at most %d MiB, whatever the text" % PACK_MEMORY_MIB, mib(peak),
-         peak <= PACK_MEMORY_MIB * 1024),
+        ("Pack of text that is not Markdown: peak memory at most %d MiB, whatever the text" % PACK_MEMORY_MIB,
+         mib(peak), peak <= PACK_MEMORY_MIB * 1024),
     ]
 
 

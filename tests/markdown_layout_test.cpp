@@ -3,31 +3,54 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "pack/glyphs.hpp"
 #include "base/cp437.hpp"
+#include "base/limits.hpp"
+#include "pack/glyphs.hpp"
+#include "scratch_dir.hpp"
 
 namespace selfdoc {
 namespace {
 
-// The text's stored characters, near forms included, as the packer stores them.
-std::string StoredText(std::string_view utf8, InputPosition where) {
-  static GlyphConverter converter(GlyphMode::NearForms);
-  return converter.Convert(utf8, {where.line, where.column});
-}
+// The text's stored characters in code page 437, near forms included, as the packer stores them.
+class Cp437Glyphs : public GlyphConversion {
+ public:
+  std::string operator()(std::string_view utf8, InputPosition where) const override {
+    return converter_.Convert(utf8, where);
+  }
+  bool HasStoredForm(std::string_view utf8) const override { return converter_.HasStoredForm(utf8); }
 
-// The page of `markdown` at `width`, each line's stored characters shown as their glyphs.
-std::vector<std::string> Page(const std::string& markdown, int width = 80) {
+ private:
+  mutable GlyphConverter converter_{GlyphMode::NearForms};
+};
+
+// Text stored as UTF-8, as it is.
+class Utf8Glyphs : public GlyphConversion {
+ public:
+  std::string operator()(std::string_view utf8, InputPosition) const override { return std::string(utf8); }
+  bool HasStoredForm(std::string_view) const override { return true; }
+};
+
+// The page of `markdown` at `width`, each line's stored characters shown as their glyphs (in
+// UTF-8, as they are).
+std::vector<std::string> Page(const std::string& markdown, int width = 80, bool utf8 = false) {
   MarkdownOptions options;
   options.width = width;
+  options.utf8 = utf8;
   std::vector<std::string> shown;
-  LayOutMarkdown(markdown, options, StoredText, [&shown](std::string_view line, InputPosition) {
+  const auto keep = [&shown, utf8](std::string_view line, InputPosition) {
     std::string glyphs;
-    for (const char byte : line) glyphs += GlyphUtf8(static_cast<uint8_t>(byte));
+    for (const char byte : line) glyphs += utf8 ? std::string(1, byte) : std::string(GlyphUtf8(static_cast<uint8_t>(byte)));
     shown.push_back(glyphs);
-  });
+  };
+  if (utf8) {
+    LayOutMarkdown(markdown, options, Utf8Glyphs(), keep);
+  } else {
+    LayOutMarkdown(markdown, options, Cp437Glyphs(), keep);
+  }
   return shown;
 }
 
@@ -153,9 +176,10 @@ TEST(MarkdownLayout, LinksAndImages) {
       {"images with their address; a badge is only its image",
        "![A cat](cat.png) ![](dot.png) [![build](badge.svg)](https://ci.example.org)", 80,
        {"[image: A cat][1] [image][2] [image: build]", "", Rule(80), "[1] cat.png", "[2] dot.png"}},
-      {"numbers right-aligned, a long address cut and hung under its start",
-       "[a](https://example.org/a/very/long/path)", 20,
-       {"a[1]", "", Rule(20), "[1] https://example.", "    org/a/very/long/", "    path"}},
+      {"an address too long for its note's line on a line of its own, past the width where it must",
+       "[a](https://example.org/long) [b](https://example.org/a/very/long/path)", 20,
+       {"a[1] b[2]", "", Rule(20), "[1]", "https://example.org/long", "[2]", "https://example.org/a/very/long/path"}},
+      {"numbers right-aligned", "[a](https://x.org/a)", 20, {"a[1]", "", Rule(20), "[1] https://x.org/a"}},
   });
   std::string tenLinks;
   for (char name = 'a'; name <= 'j'; ++name) tenLinks += std::string("[") + name + "](u" + name + ") ";
@@ -194,9 +218,147 @@ TEST(MarkdownLayout, AddsNoGlyphFromTheControlRange) {
       "# Title\n\n## Part\n\n### Step\n\n- a\n  - b\n    - c\n      - [ ] d\n      - [x] e\n\n1. f\n\n"
       "> quote\n\n```\ncode\n```\n\n| a | b |\n|:-:|--:|\n| c | d |\n\n[link](x) ![image](y)\n\n---\n";
   MarkdownOptions options;
-  LayOutMarkdown(everything, options, StoredText, [](std::string_view line, InputPosition) {
+  LayOutMarkdown(everything, options, Cp437Glyphs(), [](std::string_view line, InputPosition) {
     for (const char byte : line) EXPECT_GE(static_cast<uint8_t>(byte), 0x20) << line;
   });
+}
+
+std::string Repeated(std::string_view text, int count) {
+  std::string repeated;
+  for (int i = 0; i < count; ++i) repeated += text;
+  return repeated;
+}
+
+struct ElementCase {
+  const char* label;
+  std::string markdown;
+  int width;
+  std::vector<std::string> lines;
+  bool utf8 = false;  // the page stored as UTF-8, else as code page 437
+};
+
+TEST(MarkdownLayout, GitHubsElements) {
+  const std::string longAddress = "https://example.org/" + std::string(280, 'a');
+  const ElementCase cases[] = {
+      {"an HTML table, its header row of <th> ruled off",
+       "<table>\n  <tr><th>Constant</th><th>Description</th></tr>\n"
+       "  <tr><td><code>SSL_OP_ALL</code></td><td>Applies workarounds.</td></tr>\n</table>",
+       80,
+       {"┌────────────┬──────────────────────┐", "│ Constant   │ Description          │",
+        "├────────────┼──────────────────────┤", "│ SSL_OP_ALL │ Applies workarounds. │",
+        "└────────────┴──────────────────────┘"}},
+      {"<thead> and <tbody>: the head's row is the header, colspan ignored, a short row filled",
+       "<table><thead><tr><td colspan=\"2\">Head</td></tr></thead>\n<tbody><tr><td>a</td><td>b</td></tr></tbody></table>",
+       80, {"┌──────┬───┐", "│ Head │   │", "├──────┼───┤", "│ a    │ b │", "└──────┴───┘"}},
+      {"a table without a header row, its text outside the cells before it, fitted to the page",
+       "<table>\n<caption>Sizes</caption>\n<tr><td>small</td><td>one two three four</td></tr>\n"
+       "<tr><td>large</td><td>5</td></tr>\n</table>",
+       20,
+       {"Sizes", "", "┌───────┬──────────┐", "│ small │ one two  │", "│       │ three    │", "│       │ four     │",
+        "├───────┼──────────┤", "│ large │ 5        │", "└───────┴──────────┘"}},
+      {"Markdown between the HTML of a cell goes in the cell",
+       "<table>\n<tr>\n<td>\n\n**Bold** text\n\n</td>\n<td>\n\n- item\n\n</td>\n</tr>\n</table>\n\nAfter.", 80,
+       {"┌───────────┬──────┐", "│ Bold text │ item │", "└───────────┴──────┘", "", "After."}},
+      {"<summary> underlined as a level-3 heading, <hr> a rule",
+       "<details>\n<summary>More</summary>\n\nHidden text.\n\n</details>\n\n<hr>\n\nEnd.", 20,
+       {"More", "────", "", "Hidden text.", "", "────────────────────", "", "End."}},
+      {"<kbd>, <sup> and <sub> keep their text", "Press <kbd>Ctrl</kbd>+<kbd>C</kbd>: x<sup>2</sup>, H<sub>2</sub>O.",
+       80, {"Press Ctrl+C: x2, H2O."}},
+      {"an address too long for the rest of its line starts a line of its own, past the width where it must",
+       "See https://x.org/ab and https://example.org/abcdef now.", 20,
+       {"See https://x.org/ab", "and", "https://example.org/abcdef", "now."}},
+      {"... which after a marker is the line the marker stands on", "- https://example.org/abcdef", 20,
+       {"  ∙ https://example.org/abcdef"}},
+      {"past the viewer's reach an address is broken, its further pieces marked", "<" + longAddress + ">", 80,
+       {longAddress.substr(0, limits::LastViewableChar), "»" + longAddress.substr(limits::LastViewableChar)}},
+      {"alerts: a quote headed by its word",
+       "> [!NOTE]\n> Read this.\n\n> [!caution]\n>\n> Hot.\n\n> [!TIP] not alone on its line", 80,
+       {"│ Note", "│ Read this.", "", "│ Caution", "│ Hot.", "", "│ [!TIP] not alone on its line"}},
+      {"footnotes in code page 437: [fN] marks, listed under Notes in the order of their references",
+       "A[^n] b[^m] [^none].\n\n[^m]: Em.\n[^n]: En.", 40,
+       {"A[f1] b[f2] [^none].", "", "Notes", "═════", "", "[f1] En.", "", "[f2] Em."}},
+      // The layout's own glyphs (the underline) are code page 437 bytes still.
+      {"footnotes in UTF-8: superscript numbers", "A[^n] b[^m].\n\n[^m]: Em.\n[^n]: En.", 20,
+       {"A¹ b².", "", "Notes", "\xCD\xCD\xCD\xCD\xCD", "", "¹ En.", "", "² Em."}, true},
+      {"the links of footnotes numbered after those of the text, their addresses listed last",
+       "[x](u1) A[^1]\n\n[^1]: See [y](u2).", 20,
+       {"x[1] A[f1]", "", "Notes", "═════", "", "[f1] See y[2].", "", std::string(Repeated("─", 20)), "[1] u1",
+        "[2] u2"}},
+      {"emoji shortcodes in code page 437: the near form, else the shortcode as written; code keeps them",
+       ":heavy_check_mark: :x: :arrow_up:! :smile: :nonesuch: 10:30:00 `:x:`", 80,
+       {"√ :x: ^! :smile: :nonesuch: 10:30:00 :x:"}},
+      {"emoji shortcodes in UTF-8", ":tada: :x::x: :nonesuch: `:x:`", 80, {"🎉 ❌❌ :nonesuch: :x:"}, true},
+      {"a number wider than the room to hang the text stands alone before it", "99999. first item", 12,
+       {"  99999.", "      first", "      item"}},
+      {"nested bullets on a narrow page: the text hung under them as far as the page allows",
+       "- one two three\n  - nested item text", 16, {"  ∙ one two", "    three", "    o nested", "      item text"}},
+      {"a quote bar on a page of three", "> a b", 3, {"│ a", "│ b"}},
+      {"a title whose address is too long for its box is underlined", "# <https://example.org/long/address>", 20,
+       {"https://example.org/long/address", "════════════════════"}},
+  };
+  for (const ElementCase& c : cases) {
+    EXPECT_EQ(Page(c.markdown, c.width, c.utf8), c.lines) << c.label;
+  }
+}
+
+// The words of a page, split at blanks.
+std::vector<std::string> Words(const std::vector<std::string>& page) {
+  std::vector<std::string> words;
+  for (const std::string& line : page) {
+    std::istringstream text(line);
+    for (std::string word; text >> word;) words.push_back(word);
+  }
+  return words;
+}
+
+std::string Fixture(const std::string& name) {
+  return testing::ReadWholeFile(SELFDOC_SOURCE_DIR "/tests/data/" + name);
+}
+
+// Each text with a word that must stand on its page.
+TEST(MarkdownLayout, NothingVanishes) {
+  std::string deepList;
+  for (int level = 1; level <= 16; ++level) {
+    deepList += std::string(static_cast<std::size_t>(4 * (level - 1)), ' ') + std::to_string(level) + ". level\n";
+  }
+  struct WordCase {
+    const char* label;
+    std::string markdown;
+    int width;
+    std::string word;
+  };
+  const WordCase cases[] = {
+      {"a rule at the top without a key: line is no front matter",
+       "---\n\nWelcome. This paragraph stays.\n\n## Usage\n\n---\n\nLicence.", 80, "Welcome."},
+      {"front matter without its end is text", "---\ntitle: x\n\nBody.", 80, "title:"},
+      {"an unclosed <style> in a sentence is text", "Put your CSS in a <style> element in the page head, and go on.",
+       80, "element"},
+      {"... its tag as written", "Put your CSS in a <style> element.", 80, "<style>"},
+      {"an unclosed <script> in an HTML block", "<div>\n<script>\nvar shown;\n</div>", 80, "shown;"},
+      {"a number on a narrow page", "99999. first item", 12, "99999."},
+      {"a nested bullet on a narrow page", "- one two three\n  - nested item text", 16, "o"},
+      {"the numbers of deep levels", deepList, 80, "16."},
+      {"a task box on a narrow page", "1. [x] done", 4, "[√]"},
+      {"a quote's bar on a narrow page", "> quoted", 3, "│"},
+      {"a quote's bar deep in a list", "- a\n  - b\n    - c\n      - d\n\n        > quoted", 16, "│"},
+      {"a footnote's text", Fixture("nodejs-building.md"), 80, "Older"},
+      {"an alert's word", Fixture("nodejs-internal-api.md"), 80, "Note"},
+      {"the text of an HTML table's cell", Fixture("nodejs-os.md"), 80, "SIGHUP"},
+      {"text inside <sup> in a block", Fixture("got-readme.md"), 80, "Sindre's"},
+      {"a shortcode of an emoji without a near form", Fixture("got-readme.md"), 80, ":x:"},
+  };
+  for (const WordCase& c : cases) {
+    const std::vector<std::string> words = Words(Page(c.markdown, c.width));
+    EXPECT_NE(std::find(words.begin(), words.end(), c.word), words.end()) << c.label;
+  }
+}
+
+TEST(MarkdownLayout, CountsTheColumnsOfADelimiterRow) {
+  const std::pair<const char*, int> cases[] = {
+      {"|---|:-:|--:|", 3}, {"--- | ---", 2}, {"  > |:--|  ", 1}, {"| - | - |\r", 2},
+      {"---", 0},           {"| a | b |", 0}, {"", 0},           {"|", 0},
+  };
+  for (const auto& [line, columns] : cases) EXPECT_EQ(DelimiterRowColumns(line), columns) << line;
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "pack/glyphs.hpp"
+#include "pack/messages.hpp"
 #include "pack_sinks.hpp"
 #include "base/cp437.hpp"
+#include "base/utf8.hpp"
 
 namespace selfdoc {
 namespace {
@@ -43,7 +45,12 @@ TEST(GlyphConverter, StoresGlyphsComposedFormsNearFormsOrQuestionMarks) {
       {"letters without a glyph", "\u0151\u0150 \u0171 \u010D \u0142 \u00F0 \u0152", "oO u c l d OE", 7, 0},
       {"signs", "\u20AC5 \u2122 \u00A9", "EUR5 (TM) (C)", 3, 0},
       {"a mark without a glyph on a letter", "x\u0302", "x", 1, 0},
-      {"no near form", "ok \U0001F600 \u2713 \u4E2D\u6587", "ok ? ? ??", 0, 4},
+      {"no near form", "ok \U0001F600 \u2717 \u4E2D\u6587", "ok ? ? ??", 0, 4},
+      {"ticks, ballot boxes, a circle, a bracket piece, an arrow, rounded and heavy lines",
+       "\u2713\u2714 \u2610 \u2611 \u2612 \u25CF \u23AA \u2B06\uFE0F \u256D\u256E\u2570\u256F \u2501",
+       "\u221A\u221A [ ] [x] [x] o | ^ \u250C\u2510\u2514\u2518 \u2550", 13, 0},
+      {"marks of writing direction dropped", "a\u200Eb\u200Fc\u061Cd", "abcd", 0, 0},
+      {"a letter of two marks keeps the one that has a glyph", "ti\u1EBFng Vi\u1EC7t \u1ED1", "ti\u00EAng Vi\u00EAt \u00F4", 3, 0},
       {"one ? for each grapheme cluster", "\U0001F468\u200D\U0001F469\u200D\U0001F467 \U0001F1E9\U0001F1EA", "? ?", 0, 2},
       {"controls", "a\x07" "b\x7F" "c\u0085d\re", "a?b?c?d?e", 0, 4},
   };
@@ -63,6 +70,31 @@ TEST(GlyphConverter, ReplaceAndStrictTakeNoNearForms) {
     EXPECT_EQ(converter.Report().nearForms, 0);
     EXPECT_EQ(converter.Report().unknown, 5);
   }
+}
+
+// Printing sends a line's bytes as they are: no near form takes a byte of the control range,
+// whose glyphs stand only for the characters they show.
+TEST(GlyphConverter, NoNearFormTakesAControlByte) {
+  GlyphConverter converter(GlyphMode::NearForms);
+  constexpr char32_t Surrogates = 0xD800, SurrogatesEnd = 0xE000;
+  for (char32_t codePoint = 0xA0; codePoint < 0x10000; ++codePoint) {
+    if (Cp437FromCodePoint(codePoint) || (codePoint >= Surrogates && codePoint < SurrogatesEnd)) continue;
+    const Utf8Bytes utf8 = EncodeUtf8(codePoint);
+    for (const char byte : converter.Convert(std::string_view(utf8.bytes, utf8.length), {1, 1})) {
+      ASSERT_FALSE(static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F) << CodePointText(codePoint);
+    }
+  }
+}
+
+TEST(GlyphConverter, TellsWhetherTextHasAStoredFormCountingNothing) {
+  GlyphConverter converter(GlyphMode::NearForms);
+  EXPECT_TRUE(converter.HasStoredForm("caf\u00E9 \u2714\uFE0F \u2026 e\u0301"));
+  EXPECT_FALSE(converter.HasStoredForm("a \U0001F389"));
+  EXPECT_FALSE(converter.HasStoredForm("\u274C"));
+  EXPECT_EQ(converter.Report().Changed(), 0);
+  GlyphConverter replacing(GlyphMode::Replace);
+  EXPECT_FALSE(replacing.HasStoredForm("\u2714"));
+  EXPECT_TRUE(replacing.HasStoredForm("caf\u00E9"));
 }
 
 TEST(GlyphConverter, NotesWhereItChangedWhat) {

@@ -23,13 +23,20 @@ const iconv_t NoIconv = reinterpret_cast<iconv_t>(-1);
 constexpr int LongestCluster = 32;
 
 // Characters that take no room, dropped: zero width space, non-joiner and joiner, word joiner,
-// the variation selectors of text and emoji style, and a byte order mark inside the text.
-constexpr char32_t ZeroWidth[] = {0x200B, 0x200C, 0x200D, 0x2060, 0xFE0E, 0xFE0F, 0xFEFF};
+// the variation selectors of text and emoji style, a byte order mark inside the text, and the
+// marks of writing direction (left-to-right, right-to-left, Arabic letter mark).
+constexpr char32_t ZeroWidth[] = {0x200B, 0x200C, 0x200D, 0x2060, 0xFE0E, 0xFE0F, 0xFEFF, 0x200E, 0x200F, 0x061C};
 
-// Characters that look like one glyph of code page 437: the hyphens, the figure and en dashes and
-// the minus sign, as '-'.
-constexpr std::pair<char32_t, char> LookAlikes[] = {
-    {0x2010, '-'}, {0x2011, '-'}, {0x2012, '-'}, {0x2013, '-'}, {0x2212, '-'},
+// Characters that look like glyphs of code page 437, as those glyphs' bytes (none from the control
+// range, so that a print never sends a control byte): the hyphens, the figure and en dashes and
+// the minus sign as '-'; ticks as the root sign; ballot boxes as brackets; a black circle as 'o';
+// a curly bracket's extension as '|'; a thick arrow up as '^'; rounded and heavy box corners and
+// lines as the single and double ones.
+constexpr std::pair<char32_t, std::string_view> LookAlikes[] = {
+    {0x2010, "-"},    {0x2011, "-"},    {0x2012, "-"},    {0x2013, "-"},    {0x2212, "-"},
+    {0x2713, "\xFB"}, {0x2714, "\xFB"}, {0x2610, "[ ]"},  {0x2611, "[x]"},  {0x2612, "[x]"},
+    {0x25CF, "o"},    {0x23AA, "|"},    {0x2B06, "^"},    {0x256D, "\xDA"}, {0x256E, "\xBF"},
+    {0x2570, "\xC0"}, {0x256F, "\xD9"}, {0x2501, "\xCD"},
 };
 
 bool IsZeroWidth(char32_t codePoint) {
@@ -81,6 +88,22 @@ std::size_t PrintableAsciiRun(std::string_view text, std::size_t at) {
   }
   while (at < text.size() && IsPrintableAscii(static_cast<unsigned char>(text[at]))) ++at;
   return at - start;
+}
+
+// A letter of several marks, such as ế, as the first of those letters with one of them that has a
+// glyph (ê): its base composed with each of its marks in their canonical order.
+std::optional<uint8_t> WithOneOfItsMarks(char32_t codePoint) {
+  constexpr int MostDecomposed = 8;
+  utf8proc_int32_t decomposed[MostDecomposed];
+  const utf8proc_ssize_t length = utf8proc_decompose_char(static_cast<utf8proc_int32_t>(codePoint), decomposed,
+                                                          MostDecomposed, UTF8PROC_DECOMPOSE, nullptr);
+  if (length < 3 || length > MostDecomposed) return std::nullopt;
+  for (utf8proc_ssize_t mark = 1; mark < length; ++mark) {
+    utf8proc_int32_t pair[2] = {decomposed[0], decomposed[mark]};
+    if (utf8proc_normalize_utf32(pair, 2, static_cast<utf8proc_option_t>(UTF8PROC_COMPOSE | UTF8PROC_STABLE)) != 1) continue;
+    if (const std::optional<uint8_t> glyph = Cp437FromCodePoint(static_cast<char32_t>(pair[0]))) return glyph;
+  }
+  return std::nullopt;
 }
 
 // The cluster in Normalization Form C: its combining marks composed with their base.
@@ -193,6 +216,22 @@ void GlyphConverter::ConvertCluster(std::string_view cluster, InputPosition at, 
   if (converted.changed) Record(converted.unknown, *converted.changed, at);
 }
 
+bool GlyphConverter::HasStoredForm(std::string_view text) {
+  int32_t state = 0;
+  char32_t before = 0;
+  std::size_t start = 0;  // of the cluster being read
+  for (std::size_t at = 0; at < text.size();) {
+    const Utf8Char character = DecodeUtf8(text.substr(at));
+    if (at > start && ClusterBreaks(before, character.codePoint, state)) {
+      if (ConvertedCluster(text.substr(start, at - start)).unknown) return false;
+      start = at;
+    }
+    before = character.codePoint;
+    at += character.length;
+  }
+  return start == text.size() || !ConvertedCluster(text.substr(start)).unknown;
+}
+
 // A cluster of one character converts as every other of that character: kept once converted.
 const GlyphConverter::Converted& GlyphConverter::ConvertedCluster(std::string_view cluster) {
   const Utf8Char first = DecodeUtf8(cluster);
@@ -236,9 +275,10 @@ GlyphConverter::Converted GlyphConverter::ConvertComposed(const std::string& com
 
 std::optional<std::string> GlyphConverter::NearForm(char32_t codePoint, std::string_view utf8) {
   if (mode_ != GlyphMode::NearForms || IsControl(codePoint)) return std::nullopt;
-  for (const auto& [lookAlike, glyph] : LookAlikes) {
-    if (codePoint == lookAlike) return std::string(1, glyph);
+  for (const auto& [lookAlike, form] : LookAlikes) {
+    if (codePoint == lookAlike) return std::string(form);
   }
+  if (const std::optional<uint8_t> glyph = WithOneOfItsMarks(codePoint)) return std::string(1, static_cast<char>(*glyph));
   return Transliterated(utf8);
 }
 

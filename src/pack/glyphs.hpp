@@ -73,6 +73,10 @@ class GlyphConverter {
   // Appends the code page 437 form of one grapheme cluster (UTF-8), which stands at `at`.
   void ConvertCluster(std::string_view cluster, InputPosition at, std::string& out);
 
+  // Whether the UTF-8 `text` would be stored without "?": each of its grapheme clusters as its
+  // glyphs or near forms. Nothing is counted.
+  bool HasStoredForm(std::string_view text);
+
   const GlyphReport& Report() const { return report_; }
 
  private:

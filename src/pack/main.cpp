@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <new>
 #include <optional>
 #include <cstdio>
 #include <string>
@@ -16,6 +17,7 @@
 #include "pack/attributes.hpp"
 #include "pack/commands.hpp"
 #include "pack/files.hpp"
+#include "pack/markdown/markdown_layout.hpp"
 #include "pack/pack_error.hpp"
 #include "pack/targets.hpp"
 #include "pack/decode.hpp"
@@ -142,12 +144,15 @@ lines with text beyond it.
 A binary file (a NUL in it, or the signature of an executable or of compressed
 data at its start) is refused, as is text that is not UTF-8 without --encoding.
 
-Markdown (GitHub's, with tables, task lists, autolinks and strikethrough) is
-laid out as a page of --width characters, counted as stored: titles boxed,
-paragraphs wrapped, lists with bullets, quotes with a bar, tables drawn, code
-kept as written; the addresses of links and images become numbered notes listed
-at the end. Only code and tables too wide to fit keep longer lines. Markdown is
-read whole, up to )" + std::to_string(limits::MaxMarkdownMiB) + R"( MiB; --wrap is implied.
+Markdown (GitHub's, with tables, task lists, autolinks, strikethrough,
+footnotes, alerts and emoji shortcodes) is laid out as a page of --width
+characters, counted as stored: titles boxed, paragraphs wrapped, lists with
+bullets, quotes with a bar, tables drawn (HTML's too), code kept as written; the
+addresses of links and images become numbered notes listed at the end, after
+the footnotes, and an address is never broken across lines. Only code, tables
+too wide to fit and addresses longer than the page keep longer lines. Markdown
+is read whole, up to )" + std::to_string(limits::MaxMarkdownMiB) + R"( MiB (every byte counted), with tables of at most
+)" + GroupedNumber(MostTableColumns) + R"( columns; --wrap is implied.
 
 ATTR is an attribute byte in hexadecimal (0x1E or 1E), or colours by name:
 "FG on BG", or "FG" alone for a black background, optionally preceded by
@@ -421,6 +426,9 @@ int main(int argc, char** argv) {
     return 2;
   } catch (const PackError& error) {
     std::fprintf(stderr, "selfdoc: %s\n", EscapeControls(error.what()).c_str());
+    return 1;
+  } catch (const std::bad_alloc&) {
+    std::fputs("selfdoc: not enough memory\n", stderr);
     return 1;
   }
 }

@@ -4,6 +4,7 @@
 // counted in its summary with their places in the input.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,20 +19,31 @@ class MarkdownText : public TextSink {
  public:
   explicit MarkdownText(std::string_view name) : name_(name) {}
 
-  // More of the text; past limits::MaxMarkdownInput it is refused.
+  // Counts `bytes` more of the input file as read, line ends and all: past limits::MaxMarkdownInput
+  // the input is refused.
+  void CountInput(std::size_t bytes);
+
+  // More of the text.
   void Text(std::string_view utf8, InputPosition at) override;
+  // A line ends; a table's delimiter row of more than MostTableColumns is refused.
   void EndLine(InputPosition at) override;
 
   // Lays the text out and hands the page's lines to `out`, each at the input line it comes from.
-  void LayOut(const MarkdownOptions& options, GlyphConverter& converter, StoredSink& out) const;
+  // Memory that runs out is refused as the input's.
+  void LayOut(const MarkdownOptions& options, GlyphConverter& converter, StoredSink& out);
+
+  // Where a position of the gathered text stands in the input.
+  InputPosition InputAt(InputPosition where) const;
 
  private:
   void StartLine(InputPosition at);
-  InputPosition InputAt(InputPosition where) const;
+  void CheckLine() const;
 
   std::string_view name_;
+  std::size_t inputBytes_ = 0;
   std::string text_;  // the text, each line ended by LF
   std::vector<InputPosition> lineStarts_;  // where each of its lines starts in the input
+  std::size_t lineOffset_ = 0;  // where the last line starts in `text_`
   bool lineStarted_ = false;
 };
 

@@ -45,6 +45,12 @@ class Chain {
   // What the decoder feeds.
   DecodedSink& First() { return *first_; }
 
+  // `bytes` more of the input read: a Markdown text counts them all against its limit, line ends
+  // and all, as they are read.
+  void CountInput(std::size_t bytes) {
+    if (markdown_) markdown_->CountInput(bytes);
+  }
+
   // After the decoder has finished: a Markdown text, read whole, laid out as its page.
   void Finish() {
     if (markdown_) markdown_->LayOut(PageLayout(options_), converter_, lines_);
@@ -65,8 +71,11 @@ class Chain {
   DecodedSink* first_ = nullptr;
 };
 
-void ReadAll(InputFile& input, Decoder& decoder) {
-  for (std::string piece; !(piece = input.Read(ReadSize)).empty();) decoder.Take(piece);
+void ReadAll(InputFile& input, Chain& chain, Decoder& decoder) {
+  for (std::string piece; !(piece = input.Read(ReadSize)).empty();) {
+    chain.CountInput(piece.size());
+    decoder.Take(piece);
+  }
   decoder.Finish();
 }
 
@@ -76,7 +85,7 @@ std::vector<std::string> ReadText(InputFile& input, const TextOptions& options, 
   const std::string& name = input.Name();
   Chain chain(options, out, name);
   Decoder decoder(options.encoding, chain.First(), name);
-  ReadAll(input, decoder);
+  ReadAll(input, chain, decoder);
   chain.Finish();
 
   const GlyphReport& report = chain.Report();

@@ -588,6 +588,59 @@ TEST_F(PackE2eTest, MarkdownMessagesNameThePlacesOfTheInput) {
   }
 }
 
+TEST_F(PackE2eTest, MarkdownIsReadNoFurtherThanItsLimits) {
+  constexpr std::size_t Cap = std::size_t{2} << 20;
+  const std::string packed = ShellQuote(dir_ + "/packed");
+  const std::string tooMuch = "more than 2 MiB of Markdown, which is laid out whole; split it, or pack it as it stands "
+                              "with --plain\nexit 1\n";
+  std::string crLf;
+  while (crLf.size() <= Cap) crLf += "\r\n";
+  const auto table = [](int columns) {
+    std::string header = "|", delimiter = "|";
+    for (int i = 0; i < columns; ++i) {
+      header += " h |";
+      delimiter += "---|";
+    }
+    return "Intro\n\n" + header + "\n" + delimiter + "\n";
+  };
+  const std::string wide = WriteFile("wide.md", table(1001));
+  const std::pair<std::string, std::string> cases[] = {
+      {"yes '' | " + Packer() + " pack - --markdown -o " + packed, "selfdoc: standard input: " + tooMuch},
+      {Packer() + " pack " + ShellQuote(WriteFile("ends.md", crLf)) + " -o " + packed, "selfdoc: " + dir_ + "/ends.md: " + tooMuch},
+      {Packer() + " pack " + ShellQuote(WriteFile("full.md", std::string(Cap, '\n'))) + " -o " + packed, "exit 0\n"},
+      {Packer() + " pack " + ShellQuote(wide) + " -o " + packed,
+       "selfdoc: " + wide + ":4: a table of 1,001 columns, more than the 1,000 a Markdown table may have here; split "
+       "it, or pack the text as it stands with --plain\nexit 1\n"},
+  };
+  for (const auto& [command, expected] : cases) EXPECT_EQ(Shell(command), expected) << command.substr(0, 200);
+  EXPECT_TRUE(Selfdoc("pack " + ShellQuote(WriteFile("widest.md", table(1000))) + " -o " + packed).ends_with("exit 0\n"));
+}
+
+// Whether the packer is built with AddressSanitizer, which takes more address space than any
+// small limit leaves.
+constexpr bool UnderAddressSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#elif defined(__has_feature)
+  return __has_feature(address_sanitizer);
+#else
+  return false;
+#endif
+}
+
+TEST_F(PackE2eTest, MarkdownThatRunsOutOfMemoryEndsThePackWithAMessage) {
+  if (UnderAddressSanitizer()) GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+  std::string markup;
+  while (markup.size() < (std::size_t{2} << 20) - 4) markup += "*a* ";
+  const std::string input = WriteFile("markup.md", markup);
+  // The parser's tree of this text takes some 400 MB; 150 MB of address space leave the packer
+  // room to start, and to parse only part of it.
+  EXPECT_EQ(Shell("ulimit -v 150000; " + Packer() + " pack " + ShellQuote(input) + " -o " + ShellQuote(dir_ + "/out")),
+            "selfdoc: " + input + ": not enough memory to lay out this Markdown; pack it as it stands with --plain\n"
+            "exit 1\n");
+  EXPECT_EQ(Listing(), std::vector<std::string>{"markup.md"});
+}
+
 // Lines that a packed README may hold only in its code blocks: what the layout should have
 // turned into text.
 bool ShowsMarkup(const std::string& line) {
@@ -609,18 +662,24 @@ std::string FirstCharacters(const std::string& line, int count) {
 
 constexpr const char* TableGlyphs[] = {"│", "┌", "├", "└"};
 
-// Checks the laid-out page of a README against its source: no markup left outside its code,
-// and no line wider than the page but the lines of code (which stand in the source as they
-// are) and of tables.
-void ExpectReadsLikeItsRenderedPage(const std::string& page, const std::string& source) {
+// Checks the laid-out page of a README against its source: no markup left outside its code
+// (where `markup` is checked: text of code spans and escapes are markup left as written), and no
+// line wider than the page but the lines of code (which stand in the source as they are), of
+// tables, and of an address alone (a word that is never cut).
+void ExpectReadsLikeItsRenderedPage(const std::string& page, const std::string& source, bool markup = true) {
   for (const std::string& line : LinesOf(page)) {
     const std::string text = line.substr(std::min(line.find_first_not_of(' '), line.size()));
     const bool table = std::any_of(std::begin(TableGlyphs), std::end(TableGlyphs),
                                    [&line](const char* glyph) { return line.find(glyph) != std::string::npos; });
     const bool code = line.starts_with("    ") && !text.empty() && source.find(text) != std::string::npos;
     if (code || table) continue;
-    EXPECT_FALSE(ShowsMarkup(text)) << line;
-    EXPECT_LE(CharacterCount(line), 80) << line;
+    if (markup) {
+      EXPECT_FALSE(ShowsMarkup(text)) << line;
+    }
+    const bool address = text.find(' ') == std::string::npos;
+    if (!address) {
+      EXPECT_LE(CharacterCount(line), 80) << line;
+    }
   }
 }
 
@@ -647,6 +706,19 @@ TEST_F(PackE2eTest, ThisReadmeLaidOutReadsLikeItsRenderedPage) {
   }
   viewer.SendKeys({"Escape"});
   EXPECT_EQ(viewer.WaitForExit(), 0);
+}
+
+// The READMEs kept with the tests, as they were published (whose code spans and escapes show
+// markup as written).
+TEST_F(PackE2eTest, RealReadmesLaidOutReadLikeTheirRenderedPages) {
+  for (const char* name : {"got-readme.md", "nodejs-building.md", "nodejs-internal-api.md", "nodejs-os.md"}) {
+    SCOPED_TRACE(name);
+    const std::string readme = SELFDOC_SOURCE_DIR "/tests/data/" + std::string(name);
+    const std::string program = dir_ + "/readme";
+    ASSERT_TRUE(Selfdoc("pack " + ShellQuote(readme) + " -o " + ShellQuote(program)).ends_with("exit 0\n"));
+    ExpectReadsLikeItsRenderedPage(RunCommand(Packer() + " extract " + ShellQuote(program)), testing::ReadWholeFile(readme),
+                                   false);
+  }
 }
 
 // READMEs of Debian packages, written for GitHub (tests/data/readmes).

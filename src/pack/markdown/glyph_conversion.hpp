@@ -1,8 +1,7 @@
-// How the Markdown layout gets stored characters: a function that turns UTF-8 text into code
-// page 437, one byte per stored character, so that text is measured as it will be stored.
+// How the Markdown layout gets stored characters: UTF-8 text turned into what the document
+// stores, so that text is measured as it will be stored.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,7 +15,15 @@ int CharacterCount(std::string_view utf8);
 // The position right after `passed`, UTF-8 text that begins at `where`.
 InputPosition Advanced(InputPosition where, std::string_view passed);
 
-// Converts UTF-8 text that begins at a position of the input to its stored characters.
-using GlyphConversion = std::function<std::string(std::string_view utf8, InputPosition where)>;
+class GlyphConversion {
+ public:
+  virtual ~GlyphConversion() = default;
+  // UTF-8 text that begins at a position of the input, as stored; what is stored otherwise than
+  // as itself (near forms, "?") is counted at that position.
+  virtual std::string operator()(std::string_view utf8, InputPosition where) const = 0;
+  // Whether UTF-8 text would be stored without "?": each character as itself or as a near
+  // form. Nothing is counted.
+  virtual bool HasStoredForm(std::string_view utf8) const = 0;
+};
 
 }  // namespace selfdoc

@@ -13,9 +13,7 @@ std::string_view WithoutTrailingBlanks(std::string_view text) {
 
 }  // namespace
 
-bool HasRoomToIndent(int width, int indent, int pageWidth) {
-  return width - indent >= std::max(1, pageWidth / 2);
-}
+int IndentRoom(int width, int pageWidth) { return std::max(width - std::max(1, pageWidth / 2), 0); }
 
 PageLines Prefixed(PageLines lines, std::string_view first, std::string_view rest) {
   for (std::size_t i = 0; i < lines.size(); ++i) {

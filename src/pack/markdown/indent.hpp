@@ -8,10 +8,10 @@
 
 namespace selfdoc {
 
-// True when text indented by `indent` inside `width` still has half the page's width, or the
-// whole page is too narrow for that: deeper nesting is then laid out without further indentation,
-// so that its lines stay within the page.
-bool HasRoomToIndent(int width, int indent, int pageWidth);
+// How many columns text `width` columns wide may still be indented so as to keep half the
+// page's width, or the whole of a page too narrow for that: deeper nesting is then laid out
+// without further indentation, so that its lines stay within the page.
+int IndentRoom(int width, int pageWidth);
 
 // The lines with `first` in front of the first one and `rest` in front of each other one; an
 // empty line gets its prefix without trailing blanks.

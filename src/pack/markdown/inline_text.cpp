@@ -2,20 +2,103 @@
 
 #include <algorithm>
 
+#include "base/limits.hpp"
+#include "pack/markdown/layout_glyphs.hpp"
+#include "pack/markdown/text_width.hpp"
+
 namespace selfdoc {
 namespace {
 
-int Length(const std::string& text) { return static_cast<int>(text.size()); }
+bool IsBlankLine(const std::vector<Word>& words) { return words.empty(); }
 
-bool IsBlankLine(const std::vector<std::string>& words) { return words.empty(); }
+// Puts words on lines, one hard-broken line at a time.
+class LineFiller {
+ public:
+  explicit LineFiller(const LineRoom& room) : room_(room) {}
+
+  void Place(const Word& word) {
+    const int width = TextWidth(word.text);
+    if (started_ && lineWidth_ + 1 + width <= Room()) {
+      line_ += ' ';
+      line_ += word.text;
+      lineWidth_ += 1 + width;
+      return;
+    }
+    if (started_) NewLine();
+    if (LeavesFirstLine(word, width)) NewLine();
+    std::string_view rest = word.text;
+    if (word.whole) {
+      PlaceAddress(rest);
+    } else {
+      while (TextWidth(rest) > Room()) {
+        const std::size_t piece = std::max<std::size_t>(FittingStart(rest, Room()), 1);
+        line_ = rest.substr(0, piece);
+        NewLine();
+        rest.remove_prefix(piece);
+      }
+      Start(rest);
+    }
+  }
+
+  // Ends a hard-broken line; an empty one stays as an empty line.
+  void EndHardLine() {
+    if (started_ || !lines_.empty()) NewLine();
+  }
+
+  PageLines Lines() && { return std::move(lines_); }
+
+ private:
+  int Room() const { return lines_.empty() ? room_.firstWidth : room_.width; }
+
+  // Whether the first line, narrower for the marker before it, is left to the marker alone: where
+  // the word does not fit on it, and would fit on a line of its own or must not be cut.
+  bool LeavesFirstLine(const Word& word, int width) const {
+    if (!lines_.empty() || width <= Room() || Room() >= room_.width) return false;
+    return Room() < 1 || word.whole || width <= room_.width;
+  }
+
+  // An address goes on whole, past the width where it must; past the reach its further pieces
+  // start with the continuation mark.
+  void PlaceAddress(std::string_view rest) {
+    const int reach = std::max(room_.reach, 2);
+    std::string prefix;
+    while (TextWidth(prefix) + TextWidth(rest) > reach) {
+      const std::size_t piece = std::max<std::size_t>(FittingStart(rest, reach - TextWidth(prefix)), 1);
+      line_ = prefix + std::string(rest.substr(0, piece));
+      NewLine();
+      rest.remove_prefix(piece);
+      prefix = std::string(1, glyphs::Continued);
+    }
+    Start(prefix + std::string(rest));
+  }
+
+  void Start(std::string_view text) {
+    line_ = text;
+    lineWidth_ = TextWidth(text);
+    started_ = true;
+  }
+
+  void NewLine() {
+    lines_.push_back(std::move(line_));
+    line_.clear();
+    lineWidth_ = 0;
+    started_ = false;
+  }
+
+  const LineRoom room_;
+  PageLines lines_;
+  std::string line_;
+  int lineWidth_ = 0;
+  bool started_ = false;  // `line_` holds a word
+};
 
 }  // namespace
 
 void InlineText::Append(std::string_view glyphs) {
   if (glyphs.empty()) return;
-  std::vector<std::string>& words = lines_.back();
+  std::vector<Word>& words = lines_.back();
   if (!inWord_) words.emplace_back();
-  words.back() += glyphs;
+  words.back().text += glyphs;
   inWord_ = true;
 }
 
@@ -36,6 +119,23 @@ void InlineText::SetLevel(int level) {
   levels_.back() = level;
 }
 
+void InlineText::KeepLastWordWhole() {
+  if (!lines_.back().empty()) lines_.back().back().whole = true;
+}
+
+void InlineText::AppendText(const InlineText& other) {
+  for (std::size_t line = 0; line < other.lines_.size(); ++line) {
+    if (line > 0) Break();
+    Space();
+    for (const Word& word : other.lines_[line]) {
+      if (word.text.empty()) continue;
+      Append(word.text);
+      lines_.back().back().whole = word.whole;
+      Space();
+    }
+  }
+}
+
 std::vector<std::pair<int, InlineText>> InlineText::Sections() const {
   std::vector<std::pair<int, InlineText>> sections;
   for (std::size_t line = 0; line < lines_.size(); ++line) {
@@ -44,11 +144,7 @@ std::vector<std::pair<int, InlineText>> InlineText::Sections() const {
     } else {
       sections.back().second.Break();
     }
-    InlineText& text = sections.back().second;
-    for (const std::string& word : lines_[line]) {
-      text.Append(word);
-      text.Space();
-    }
+    sections.back().second.lines_.back() = lines_[line];
   }
   std::erase_if(sections, [](const auto& section) { return section.second.Empty(); });
   return sections;
@@ -59,8 +155,8 @@ bool InlineText::Empty() const { return std::all_of(lines_.begin(), lines_.end()
 int InlineText::NaturalWidth() const {
   int widest = 0;
   for (const auto& words : lines_) {
-    int width = words.empty() ? 0 : Length(words.front());
-    for (std::size_t i = 1; i < words.size(); ++i) width += 1 + Length(words[i]);
+    int width = -1;
+    for (const Word& word : words) width += 1 + TextWidth(word.text);
     widest = std::max(widest, width);
   }
   return widest;
@@ -69,38 +165,28 @@ int InlineText::NaturalWidth() const {
 int InlineText::LongestWord() const {
   int longest = 0;
   for (const auto& words : lines_) {
-    for (const std::string& word : words) longest = std::max(longest, Length(word));
+    for (const Word& word : words) longest = std::max(longest, TextWidth(word.text));
   }
   return longest;
 }
 
-PageLines WrapText(const InlineText& text, int width) {
-  const auto room = static_cast<std::size_t>(std::max(width, 1));
-  PageLines lines;
-  for (const auto& words : text.Lines()) {
-    std::string line;
-    bool started = false;  // `line` holds a word, or an empty hard-broken line stands here
-    for (const std::string& word : words) {
-      if (started && line.size() + 1 + word.size() <= room) {
-        line += ' ';
-        line += word;
-        continue;
-      }
-      if (started) lines.push_back(std::move(line));
-      std::string_view rest = word;
-      while (rest.size() > room) {
-        lines.emplace_back(rest.substr(0, room));
-        rest.remove_prefix(room);
-      }
-      line = rest;
-      started = true;
-    }
-    lines.push_back(std::move(line));
-  }
-  const auto isEmpty = [](const std::string& line) { return line.empty(); };
-  lines.erase(lines.begin(), std::find_if_not(lines.begin(), lines.end(), isEmpty));
-  while (!lines.empty() && lines.back().empty()) lines.pop_back();
-  return lines;
+LineRoom RoomOf(int width, int indentation) {
+  const int columns = std::max(width, 1);
+  return {columns, columns, std::max(columns, limits::LastViewableChar - indentation)};
 }
+
+PageLines WrapText(const InlineText& text, const LineRoom& room) {
+  const auto& lines = text.Lines();
+  const auto first = std::find_if_not(lines.begin(), lines.end(), IsBlankLine);
+  const auto last = std::find_if_not(lines.rbegin(), lines.rend(), IsBlankLine).base();
+  LineFiller filler(room);
+  for (auto line = first; line < last; ++line) {
+    for (const Word& word : *line) filler.Place(word);
+    filler.EndHardLine();
+  }
+  return std::move(filler).Lines();
+}
+
+PageLines WrapText(const InlineText& text, int width) { return WrapText(text, RoomOf(width)); }
 
 }  // namespace selfdoc

@@ -1,6 +1,6 @@
-// Inline text as stored characters (code page 437, one byte each): words, the blanks between
-// them where a line may break, and hard line breaks. Measured and wrapped here, whatever the
-// Markdown or HTML it came from.
+// Inline text as stored characters: words, the blanks between them where a line may break, and
+// hard line breaks. Measured (text_width.hpp) and wrapped here, whatever the Markdown or HTML it
+// came from.
 #pragma once
 
 #include <string>
@@ -12,6 +12,12 @@ namespace selfdoc {
 
 // Lines of a page, each its stored characters.
 using PageLines = std::vector<std::string>;
+
+// A word of inline text.
+struct Word {
+  std::string text;    // its stored characters
+  bool whole = false;  // an address: never cut, but where it passes the viewer's reach
+};
 
 class InlineText {
  public:
@@ -26,28 +32,47 @@ class InlineText {
   // The lines from here on belong to a heading of `level` (1 to 6), or to text (0): the edges
   // of an HTML heading element. Lines are wrapped alike whatever their level.
   void SetLevel(int level);
+  // The last word holds an address, which is kept whole.
+  void KeepLastWordWhole();
+  // Appends `other`: its first line goes on after a blank, its further lines as they break.
+  void AppendText(const InlineText& other);
 
   bool Empty() const;
-  // The characters of the longest line, its words set one blank apart.
+  // The columns of the longest line, its words set one blank apart.
   int NaturalWidth() const;
-  // The characters of the longest word.
+  // The columns of the longest word.
   int LongestWord() const;
 
   // Each hard-broken line's words.
-  const std::vector<std::vector<std::string>>& Lines() const { return lines_; }
+  const std::vector<std::vector<Word>>& Lines() const { return lines_; }
 
   // The text cut where the level of its lines changes: each run with its level.
   std::vector<std::pair<int, InlineText>> Sections() const;
 
  private:
-  std::vector<std::vector<std::string>> lines_{1};
+  std::vector<std::vector<Word>> lines_{1};
   std::vector<int> levels_{0};  // the level of each line
   bool inWord_ = false;  // the next Append goes on the last word of the last line
 };
 
-// The text broken at blanks into lines of at most `width` characters (at least 1), its hard
-// breaks kept. A word longer than the width is cut, so no word is lost. Empty lines at the
-// start and the end are left out.
+// The room that lines of text are wrapped into.
+struct LineRoom {
+  int width = 1;       // the columns of a line (at least 1)
+  int firstWidth = 1;  // the columns of the first line: fewer where a marker stands before it
+  int reach = 1;       // the columns an address may take, alone on its line, before it is broken
+};
+
+// The room of lines `width` columns wide at `indentation` columns from the page's left edge:
+// an address may reach as far as the viewer scrolls.
+LineRoom RoomOf(int width, int indentation = 0);
+
+// The text broken at blanks into lines of at most the room's width, its hard breaks kept. A word
+// longer than the width is cut, so no word is lost; an address is not: where it does not fit on
+// its line it starts a line of its own, even one past the width, and only past the room's reach
+// it is broken, each further piece marked as the address's continuation. Where the first word
+// does not fit in the first line's room, the first line stays empty. Empty lines at the start
+// and the end are left out.
+PageLines WrapText(const InlineText& text, const LineRoom& room);
 PageLines WrapText(const InlineText& text, int width);
 
 }  // namespace selfdoc

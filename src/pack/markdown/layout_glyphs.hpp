@@ -32,5 +32,7 @@ constexpr char Circle = 'o';
 constexpr char Square = '\xFE';  // ■
 // The tick of a done task: [√].
 constexpr char Check = '\xFB';  // √
+// Before each further piece of an address too long for the viewer to scroll to its end.
+constexpr char Continued = '\xAF';  // »
 
 }  // namespace selfdoc::glyphs

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "pack/markdown/indent.hpp"
+#include "pack/markdown/text_width.hpp"
 
 namespace selfdoc {
 
@@ -17,17 +17,20 @@ int LinkList::Number(std::string_view url, InputPosition where) {
 }
 
 PageLines LinkList::LayOut(int width) const {
-  const int markWidth = static_cast<int>(NoteMark(static_cast<int>(addresses_.size())).size()) + 1;
-  const bool hang = HasRoomToIndent(width, markWidth, width);
+  const int numberWidth = TextWidth(NoteMark(static_cast<int>(addresses_.size())));
   PageLines notes;
   for (std::size_t i = 0; i < addresses_.size(); ++i) {
-    std::string mark = NoteMark(static_cast<int>(i) + 1) + " ";
-    mark.insert(0, static_cast<std::size_t>(markWidth) - mark.size(), ' ');
-    InlineText address;
-    if (!hang) address.Append(mark);
-    address.Append(addresses_[i]);
-    PageLines lines = WrapText(address, hang ? width - markWidth : width);
-    if (hang) lines = Prefixed(std::move(lines), mark, std::string(static_cast<std::size_t>(markWidth), ' '));
+    const std::string mark = PaddedLeft(NoteMark(static_cast<int>(i) + 1), numberWidth);
+    const std::string& address = addresses_[i];
+    if (numberWidth + 1 + TextWidth(address) <= width) {
+      notes.push_back(mark + " " + address);
+      continue;
+    }
+    notes.push_back(mark);
+    InlineText whole;
+    whole.Append(address);
+    whole.KeepLastWordWhole();
+    const PageLines lines = WrapText(whole, width);
     notes.insert(notes.end(), lines.begin(), lines.end());
   }
   return notes;

@@ -19,8 +19,9 @@ class LinkList {
   // The number of `url`: the one it already has, or the next one.
   int Number(std::string_view url, InputPosition where);
 
-  // The notes, one per address: "[N] address", the numbers right-aligned, an address longer
-  // than the line cut and its rest hung under its start.
+  // The notes, one per address: "[N] address", the numbers right-aligned; an address too long
+  // for the rest of its line on a line of its own after its number, whole (past the width where
+  // it must).
   PageLines LayOut(int width) const;
 
   bool Empty() const { return addresses_.empty(); }

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,8 +17,9 @@
 #include "pack/markdown/inline_builder.hpp"
 #include "pack/markdown/layout_glyphs.hpp"
 #include "pack/markdown/links.hpp"
+#include "pack/markdown/parser_memory.hpp"
 #include "pack/markdown/table_layout.hpp"
-#include "base/strings.hpp"
+#include "pack/markdown/text_width.hpp"
 
 namespace selfdoc {
 namespace {
@@ -24,6 +27,7 @@ namespace {
 constexpr int ListIndent = 2;  // a list stands this far in from the text around it
 constexpr int CodeIndent = 4;
 constexpr char QuoteBar[] = {glyphs::Vertical, ' ', '\0'};
+constexpr int QuoteBarWidth = static_cast<int>(std::string_view(QuoteBar).size());
 constexpr int TitleFrame = 4;       // "║ " before a title's text, " ║" after it
 constexpr int SmallestTitleBox = TitleFrame + 1;
 // Blocks and inlines nested deeper than this are laid out as their plain text, so that a
@@ -37,14 +41,29 @@ constexpr char DoneTask[] = {'[', glyphs::Check, ']', ' ', '\0'};
 constexpr std::string_view FrontMatterFence = "---";
 constexpr std::array FrontMatterEnds = {"---", "..."};
 
+// GitHub's alerts: a quote whose first line is "[!NOTE]" ... is headed by its word.
+struct Alert {
+  std::string_view mark;
+  std::string_view word;
+};
+constexpr std::array Alerts = {Alert{"[!NOTE]", "Note"}, Alert{"[!TIP]", "Tip"}, Alert{"[!IMPORTANT]", "Important"},
+                               Alert{"[!WARNING]", "Warning"}, Alert{"[!CAUTION]", "Caution"}};
+
+// The heading of the footnotes at the end of the page.
+constexpr std::string_view FootnotesHeading = "Notes";
+constexpr int FootnotesLevel = 2;
+
 struct TreeDeleter {
   void operator()(cmark_node* node) const { cmark_node_free(node); }
 };
 using Tree = std::unique_ptr<cmark_node, TreeDeleter>;
 
+// The parser allocates through ParserMemory, so that running out of memory ends the parse
+// with std::bad_alloc; the parser is then left as it is, unfreed, as the pack ends.
 Tree Parse(std::string_view markdown) {
   cmark_gfm_core_extensions_ensure_registered();
-  cmark_parser* parser = cmark_parser_new(CMARK_OPT_SOURCEPOS | CMARK_OPT_VALIDATE_UTF8);
+  cmark_parser* parser =
+      cmark_parser_new_with_mem(CMARK_OPT_SOURCEPOS | CMARK_OPT_VALIDATE_UTF8 | CMARK_OPT_FOOTNOTES, ParserMemory());
   for (const char* name : ParserExtensions) {
     cmark_parser_attach_syntax_extension(parser, cmark_find_syntax_extension(name));
   }
@@ -52,6 +71,22 @@ Tree Parse(std::string_view markdown) {
   Tree tree(cmark_parser_finish(parser));
   cmark_parser_free(parser);
   return tree;
+}
+
+// Whether `line` is a key of YAML ("title: ..."): a name at the line's start, then a colon that
+// ends the line or is followed by a blank.
+bool IsYamlKey(std::string_view line) {
+  const std::size_t colon = line.find(':');
+  if (colon == 0 || colon == std::string_view::npos) return false;
+  const char first = line.front();
+  if (first == ' ' || first == '\t' || first == '#' || first == '-') return false;
+  return colon + 1 == line.size() || line[colon + 1] == ' ' || line[colon + 1] == '\t';
+}
+
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
 }
 
 std::string_view TrimmedLine(std::string_view line) {
@@ -66,22 +101,26 @@ class SourceColumns {
  public:
   // Lines end as the parser ends them: at LF, CR LF or CR.
   explicit SourceColumns(std::string_view text) : text_(text) {
+    lineStarts_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     lineStarts_.push_back(0);
     for (std::size_t at = text.find_first_of("\r\n"); at != std::string_view::npos;
          at = text.find_first_of("\r\n", at + 1)) {
       if (text.substr(at).starts_with("\r\n")) ++at;
-      lineStarts_.push_back(at + 1);
+      lineStarts_.push_back(static_cast<uint32_t>(at + 1));
     }
   }
 
   int LineCount() const { return static_cast<int>(lineStarts_.size()); }
 
   // Nodes are asked for in the order of the text, so each count goes on from the last one on
-  // the same line.
+  // the same line. A column past its line's end (the parser gives some links one) is taken as
+  // that end.
   InputPosition At(int line, int byteColumn) {
     if (line < 1 || static_cast<std::size_t>(line) > lineStarts_.size() || byteColumn < 1) return {line, byteColumn};
-    const std::size_t start = lineStarts_[static_cast<std::size_t>(line) - 1];
-    const std::size_t wanted = std::min(start + static_cast<std::size_t>(byteColumn) - 1, text_.size());
+    const auto index = static_cast<std::size_t>(line) - 1;
+    const std::size_t start = lineStarts_[index];
+    const std::size_t end = index + 1 < lineStarts_.size() ? lineStarts_[index + 1] - 1 : text_.size();
+    const std::size_t wanted = std::min(start + static_cast<std::size_t>(byteColumn) - 1, end);
     if (line != lastLine_ || wanted < lastOffset_) {
       lastLine_ = line;
       lastOffset_ = start;
@@ -94,7 +133,7 @@ class SourceColumns {
 
  private:
   std::string_view text_;
-  std::vector<std::size_t> lineStarts_;
+  std::vector<uint32_t> lineStarts_;  // byte offsets: the text is at most a few MiB
   int lastLine_ = 0;  // the last position asked for: its line, byte offset and column
   std::size_t lastOffset_ = 0;
   int lastColumn_ = 1;
@@ -143,9 +182,9 @@ std::string PlainText(cmark_node* node) {
 std::string Repeated(char glyph, int count) { return std::string(static_cast<std::size_t>(std::max(count, 0)), glyph); }
 
 int LongestLine(const PageLines& lines) {
-  std::size_t longest = 0;
-  for (const std::string& line : lines) longest = std::max(longest, line.size());
-  return static_cast<int>(longest);
+  int longest = 0;
+  for (const std::string& line : lines) longest = std::max(longest, TextWidth(line));
+  return longest;
 }
 
 // A block's lines, each with where in the input the text it shows begins: a line of code its own
@@ -163,12 +202,71 @@ struct PlacedLines {
     lines.insert(lines.end(), more.lines.begin(), more.lines.end());
     at.insert(at.end(), more.at.begin(), more.at.end());
   }
+  // `more` before the lines, all at `where`.
+  void Prepend(const PageLines& more, InputPosition where) {
+    lines.insert(lines.begin(), more.begin(), more.end());
+    at.insert(at.begin(), more.size(), where);
+  }
+  // The lines with `first` before the first of them and `rest` before each other one.
+  PlacedLines Prefixed(std::string_view first, std::string_view rest) && {
+    lines = selfdoc::Prefixed(std::move(lines), first, rest);
+    return std::move(*this);
+  }
 };
 
 PlacedLines AllAt(PageLines lines, InputPosition where) {
   PlacedLines placed{.lines = std::move(lines), .at = {}};
   placed.at.assign(placed.lines.size(), where);
   return placed;
+}
+
+// Whether `node` stands inside an image below `top`: its text is then the image's description.
+bool IsInImage(cmark_node* node, cmark_node* top) {
+  for (cmark_node* parent = cmark_node_parent(node); parent != nullptr && parent != top; parent = cmark_node_parent(parent)) {
+    if (cmark_node_get_type(parent) == CMARK_NODE_IMAGE) return true;
+  }
+  return false;
+}
+
+// The inline HTML of `parent`, in order, as the walker meets it.
+std::vector<std::string_view> InlineHtml(cmark_node* parent) {
+  std::vector<std::string_view> pieces;
+  cmark_iter* iter = cmark_iter_new(parent);
+  for (cmark_event_type event; (event = cmark_iter_next(iter)) != CMARK_EVENT_DONE;) {
+    cmark_node* node = cmark_iter_get_node(iter);
+    if (event == CMARK_EVENT_ENTER && cmark_node_get_type(node) == CMARK_NODE_HTML_INLINE && !IsInImage(node, parent)) {
+      pieces.push_back(Literal(node));
+    }
+  }
+  cmark_iter_free(iter);
+  return pieces;
+}
+
+// The word of the alert that `quote` is, if it is one: its first line is an alert's mark alone.
+std::optional<std::string_view> AlertWord(cmark_node* quote) {
+  cmark_node* paragraph = cmark_node_first_child(quote);
+  if (paragraph == nullptr || cmark_node_get_type(paragraph) != CMARK_NODE_PARAGRAPH) return std::nullopt;
+  cmark_node* mark = cmark_node_first_child(paragraph);
+  if (mark == nullptr || cmark_node_get_type(mark) != CMARK_NODE_TEXT) return std::nullopt;
+  cmark_node* after = cmark_node_next(mark);
+  if (after != nullptr && cmark_node_get_type(after) != CMARK_NODE_SOFTBREAK &&
+      cmark_node_get_type(after) != CMARK_NODE_LINEBREAK) {
+    return std::nullopt;
+  }
+  std::string_view text = Literal(mark);
+  text = text.substr(0, text.find_last_not_of(" \t") + 1);
+  for (const Alert& alert : Alerts) {
+    if (EqualsIgnoringCase(text, alert.mark)) return alert.word;
+  }
+  return std::nullopt;
+}
+
+// Takes the first line of an alert (its mark) out of its first paragraph.
+void DropAlertMark(cmark_node* quote) {
+  cmark_node* paragraph = cmark_node_first_child(quote);
+  cmark_node* mark = cmark_node_first_child(paragraph);
+  if (cmark_node* lineEnd = cmark_node_next(mark)) cmark_node_free(lineEnd);
+  cmark_node_free(mark);
 }
 
 ColumnAlignment AlignmentOf(uint8_t alignment) {
@@ -183,30 +281,58 @@ class PageLayout {
  public:
   PageLayout(const MarkdownOptions& options, const GlyphConversion& toGlyphs, SourceColumns& source)
       : pageWidth_(std::max(options.width, 1)), tabWidth_(options.tabWidth), toGlyphs_(toGlyphs), source_(source),
-        links_(toGlyphs) {}
+        links_(toGlyphs), context_{toGlyphs, links_, options.utf8} {}
 
+  // The page: its blocks, then its footnotes under their heading, then the link notes after a
+  // rule.
   void Document(cmark_node* document, const PageSink& out) {
-    bool first = true;
+    std::vector<cmark_node*> footnotes;
     for (cmark_node* block = cmark_node_first_child(document); block != nullptr; block = cmark_node_next(block)) {
-      const PlacedLines placed = Block(block, pageWidth_, 1);
-      if (placed.Empty()) continue;
-      if (!first) out("", placed.at.front());
-      first = false;
-      for (std::size_t line = 0; line < placed.lines.size(); ++line) out(placed.lines[line], placed.at[line]);
+      if (cmark_node_get_type(block) == CMARK_NODE_FOOTNOTE_DEFINITION) {
+        footnotes.push_back(block);
+        continue;
+      }
+      Emit(Block(block, pageWidth_, 1), out);
     }
+    if (!footnotes.empty()) Footnotes(footnotes, out);
     if (links_.Empty()) return;
-    const InputPosition end{source_.LineCount(), 1};
-    if (!first) out("", end);
-    out(Repeated(glyphs::Horizontal, pageWidth_), end);
-    for (const std::string& line : links_.LayOut(pageWidth_)) out(line, end);
+    PageLines notes{Repeated(glyphs::Horizontal, pageWidth_)};
+    const PageLines addresses = links_.LayOut(pageWidth_);
+    notes.insert(notes.end(), addresses.begin(), addresses.end());
+    Emit(AllAt(notes, {source_.LineCount(), 1}), out);
   }
 
  private:
-  // The blocks inside `parent`, one empty line between two of them unless `tight`.
-  PlacedLines Blocks(cmark_node* parent, int width, bool tight, int depth) {
+  // The footnotes under their heading, each after its mark, in the order of their numbers (the
+  // parser's order of them).
+  void Footnotes(const std::vector<cmark_node*>& footnotes, const PageSink& out) {
+    InlineText heading;
+    heading.Append(FootnotesHeading);
+    Emit(AllAt(HeadingLines(heading, FootnotesLevel, pageWidth_), Position(footnotes.front())), out);
+    for (std::size_t i = 0; i < footnotes.size(); ++i) {
+      const std::string marker = FootnoteMark(static_cast<int>(i) + 1, context_.utf8) + " ";
+      Emit(Item(footnotes[i], marker, pageWidth_, false, 1), out);
+    }
+  }
+
+  // A block of the page's lines, an empty line before it but at the top.
+  void Emit(const PlacedLines& placed, const PageSink& out) {
+    if (placed.Empty()) return;
+    if (emitted_) out("", placed.at.front());
+    emitted_ = true;
+    for (std::size_t line = 0; line < placed.lines.size(); ++line) out(placed.lines[line], placed.at[line]);
+  }
+
+  // The room of lines `width` columns wide, which stand that much less far from the page's edge.
+  LineRoom Room(int width) const { return RoomOf(width, pageWidth_ - width); }
+
+  // The blocks inside `parent`, one empty line between two of them unless `tight`; the first
+  // line of the first one leaves `firstReserve` columns free for a marker before it.
+  PlacedLines Blocks(cmark_node* parent, int width, bool tight, int depth, int firstReserve = 0) {
     PlacedLines lines;
     for (cmark_node* child = cmark_node_first_child(parent); child != nullptr; child = cmark_node_next(child)) {
-      const PlacedLines block = Block(child, width, depth + 1);
+      const PlacedLines block = lines.Empty() ? FirstBlock(child, width, depth + 1, firstReserve)
+                                              : Block(child, width, depth + 1);
       if (block.Empty()) continue;
       if (!lines.Empty() && !tight) lines.Add("", block.at.front());
       lines.Append(block);
@@ -214,15 +340,32 @@ class PageLayout {
     return lines;
   }
 
-  PlacedLines Block(cmark_node* node, int width, int depth) {
+  // A block whose first line leaves `reserve` columns free: a paragraph wraps its first line
+  // that much shorter; any other block whose first line is too wide for that starts on the line
+  // after it, which is left empty.
+  PlacedLines FirstBlock(cmark_node*& node, int width, int depth, int reserve) {
+    if (reserve <= 0) return Block(node, width, depth);
+    if (cmark_node_get_type(node) == CMARK_NODE_PARAGRAPH && depth <= MaxNesting) {
+      LineRoom room = Room(width);
+      room.firstWidth = width - reserve;
+      return AllAt(WrapText(Inlines(node, depth), room), Position(node));
+    }
+    PlacedLines lines = Block(node, width, depth);
+    if (!lines.Empty() && TextWidth(lines.lines.front()) > width - reserve) lines.Prepend({std::string()}, lines.at.front());
+    return lines;
+  }
+
+  // The lines of `node`, a block; one that takes the blocks after it too (an HTML table whose
+  // cell goes on past its HTML block) leaves `node` at the last of them.
+  PlacedLines Block(cmark_node*& node, int width, int depth) {
     const InputPosition where = Position(node);
     if (depth > MaxNesting) return AllAt(PlainBlock(node, width), where);
     switch (cmark_node_get_type(node)) {
-      case CMARK_NODE_PARAGRAPH: return AllAt(WrapText(Inlines(node, depth), width), where);
+      case CMARK_NODE_PARAGRAPH: return AllAt(WrapText(Inlines(node, depth), Room(width)), where);
       case CMARK_NODE_HEADING: return AllAt(Heading(node, width, depth), where);
       case CMARK_NODE_THEMATIC_BREAK: return AllAt({Repeated(glyphs::Horizontal, width)}, where);
       case CMARK_NODE_CODE_BLOCK: return CodeBlock(node, where);
-      case CMARK_NODE_HTML_BLOCK: return AllAt(HtmlBlock(node, width), where);
+      case CMARK_NODE_HTML_BLOCK: return AllAt(HtmlBlock(node, width, depth), where);
       case CMARK_NODE_BLOCK_QUOTE: return Quote(node, width, depth);
       case CMARK_NODE_LIST: return List(node, width, depth);
       default:
@@ -232,31 +375,35 @@ class PageLayout {
   }
 
   PageLines PlainBlock(cmark_node* node, int width) {
-    InlineBuilder text(toGlyphs_, links_);
-    text.Text(PlainText(node), Position(node));
-    return WrapText(text.Result(), width);
+    InlineBuilder text(context_);
+    text.Code(PlainText(node), Position(node));
+    return WrapText(text.Result(), Room(width));
   }
 
   PageLines Heading(cmark_node* node, int width, int depth) {
     return HeadingLines(Inlines(node, depth), cmark_node_get_heading_level(node), width);
   }
 
-  // Level 1 in a double box the width of the page, its lines centred; level 2 underlined with
-  // double lines, the others with single ones.
-  static PageLines HeadingLines(const InlineText& text, int level, int width) {
+  // Level 1 in a double box the width of the page, its lines centred (underlined as level 2
+  // where the page is too narrow for a box, or an address too long for it); level 2 underlined
+  // with double lines, the others with single ones.
+  PageLines HeadingLines(const InlineText& text, int level, int width) const {
     if (text.Empty()) return {};
+    const int inside = width - TitleFrame;
     if (level == 1 && width >= SmallestTitleBox) {
-      PageLines box{glyphs::DoubleTopLeft + Repeated(glyphs::DoubleHorizontal, width - 2) + glyphs::DoubleTopRight};
-      for (const std::string& line : WrapText(text, width - TitleFrame)) {
-        box.push_back(glyphs::DoubleVertical + (" " + CenterText(line, width - TitleFrame) + " ") +
-                      glyphs::DoubleVertical);
+      const PageLines title = WrapText(text, RoomOf(inside, pageWidth_ - inside));
+      if (LongestLine(title) <= inside) {
+        PageLines box{glyphs::DoubleTopLeft + Repeated(glyphs::DoubleHorizontal, width - 2) + glyphs::DoubleTopRight};
+        for (const std::string& line : title) {
+          box.push_back(glyphs::DoubleVertical + (" " + Centred(line, inside) + " ") + glyphs::DoubleVertical);
+        }
+        box.push_back(glyphs::DoubleBottomLeft + Repeated(glyphs::DoubleHorizontal, width - 2) +
+                      glyphs::DoubleBottomRight);
+        return box;
       }
-      box.push_back(glyphs::DoubleBottomLeft + Repeated(glyphs::DoubleHorizontal, width - 2) +
-                    glyphs::DoubleBottomRight);
-      return box;
     }
-    PageLines lines = WrapText(text, width);
-    lines.push_back(Repeated(level <= 2 ? glyphs::DoubleHorizontal : glyphs::Horizontal, LongestLine(lines)));
+    PageLines lines = WrapText(text, Room(width));
+    lines.push_back(Repeated(level <= 2 ? glyphs::DoubleHorizontal : glyphs::Horizontal, std::min(LongestLine(lines), width)));
     return lines;
   }
 
@@ -290,7 +437,7 @@ class PageLayout {
         return line;
       }
       if (tabWidth_ > 0) {
-        line.append(static_cast<std::size_t>(tabWidth_) - line.size() % static_cast<std::size_t>(tabWidth_), ' ');
+        line += Repeated(' ', tabWidth_ - TextWidth(line) % tabWidth_);
       } else {
         line += '\t';
       }
@@ -298,40 +445,78 @@ class PageLayout {
     }
   }
 
-  // Its text, and its <h1> to <h6> as headings, one empty line between them.
-  PageLines HtmlBlock(cmark_node* node, int width) {
-    InlineBuilder text(toGlyphs_, links_);
-    HtmlText html(text);
+  // Its text, its headings, tables and rules, one empty line between them. A table's cell that
+  // is still open where the HTML block ends takes the blocks after it (the footnotes aside), up
+  // to the HTML block that closes it: `node` is left at the last block taken.
+  PageLines HtmlBlock(cmark_node*& node, int width, int depth) {
+    std::vector<HtmlPiece> pieces;
+    InlineBuilder text(context_);
+    HtmlText html(text, pieces);
     html.Take(Literal(node), Position(node));
+    while (html.InCell() && cmark_node_next(node) != nullptr &&
+           cmark_node_get_type(cmark_node_next(node)) != CMARK_NODE_FOOTNOTE_DEFINITION) {
+      node = cmark_node_next(node);
+      if (cmark_node_get_type(node) == CMARK_NODE_HTML_BLOCK) {
+        html.Take(Literal(node), Position(node));
+        continue;
+      }
+      text.EndLine();
+      if (cmark_node_get_type(node) == CMARK_NODE_PARAGRAPH || cmark_node_get_type(node) == CMARK_NODE_HEADING) {
+        InlineChildren(node, text, html, depth);
+      } else {
+        text.Code(PlainText(node), Position(node));
+      }
+      text.EndLine();
+    }
+    html.Finish();
     PageLines lines;
-    for (const auto& [level, section] : text.Result().Sections()) {
-      const PageLines block = level == 0 ? WrapText(section, width) : HeadingLines(section, level, width);
+    const auto add = [&lines](const PageLines& block) {
+      if (block.empty()) return;
       if (!lines.empty()) lines.emplace_back();
       lines.insert(lines.end(), block.begin(), block.end());
+    };
+    for (const HtmlPiece& piece : pieces) {
+      for (const auto& [level, section] : piece.text.Sections()) {
+        add(level == 0 ? WrapText(section, Room(width)) : HeadingLines(section, level, width));
+      }
+      if (piece.kind == HtmlPiece::Kind::Table) add(DrawTable(piece.table, width));
+      if (piece.kind == HtmlPiece::Kind::Rule) add({Repeated(glyphs::Horizontal, width)});
     }
     return lines;
   }
 
+  // A bar before each line, the first line an alert's word where the quote is one. A quote
+  // inside another one where the page has no room to indent further stands in the outer bar
+  // alone; a page too narrow for a bar has none.
   PlacedLines Quote(cmark_node* node, int width, int depth) {
-    const int barWidth = static_cast<int>(std::string_view(QuoteBar).size());
-    if (!HasRoomToIndent(width, barWidth, pageWidth_)) return Blocks(node, width, false, depth);
-    PlacedLines lines = Blocks(node, width - barWidth, false, depth);
-    lines.lines = Prefixed(std::move(lines.lines), QuoteBar, QuoteBar);
-    return lines;
+    const InputPosition where = Position(node);
+    const std::optional<std::string_view> alert = AlertWord(node);
+    if (alert) DropAlertMark(node);
+    const bool barred = width > QuoteBarWidth && (quoteDepth_ == 0 || QuoteBarWidth <= IndentRoom(width, pageWidth_));
+    const int inner = barred ? width - QuoteBarWidth : width;
+    ++quoteDepth_;
+    PlacedLines lines = Blocks(node, inner, false, depth);
+    --quoteDepth_;
+    if (alert) {
+      InlineText word;
+      word.Append(*alert);
+      lines.Prepend(WrapText(word, Room(inner)), where);
+    }
+    return barred ? std::move(lines).Prefixed(QuoteBar, QuoteBar) : lines;
   }
 
-  // Each item after its bullet, number or task box, its further lines hung under its text; a
-  // list inside an item stands at the item's text, any other one ListIndent further in.
+  // Each item after its bullet, number or task box; a list inside an item stands at the item's
+  // text, any other one ListIndent further in.
   PlacedLines List(cmark_node* node, int width, int depth) {
     const bool ordered = cmark_node_get_list_type(node) == CMARK_ORDERED_LIST;
     const bool tight = cmark_node_get_list_tight(node) != 0;
     const bool inItem = cmark_node_get_type(cmark_node_parent(node)) == CMARK_NODE_ITEM;
-    const int indent = !inItem && HasRoomToIndent(width, ListIndent, pageWidth_) ? ListIndent : 0;
+    const int indent = !inItem && ListIndent <= IndentRoom(width, pageWidth_) ? ListIndent : 0;
     const std::string indentation = Repeated(' ', indent);
     int itemCount = 0;
     for (cmark_node* item = cmark_node_first_child(node); item != nullptr; item = cmark_node_next(item)) ++itemCount;
     const int firstNumber = cmark_node_get_list_start(node);
-    const std::size_t numberWidth = std::to_string(firstNumber + std::max(itemCount - 1, 0)).size();
+    const int numberWidth = static_cast<int>(std::to_string(firstNumber + std::max(itemCount - 1, 0)).size());
     const char bullet = Bullets[static_cast<std::size_t>(listDepth_) % Bullets.size()];
     ++listDepth_;
     PlacedLines lines;
@@ -339,26 +524,31 @@ class PageLayout {
     for (cmark_node* item = cmark_node_first_child(node); item != nullptr; item = cmark_node_next(item), ++number) {
       std::string marker;
       if (ordered) {
-        marker = std::to_string(number) + (cmark_node_get_list_delim(node) == CMARK_PAREN_DELIM ? ")" : ".");
-        marker.insert(0, numberWidth + 1 - marker.size(), ' ');
-        marker += ' ';
+        marker = PaddedLeft(std::to_string(number) + (cmark_node_get_list_delim(node) == CMARK_PAREN_DELIM ? ")" : "."),
+                            numberWidth + 1) + " ";
       }
       if (IsType(item, "tasklist")) {
         marker += cmark_gfm_extensions_get_tasklist_item_checked(item) ? DoneTask : OpenTask;
       } else if (!ordered) {
         marker = std::string{bullet, ' '};
       }
-      const int markerWidth = static_cast<int>(marker.size());
-      const bool hang = HasRoomToIndent(width - indent, markerWidth, pageWidth_);
-      PlacedLines itemLines = Blocks(item, width - indent - (hang ? markerWidth : 0), tight, depth);
-      if (itemLines.Empty()) itemLines.Add("", Position(item));
-      if (hang) itemLines.lines = Prefixed(std::move(itemLines.lines), marker, Repeated(' ', markerWidth));
-      itemLines.lines = Prefixed(std::move(itemLines.lines), indentation, indentation);
+      const PlacedLines itemLines = Item(item, marker, width - indent, tight, depth).Prefixed(indentation, indentation);
       if (!lines.Empty() && !tight) lines.Add("", itemLines.at.front());
       lines.Append(itemLines);
     }
     --listDepth_;
     return lines;
+  }
+
+  // The blocks of a list item or a footnote after their marker, their further lines hung under
+  // the text as far as the page has room to indent; where it has less, the first line is wrapped
+  // shorter, so that the marker always stands before the text.
+  PlacedLines Item(cmark_node* item, const std::string& marker, int width, bool tight, int depth) {
+    const int markerWidth = TextWidth(marker);
+    const int hang = std::min(markerWidth, IndentRoom(width, pageWidth_));
+    PlacedLines lines = Blocks(item, width - hang, tight, depth, markerWidth - hang);
+    if (lines.Empty()) lines.Add("", Position(item));
+    return std::move(lines).Prefixed(marker, Repeated(' ', hang));
   }
 
   PageLines Table(cmark_node* node, int width, int depth) {
@@ -378,15 +568,16 @@ class PageLayout {
   }
 
   InlineText Inlines(cmark_node* parent, int depth) {
-    InlineBuilder text(toGlyphs_, links_);
+    InlineBuilder text(context_);
     HtmlText html(text);
+    html.Expect(InlineHtml(parent));
     InlineChildren(parent, text, html, depth);
     return text.Result();
   }
 
   void InlineChildren(cmark_node* parent, InlineBuilder& text, HtmlText& html, int depth) {
     if (depth > MaxNesting) {
-      text.Text(PlainText(parent), Position(parent));
+      text.Code(PlainText(parent), Position(parent));
       return;
     }
     for (cmark_node* child = cmark_node_first_child(parent); child != nullptr; child = cmark_node_next(child)) {
@@ -396,12 +587,13 @@ class PageLayout {
 
   void Inline(cmark_node* node, InlineBuilder& text, HtmlText& html, int depth) {
     switch (cmark_node_get_type(node)) {
-      case CMARK_NODE_TEXT:
-      case CMARK_NODE_CODE: text.Text(Literal(node), Position(node)); return;
+      case CMARK_NODE_TEXT: text.Text(Literal(node), Position(node)); return;
+      case CMARK_NODE_CODE: text.Code(Literal(node), Position(node)); return;
       case CMARK_NODE_SOFTBREAK: text.Space(); return;
       case CMARK_NODE_LINEBREAK: text.Break(); return;
       case CMARK_NODE_HTML_INLINE: html.Take(Literal(node), Position(node)); return;
       case CMARK_NODE_IMAGE: text.Image(PlainText(node), Url(node), Position(node)); return;
+      case CMARK_NODE_FOOTNOTE_REFERENCE: text.FootnoteReference(std::atoi(std::string(Literal(node)).c_str())); return;
       case CMARK_NODE_LINK:
         text.BeginLink(Url(node), Position(node));
         InlineChildren(node, text, html, depth);
@@ -420,25 +612,44 @@ class PageLayout {
   const GlyphConversion& toGlyphs_;
   SourceColumns& source_;
   LinkList links_;
-  int listDepth_ = 0;  // lists around the one being laid out
+  const InlineContext context_;
+  int listDepth_ = 0;   // lists around the one being laid out
+  int quoteDepth_ = 0;  // quotes around the one being laid out
+  bool emitted_ = false;  // the page has lines
 };
 
 }  // namespace
+
+int DelimiterRowColumns(std::string_view line) {
+  const std::size_t start = line.find_first_not_of(" \t>");
+  if (start == std::string_view::npos) return 0;
+  line = TrimmedLine(line.substr(start));
+  if (line.find_first_not_of("|-: \t") != std::string_view::npos || line.find('-') == std::string_view::npos ||
+      line.find('|') == std::string_view::npos) {
+    return 0;
+  }
+  if (line.starts_with('|')) line.remove_prefix(1);
+  if (line.ends_with('|')) line.remove_suffix(1);
+  return 1 + static_cast<int>(std::count(line.begin(), line.end(), '|'));
+}
 
 std::string WithoutFrontMatter(std::string_view markdown) {
   std::size_t lineEnd = markdown.find('\n');
   if (lineEnd == std::string_view::npos || TrimmedLine(markdown.substr(0, lineEnd)) != FrontMatterFence) {
     return std::string(markdown);
   }
+  bool holdsKey = false;
   while (lineEnd != std::string_view::npos) {
     const std::size_t start = lineEnd + 1;
     lineEnd = markdown.find('\n', start);
     const std::string_view line = TrimmedLine(markdown.substr(start, lineEnd - start));
     if (std::find(FrontMatterEnds.begin(), FrontMatterEnds.end(), line) != FrontMatterEnds.end()) {
+      if (!holdsKey) break;
       const std::size_t end = lineEnd == std::string_view::npos ? markdown.size() : lineEnd;
       const auto lineEnds = static_cast<std::size_t>(std::count(markdown.begin(), markdown.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
       return std::string(lineEnds, '\n') + std::string(markdown.substr(end));
     }
+    holdsKey = holdsKey || IsYamlKey(line);
   }
   return std::string(markdown);
 }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "pack/markdown/layout_glyphs.hpp"
-#include "base/strings.hpp"
+#include "pack/markdown/text_width.hpp"
 
 namespace selfdoc {
 namespace {
@@ -88,11 +88,11 @@ std::string DrawRule(const Rule& rule, const std::vector<int>& widths) {
 
 std::string Aligned(const std::string& text, int width, ColumnAlignment alignment) {
   switch (alignment) {
-    case ColumnAlignment::Left: return PadRight(text, width);
-    case ColumnAlignment::Centre: return CenterText(text, width);
+    case ColumnAlignment::Left: return PaddedRight(text, width);
+    case ColumnAlignment::Centre: return Centred(text, width);
     case ColumnAlignment::Right: break;
   }
-  return std::string(static_cast<std::size_t>(std::max(width - static_cast<int>(text.size()), 0)), ' ') + text;
+  return PaddedLeft(text, width);
 }
 
 // The lines of one row: its cells wrapped to their columns, side by side.
@@ -127,11 +127,12 @@ PageLines DrawTable(const TableText& table, int width) {
   bool tallBody = false;  // a body row of more than one line: then a rule between all of them
   for (std::size_t row = 0; row < table.rows.size(); ++row) {
     rows.push_back(DrawRow(table, row, widths));
-    tallBody = tallBody || (row > 0 && rows.back().size() > 1);
+    tallBody = tallBody || (static_cast<int>(row) >= table.headerRows && rows.back().size() > 1);
   }
   PageLines lines{DrawRule(TopRule, widths)};
+  const auto header = static_cast<std::size_t>(std::max(table.headerRows, 0));
   for (std::size_t row = 0; row < rows.size(); ++row) {
-    if (row == 1 || (row > 1 && tallBody)) lines.push_back(DrawRule(MiddleRule, widths));
+    if (row > 0 && (row == header || (row > header && tallBody))) lines.push_back(DrawRule(MiddleRule, widths));
     lines.insert(lines.end(), rows[row].begin(), rows[row].end());
   }
   lines.push_back(DrawRule(BottomRule, widths));
