@@ -17,8 +17,10 @@ option(SELFDOC_STUB_ONLY "Build only the viewer stub: no packer, tests or benchm
 set(SELFDOC_STUB_NAME "selfdoc-view" CACHE STRING "The viewer stub's file name")
 set(SELFDOC_STUB_SIZE_LIMIT 131072)
 
-# Unused functions and data are left out of the static link.
-add_compile_options(-ffunction-sections -fdata-sections)
+# Unused functions and data are left out of the static link. On Windows, data stays in the one
+# section of each file: GCC writes every zero-filled object given a section of its own into the
+# file, as initialised data, where in one .bss it takes no room.
+add_compile_options(-ffunction-sections $<$<NOT:$<BOOL:${WIN32}>>:-fdata-sections>)
 # Nothing unwinds the stub's stack: it has no unwind tables (the debugger takes the frames from the
 # .debug file).
 if(SELFDOC_STUB_ONLY)

@@ -10,13 +10,21 @@
 namespace selfdoc {
 namespace {
 
+// Every assigned code point has utf8proc's width; an unassigned one its neighbour's before it, or
+// 1 after a mark, so that it never joins the character before it.
 TEST(Unicode, WidthsAreUtf8procsForEveryCodePoint) {
+  int before = 1;
   for (char32_t c = 0x20; c <= 0x10FFFF; ++c) {
     if ((c >= 0x7F && c < 0xA0) || (c >= 0xD800 && c <= 0xDFFF)) continue;  // controls take a column here
-    ASSERT_EQ(CodePointWidth(c), utf8proc_charwidth(static_cast<utf8proc_int32_t>(c))) << std::hex << static_cast<uint32_t>(c);
+    const auto code = static_cast<utf8proc_int32_t>(c);
+    const bool unassigned = utf8proc_category(code) == UTF8PROC_CATEGORY_CN;
+    const int expected = !unassigned ? utf8proc_charwidth(code) : before == 0 ? 1 : before;
+    ASSERT_EQ(CodePointWidth(c), expected) << std::hex << static_cast<uint32_t>(c);
+    before = expected;
   }
   EXPECT_EQ(CodePointWidth(0x09), 1);
   EXPECT_EQ(CodePointWidth(0x9B), 1);
+  EXPECT_EQ(CodePointWidth(0x2FFFD), 2);  // unassigned among the ideographs
 }
 
 TEST(Unicode, SearchFoldDropsCaseAndTheDiacriticsOfLatinGreekAndCyrillic) {

@@ -108,6 +108,10 @@ std::vector<uint32_t> ClassRanges() {
   std::vector<uint32_t> ranges;
   int previous = -1;
   for (char32_t c = 0; c <= LastCodePoint; ++c) {
+    // An unassigned code point takes the class of the one before it, as the characters of its
+    // block most likely will, and so adds no range; after a mark of no width it takes a column of
+    // its own, so as never to join the character before it.
+    if ((previous & WidthMask) != 0 && Property(c).category == UTF8PROC_CATEGORY_CN) continue;
     const uint8_t kind = IsSurrogate(c) ? 1 : ClassOf(c);
     if (kind == previous) continue;
     ranges.push_back(static_cast<uint32_t>(c) << 8 | kind);

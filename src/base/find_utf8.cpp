@@ -8,6 +8,7 @@
 #include "base/find_text.hpp"
 #include "base/unicode.hpp"
 #include "base/utf8.hpp"
+#include "base/processor.hpp"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -261,8 +262,6 @@ SELFDOC_AVX2 TextMatch ScanAvx2(const uint8_t* text, std::size_t size, std::size
   position = block;
   return {NotFound, 0};
 }
-
-const bool HasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 
 TextMatch ScanVector(const uint8_t* text, std::size_t size, std::size_t start, std::size_t& position,
                      const Plan& plan) {
