@@ -248,7 +248,7 @@ void ReadLineData(InputFile& file, uint64_t dataAt, PackedDocument& document, co
     check.Take(piece);
     document.dataRead += piece.size();
     if (takePiece && check.Settled()) break;
-    if (takePiece && document.head.LineCount > 0) takePiece(piece);
+    if (takePiece && document.head.LineCount > 0) takePiece(piece, document.head.Encoding);
   }
   document.mismatch = CheckDocument(document, dataAt, check);
   // The longest line is told only of data that is all there.
