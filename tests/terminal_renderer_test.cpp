@@ -428,6 +428,14 @@ TEST_F(TerminalRendererTest, WideCharactersAndThoseOfUncertainWidthLeaveTheRestO
   }
 }
 
+// A terminal whose locale is not UTF-8 gets one ASCII form a column: a character's code page 437
+// glyph's stand-in, else its letter without marks where that is ASCII, else "?".
+TEST_F(TerminalRendererTest, WithoutUtf8EachCharacterIsItsAsciiFormInEachOfItsColumns) {
+  screen.PutCells(CellsOf("\xC3\xA9\xE4\xB8\xAD\xD0\x96z\xE2\x9C\x93\xE1\xBA\xBF|", 0x1E), 1, 1);  // é中Жz✓ế|
+  TerminalRenderer ascii{TerminalCaps{.utf8 = false, .truecolor = false}};
+  EXPECT_NE(TextOf(ascii.Render(screen)).find("e???z?e|"), std::string::npos);
+}
+
 TEST(SgrForAttr, ColoursInPcOrderIntensityBlinkAndTheDefault) {
   struct Case {
     uint8_t attr;
