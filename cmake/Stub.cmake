@@ -10,8 +10,10 @@
 # (cmake/Targets.cmake), or selfdoc-view.
 #
 # It is optimised for size (-Os, about 40% less code than -O2), except for the loops that run over
-# the whole document (src/base/find_text.cpp and find_utf8.cpp: the searches and the line index's scan), which stay
-# at -O2; the page drawing, about twice as slow at -Os, still takes microseconds.
+# the whole document in code page 437 (src/base/find_text.cpp: the search and the line index's
+# scan), which stay at -O2; the page drawing, about twice as slow at -Os, still takes
+# microseconds. The search of a UTF-8 document (find_utf8.cpp) is -Os too: its vector code is the
+# same, and it keeps the stubs within their size (0.8 KiB less code, some 10% slower).
 
 option(SELFDOC_STUB_ONLY "Build only the viewer stub: no packer, tests or benchmarks" OFF)
 set(SELFDOC_STUB_NAME "selfdoc-view" CACHE STRING "The viewer stub's file name")
@@ -25,7 +27,7 @@ add_compile_options(-ffunction-sections $<$<NOT:$<BOOL:${WIN32}>>:-fdata-section
 # .debug file).
 if(SELFDOC_STUB_ONLY)
   add_compile_options(-Os -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-unwind-tables)
-  set_source_files_properties(${CMAKE_SOURCE_DIR}/src/base/find_text.cpp ${CMAKE_SOURCE_DIR}/src/base/find_utf8.cpp
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/src/base/find_text.cpp
                               PROPERTIES COMPILE_OPTIONS -O2)
 endif()
 

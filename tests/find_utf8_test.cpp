@@ -90,13 +90,18 @@ TEST(FindFoldedUtf8, FoldsCaseAndDiacriticsAsReadersExpect) {
   EXPECT_EQ(accented.length, 6u) << "the mark after the last letter belongs to the match";
 }
 
-// Random lines of mixed scripts; patterns taken from the text (folded, so they match) and made up.
+// Random lines, of mixed scripts and of ASCII with a character of another now and then (where a
+// match of ASCII is tested byte for byte); patterns taken from the text (folded, so they match)
+// and made up.
 TEST(FindFoldedUtf8, FindsWhatThePlainSearchFinds) {
-  const std::vector<std::string> pieces = {
+  const std::vector<std::string> mixed = {
       "a", "e", "E", "t", "h", " ", "é", "É", "e\xCC\x81", "\xCC\x81", "ế", "п", "П", "й", "и", "σ", "ς", "Σ", "ά",
       "中", "が", "か", "😀", "👍🏽", "\xFF", "\x80", "\xE4\xB8", "\xF0\x9F", "\0", "z", "Z", "ß", "K", "İ", "i"};
+  const std::vector<std::string> mostlyAscii = {"a", "e", "E", "t", "T", "h", " ", "a", "e", "t", "h", " ", "-", "\0",
+                                                "a", "e", "t", "h", " ", "s", "S", "é", "K"};
   std::mt19937 random(7);
-  for (int round = 0; round < 400; ++round) {
+  for (int round = 0; round < 800; ++round) {
+    const std::vector<std::string>& pieces = round % 2 == 0 ? mixed : mostlyAscii;
     std::string text;
     const int length = static_cast<int>(random() % 300);
     for (int i = 0; i < length; ++i) text += pieces[random() % pieces.size()];
@@ -109,7 +114,7 @@ TEST(FindFoldedUtf8, FindsWhatThePlainSearchFinds) {
     }
     if (!text.empty()) {
       const std::size_t from = random() % text.size();
-      patterns.push_back(FoldForSearch(text.substr(from, 1 + random() % 12)));
+      patterns.push_back(FoldForSearch(text.substr(from, 1 + random() % 40)));
     }
     for (const std::u32string& pattern : patterns) {
       for (std::size_t start : {std::size_t{0}, text.size() / 3, text.size() / 2}) {

@@ -145,6 +145,11 @@ int Commonness(char32_t folded) {
 // and the character after it, by the first and last bytes of its forms. The byte after the probed
 // one begins the next character, or a diacritical mark between the two (lead byte 0xCC or 0xCD, or
 // one of three bytes or more).
+//
+// Where the text is ASCII, a match is the pattern's characters byte for byte, so the place of its
+// last character is known too: `farOffset` bytes after the probed one, one of the ASCII forms of
+// `far` (none where the last character has none). The vector scans test it at every place whose
+// match would hold no byte of 0x80 or more.
 struct Plan {
   std::u32string_view pattern;
   std::size_t probed = 0;
@@ -152,7 +157,16 @@ struct Plan {
   bool hasNext = false;
   NibbleSet nextFirst;
   NibbleSet nextLast;
+  std::size_t farOffset = 0;  // 0: no test of the last character
+  NibbleSet far;
+  // The shifts that spread a bit over the pattern's length (AnyInWindows): doublings, 0 for
+  // those not needed, then the second window's.
+  std::array<int, 5> doublings{};
+  int secondWindow = 0;
 };
+
+// The longest pattern whose ASCII place the 64 bytes of a vector scan's two loads cover.
+constexpr std::size_t MostFarTested = 33;
 
 Plan MakePlan(std::u32string_view pattern) {
   Plan plan;
@@ -168,6 +182,15 @@ Plan MakePlan(std::u32string_view pattern) {
     for (const char32_t codePoint : CodePointsFoldingTo(pattern[plan.probed + 1])) {
       AddUtf8Bytes(codePoint, plan.nextLast, plan.nextFirst);
     }
+  }
+  if (pattern.size() <= MostFarTested && pattern.size() - 1 > plan.probed + 1) {
+    plan.farOffset = pattern.size() - 1 - plan.probed;
+    for (const char32_t codePoint : CodePointsFoldingTo(pattern.back())) {
+      if (codePoint < 0x80) plan.far.Add(static_cast<uint8_t>(codePoint));
+    }
+    int width = 1;
+    for (std::size_t step = 0; width * 2 <= static_cast<int>(pattern.size()); width *= 2) plan.doublings[step++] = width;
+    plan.secondWindow = static_cast<int>(pattern.size()) - width;
   }
   return plan;
 }
@@ -238,22 +261,92 @@ struct Avx2Set {
   __m256i low, high;
 };
 
+// The sifting by the last character (Plan), for 32 places at a time, and the places of a window of
+// ASCII text tested as such: its values kept apart from the plan, in registers through the scan.
+struct Avx2FarTest {
+  SELFDOC_AVX2 explicit Avx2FarTest(const Plan& plan)
+      : far(plan.far), probed(plan.probed), farOffset(plan.farOffset), doublings(plan.doublings),
+        secondWindow(plan.secondWindow), probeAscii(AsciiForms(plan.pattern[plan.probed])),
+        nextAscii(AsciiForms(plan.pattern[std::min(plan.probed + 1, plan.pattern.size() - 1)])),
+        farAscii(AsciiForms(plan.pattern.back())) {}
+
+  // The 64 bytes from the first that a match of a probed byte in the block may hold, where they
+  // are all there; null otherwise.
+  const uint8_t* Window(const uint8_t* text, std::size_t size, std::size_t block) const {
+    return block >= probed && block - probed + 64 <= size ? text + block - probed : nullptr;
+  }
+
+  // The bytes of 0x80 or more among the 64 bytes from `window`.
+  SELFDOC_AVX2 static uint64_t NotAscii(const uint8_t* window) {
+    const auto low = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(window))));
+    const auto high = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(window + 32))));
+    return uint64_t{high} << 32 | low;
+  }
+
+  // Where every byte a match may hold is ASCII, a match is byte for byte: the places of the block
+  // whose probed, next and last characters are there.
+  SELFDOC_AVX2 uint32_t AsciiPlaces(const uint8_t* text, std::size_t block) const {
+    return probeAscii.Places(text + block) & nextAscii.Places(text + block + 1) & farAscii.Places(text + block + farOffset);
+  }
+
+  // The places of the block that stay candidates: those whose match, were it ASCII, has the last
+  // character at `farOffset`, and those whose match would hold a byte of 0x80 or more.
+  SELFDOC_AVX2 uint32_t Sift(const uint8_t* text, std::size_t block, uint64_t notAscii) const {
+    for (const int shift : doublings) notAscii |= notAscii >> shift;
+    notAscii |= notAscii >> secondWindow;
+    const __m256i last = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + block + farOffset));
+    const auto lastHits = ~static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(far.Hits(last), _mm256_setzero_si256())));
+    return lastHits | static_cast<uint32_t>(notAscii);
+  }
+
+  // The ASCII forms of a folded character: a letter either case (the byte with bit 5 set), another
+  // character itself; none for one of 0x80 or more.
+  struct Forms {
+    SELFDOC_AVX2 uint32_t Places(const uint8_t* at) const {
+      const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+      return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_or_si256(bytes, caseBit), character)));
+    }
+    __m256i caseBit, character;
+  };
+  SELFDOC_AVX2 static Forms AsciiForms(char32_t folded) {
+    const bool letter = folded >= 'a' && folded <= 'z';
+    const auto byte = static_cast<char>(folded < 0x80 ? folded : 0x80);
+    return {_mm256_set1_epi8(letter ? 0x20 : 0), _mm256_set1_epi8(byte)};
+  }
+
+  Avx2Set far;
+  std::size_t probed, farOffset;
+  std::array<int, 5> doublings;
+  int secondWindow;
+  Forms probeAscii, nextAscii, farAscii;
+};
+
 // The probe for 32 places at a time, and a first sifting of the character after each: its first
-// byte a first byte of its forms, or one of 0x80 or more (IsCandidate then looks closer).
+// byte a first byte of its forms, or one of 0x80 or more (IsCandidate then looks closer); then, for
+// a pattern of three characters or more, by its last one, and in ASCII text by all three exactly.
 SELFDOC_AVX2 TextMatch ScanAvx2(const uint8_t* text, std::size_t size, std::size_t start, std::size_t& position,
                                 const Plan& plan) {
   constexpr std::size_t Width = 32;
   const Avx2Set probe(plan.probe), nextFirst(plan.nextFirst);
+  const Avx2FarTest far(plan);
   const __m256i zero = _mm256_setzero_si256();
   std::size_t block = position;
   for (; block + Width + 1 <= size; block += Width) {
     _mm_prefetch(reinterpret_cast<const char*>(text + block + PrefetchDistance), _MM_HINT_T0);
-    const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + block));
-    auto bits = ~static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(probe.Hits(here), zero)));
-    if (plan.hasNext) {
-      const __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + block + 1));
-      const auto firstBytes = ~static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(nextFirst.Hits(after), zero)));
-      bits &= firstBytes | static_cast<uint32_t>(_mm256_movemask_epi8(after));
+    const uint8_t* window = far.farOffset != 0 ? far.Window(text, size, block) : nullptr;
+    const uint64_t notAscii = window != nullptr ? Avx2FarTest::NotAscii(window) : ~uint64_t{0};
+    uint32_t bits;
+    if (notAscii == 0) {
+      bits = far.AsciiPlaces(text, block);
+    } else {
+      const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + block));
+      bits = ~static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(probe.Hits(here), zero)));
+      if (plan.hasNext) {
+        const __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + block + 1));
+        const auto firstBytes = ~static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(nextFirst.Hits(after), zero)));
+        bits &= firstBytes | static_cast<uint32_t>(_mm256_movemask_epi8(after));
+      }
+      if (window != nullptr) bits &= far.Sift(text, block, notAscii);
     }
     if (bits == 0) continue;
     const TextMatch match = FirstMatchAmong(text, size, start, block, bits, plan);
@@ -314,19 +407,6 @@ TextMatch ScanVector(const uint8_t*, std::size_t, std::size_t, std::size_t&, con
 #endif
 
 }  // namespace
-
-std::u32string FoldForSearch(std::string_view utf8) {
-  std::u32string folded;
-  for (std::size_t at = 0; at < utf8.size();) {
-    const Utf8Char decoded = DecodeUtf8(utf8.substr(at));
-    at += decoded.length;
-    if (decoded.status != Utf8Char::Status::Valid || decoded.codePoint == ReplacementCharacter) continue;
-    if (const char32_t character = SearchFold(decoded.codePoint); character != DroppedBySearch) {
-      folded.push_back(character);
-    }
-  }
-  return folded;
-}
 
 TextMatch FindFoldedUtf8(const uint8_t* text, std::size_t size, std::size_t start, std::u32string_view pattern) {
   if (pattern.empty() || start >= size) return {NotFound, 0};

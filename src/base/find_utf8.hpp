@@ -8,12 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace selfdoc {
+#include "base/unicode.hpp"
 
-// A search text as the search compares it: its code points, each folded by SearchFold, the
-// dropped ones left out. Bytes that are not UTF-8, and the replacement character that stands for
-// them on the screen, are left out too: the search never finds them.
-std::u32string FoldForSearch(std::string_view utf8);
+namespace selfdoc {
 
 // A place in the text that holds the pattern: its first byte, and the bytes it takes (the
 // diacritical marks that follow its last character included).

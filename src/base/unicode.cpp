@@ -161,4 +161,17 @@ int TextColumns(std::string_view text) {
   return columns;
 }
 
+std::u32string FoldForSearch(std::string_view utf8) {
+  std::u32string folded;
+  for (std::size_t at = 0; at < utf8.size();) {
+    const Utf8Char decoded = DecodeUtf8(utf8.substr(at));
+    at += decoded.length;
+    if (decoded.status != Utf8Char::Status::Valid || decoded.codePoint == ReplacementCharacter) continue;
+    if (const char32_t character = SearchFold(decoded.codePoint); character != DroppedBySearch) {
+      folded.push_back(character);
+    }
+  }
+  return folded;
+}
+
 }  // namespace selfdoc

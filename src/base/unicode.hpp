@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +33,11 @@ constexpr char32_t DroppedBySearch = 0;
 char32_t SearchFold(char32_t codePoint);
 // Every code point that SearchFold gives `folded` for (itself included, where it folds to itself).
 std::vector<char32_t> CodePointsFoldingTo(char32_t folded);
+
+// A search text as the search compares it: its code points, each folded by SearchFold, the
+// dropped ones left out. Bytes that are not UTF-8, and the replacement character that stands for
+// them on the screen, are left out too: the search never finds them.
+std::u32string FoldForSearch(std::string_view utf8);
 
 // One character as a terminal shows it in one cell, or two for a wide one: a code point and the
 // code points that join it (combining marks, the rest of an emoji sequence, the second half of a
