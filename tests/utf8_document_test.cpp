@@ -98,7 +98,9 @@ TEST(Utf8Document, SearchIgnoresCaseAndTheDiacriticsOfLatinGreekAndCyrillic) {
   for (const auto& c : cases) {
     const ViewerRun run = RunScript(Utf8Document({"first", c.line}), Then(Find(c.searched), {keys::Esc}));
     EXPECT_EQ(run.LastState().FoundCol, c.foundCol) << c.searched << " in " << c.line;
-    if (c.foundCol != NoMatch) EXPECT_EQ(run.LastState().FoundLine, 2) << c.searched;
+    if (c.foundCol != NoMatch) {
+      EXPECT_EQ(run.LastState().FoundLine, 2) << c.searched;
+    }
   }
 }
 

@@ -104,7 +104,7 @@ TEST_P(Utf8InTmux, WithoutAUtf8LocaleEachColumnIsAnAsciiForm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachTarget, Utf8InTmux, ::testing::ValuesIn(ViewerStubs()),
-                         [](const auto& info) { return TargetName(info.param); });
+                         [](const auto& target) { return TargetName(target.param); });
 
 }  // namespace
 }  // namespace selfdoc::testing
