@@ -20,6 +20,16 @@ constexpr std::array<std::string_view, 40> Words = {
     "orange", "winter", "kettle", "pattern", "lantana", "signal", "bridge",  "copper",
     "velvet", "meadow", "anchor", "tunnel",  "ladder",  "saturn", "lattice", "nest"};
 
+constexpr std::array<std::string_view, 12> AccentedWords = {"café",  "naïve", "résumé",  "façade", "élan",  "déjà",
+                                                            "crème", "über",  "señor",   "Ångström", "piñata", "rôle"};
+
+// Russian words, with near misses of the missing word ("фонарь", "фонтан") among them.
+constexpr std::array<std::string_view, 32> RussianWords = {
+    "и",      "в",       "не",      "на",     "что",      "стандартный", "вывод",  "слияние",
+    "файл",   "печатает", "фонарь", "фонтан", "река",     "камень",      "окно",   "бумага",
+    "сад",    "письмо",  "серебро", "рынок",  "гавань",   "двигатель",   "зима",   "чайник",
+    "узор",   "сигнал",  "мост",    "медь",   "бархат",   "луг",         "Якорь",  "ЁЛКА"};
+
 // A small linear congruential generator: the same text on every machine and every run.
 class Sequence {
  public:
@@ -66,7 +76,38 @@ void MakeLines(int width, int lineCount, Take take) {
   }
 }
 
+// Words of the text until the line holds about `width` bytes, each whole.
+template <std::size_t Count>
+std::string WordsLine(const std::array<std::string_view, Count>& words, std::size_t width, Sequence& sequence) {
+  std::string line;
+  while (line.size() < width) {
+    line += words[sequence.Next() % Count];
+    line += ' ';
+  }
+  return line;
+}
+
 }  // namespace
+
+std::vector<std::string> Utf8BenchLines(Utf8Text text) {
+  constexpr std::size_t Width = WideWidth;
+  Sequence sequence;
+  std::vector<std::string> lines;
+  lines.reserve(BenchLineCount);
+  for (int number = 0; number < BenchLineCount; ++number) {
+    if (text == Utf8Text::Russian) {
+      lines.push_back(WordsLine(RussianWords, Width, sequence));
+      continue;
+    }
+    // English with an accented word about every 500 bytes, which is more than English prose has.
+    std::string line;
+    while (line.size() < Width) {
+      line += WordsLine(Words, 500, sequence) + std::string(AccentedWords[sequence.Next() % AccentedWords.size()]) + ' ';
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
 
 std::vector<std::string> BenchLines(int width) {
   std::vector<std::string> lines;

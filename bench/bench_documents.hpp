@@ -21,6 +21,13 @@ constexpr std::string_view MissingWord = "lanterns";
 // its number, of five digits or as many as the last line's number has, and a blank ("00001 ...").
 std::vector<std::string> BenchLines(int width);
 
+// Lines of UTF-8 text for the search over every script: 16,382 of about 1,000 bytes, words of
+// English with accented letters among them (café, naïve), or of Russian; neither holds its missing
+// word in any letter case or with any diacritics.
+enum class Utf8Text { EnglishWithAccents, Russian };
+std::vector<std::string> Utf8BenchLines(Utf8Text text);
+constexpr std::string_view MissingRussianWord = "фонарики";
+
 // The file name of the text of `lineCount` lines of `width` in a folder: "lines80.txt",
 // "lines1000.txt" for BenchLineCount lines, "lines80x13254251.txt" for others.
 std::string BenchTextName(int width, int lineCount = BenchLineCount);

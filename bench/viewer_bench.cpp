@@ -17,6 +17,7 @@
 #include "bench_documents.hpp"
 #include "document/load_document.hpp"
 #include "frame_backend.hpp"
+#include "base/find_utf8.hpp"
 #include "base/fold.hpp"
 #include "viewer/navigation.hpp"
 #include "viewer/render.hpp"
@@ -42,11 +43,23 @@ const std::string& DocumentPath(int width) {
   return entry->second;
 }
 
+// The UTF-8 benchmark document of `text`, likewise.
+const std::string& Utf8DocumentPath(Utf8Text text) {
+  static std::map<Utf8Text, std::string> paths;
+  auto [entry, added] = paths.try_emplace(text);
+  if (added) {
+    entry->second = testing::WriteTempFile(testing::DocumentBytes(testing::Utf8Document(Utf8BenchLines(text))),
+                                           "bench-utf8-" + std::to_string(static_cast<int>(text)));
+  }
+  return entry->second;
+}
+
 // A session with the document loaded as start-up loads it, on a 25 x 80 screen.
 struct BenchSession {
-  explicit BenchSession(int width)
-      : backend(DocumentPath(width), Deliveries{}), session(backend.AsPorts(), ScreenModel(Rows, Cols, false)) {
-    const auto file = session.ports.files.OpenForReading(DocumentPath(width));
+  explicit BenchSession(int width) : BenchSession(DocumentPath(width)) {}
+  explicit BenchSession(const std::string& path)
+      : backend(path, Deliveries{}), session(backend.AsPorts(), ScreenModel(Rows, Cols, false)) {
+    const auto file = session.ports.files.OpenForReading(path);
     session.document = *LoadDocument(*file, [this](std::size_t size) {
       return session.ports.files.AllocateLargeBlock(size);
     });
@@ -94,6 +107,26 @@ void FindNothing(benchmark::State& bm, std::string_view word) {
 }
 void BM_FindNextNoMatch(benchmark::State& bm) { FindNothing(bm, MissingWord); }
 BENCHMARK(BM_FindNextNoMatch)->ArgName("width")->Arg(NarrowWidth)->Arg(WideWidth)->Unit(benchmark::kMicrosecond);
+
+// FindNext over a UTF-8 document: an ASCII word in English with accented letters (its e must still
+// find é), a Cyrillic one in Russian; found nowhere.
+void BM_FindNextUtf8NoMatch(benchmark::State& bm) {
+  const auto text = static_cast<Utf8Text>(bm.range(0));
+  BenchSession bench(Utf8DocumentPath(text));
+  Session& session = bench.session;
+  const std::string word(text == Utf8Text::Russian ? MissingRussianWord : MissingWord);
+  session.search.SearchText = word;
+  session.search.folded = FoldForSearch(word);
+  for (auto _ : bm) {
+    session.search.FoundLine = 0;
+    FindNext(session);
+  }
+  if (session.search.FoundCol != NoMatch || session.search.FoundLine != session.document.LineCount) {
+    bm.SkipWithError("the search word was found");
+  }
+  bm.SetBytesProcessed(bm.iterations() * session.document.DataSize);
+}
+BENCHMARK(BM_FindNextUtf8NoMatch)->ArgName("russian")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The same with the vowels, each of which the search tests with its accented forms too.
 void BM_FindNextVowelsNoMatch(benchmark::State& bm) { FindNothing(bm, "aeiou"); }

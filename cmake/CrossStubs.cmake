@@ -39,6 +39,8 @@ function(selfdoc_stub target file)
       -DSELFDOC_STUB_ONLY=ON
       -DSELFDOC_STUB_NAME=${file}
       -DSELFDOC_WERROR=${SELFDOC_WERROR}
+      -DSELFDOC_UNICODE_TABLES=${SELFDOC_UNICODE_TABLES}
+    DEPENDS unicode_tables
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""
     BUILD_BYPRODUCTS ${stub} ${stub}.debug)

@@ -10,20 +10,25 @@
 # (cmake/Targets.cmake), or selfdoc-view.
 #
 # It is optimised for size (-Os, about 40% less code than -O2), except for the loops that run over
-# the whole document (src/base/find_text.cpp: the search and the line index's scan), which stay
-# at -O2; the page drawing, about twice as slow at -Os, still takes microseconds.
+# the whole document in code page 437 (src/base/find_text.cpp: the search and the line index's
+# scan), which stay at -O2; the page drawing, about twice as slow at -Os, still takes
+# microseconds. The search of a UTF-8 document (find_utf8.cpp) is -Os too: its vector code is the
+# same, and it keeps the stubs within their size (0.8 KiB less code, some 10% slower).
 
 option(SELFDOC_STUB_ONLY "Build only the viewer stub: no packer, tests or benchmarks" OFF)
 set(SELFDOC_STUB_NAME "selfdoc-view" CACHE STRING "The viewer stub's file name")
 set(SELFDOC_STUB_SIZE_LIMIT 131072)
 
-# Unused functions and data are left out of the static link.
-add_compile_options(-ffunction-sections -fdata-sections)
+# Unused functions and data are left out of the static link. On Windows, data stays in the one
+# section of each file: GCC writes every zero-filled object given a section of its own into the
+# file, as initialised data, where in one .bss it takes no room.
+add_compile_options(-ffunction-sections $<$<NOT:$<BOOL:${WIN32}>>:-fdata-sections>)
 # Nothing unwinds the stub's stack: it has no unwind tables (the debugger takes the frames from the
 # .debug file).
 if(SELFDOC_STUB_ONLY)
   add_compile_options(-Os -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-unwind-tables)
-  set_source_files_properties(${CMAKE_SOURCE_DIR}/src/base/find_text.cpp PROPERTIES COMPILE_OPTIONS -O2)
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/src/base/find_text.cpp
+                              PROPERTIES COMPILE_OPTIONS -O2)
 endif()
 
 function(selfdoc_distribution_stub target)

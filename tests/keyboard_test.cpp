@@ -20,7 +20,7 @@ struct Case {
   std::string bytes;
   bool moreMayFollow;
   Kind kind;
-  KeyWord word;
+  uint32_t word;  // the key word, or the text's code point
   std::size_t used;
 };
 
@@ -192,20 +192,18 @@ const std::vector<Case> Cases = {
     {E + "[1" + E + "[A", More, Kind::Key, keys::Unknown, 3},
     {E + "[" + std::string(20, '1'), More, Kind::NeedMore, 0, 0},
     {E + "[" + std::string(40, '1'), More, Kind::Key, keys::Unknown, 42},
-    // UTF-8 characters are text: their code page 437 byte, also where it is below 32 (the glyphs
-    // of the control range are characters, never control keys); others and malformed bytes are
+    // UTF-8 characters are text, each its code point, also where its code page 437 glyph is in
+    // the control range (characters, never control keys); C1 controls and malformed bytes are
     // skipped.
-    {"\xc3\xa9", Final, Kind::Text, 0x0082, 2},
-    {"\xe2\x94\x80", Final, Kind::Text, 0x00C4, 3},
-    {"\xce\xb2", Final, Kind::Text, 0x00E1, 2},
-    {"\xc2\xa0", Final, Kind::Text, 0x00FF, 2},
-    {"\xe2\x86\x90", Final, Kind::Text, 0x001B, 3},  // the arrow left, not Esc
-    {"\xc2\xa7", Final, Kind::Text, 0x0015, 2},       // the section sign, not Ctrl-U
-    {"\xc2\xb6", Final, Kind::Text, 0x0014, 2},       // the pilcrow, not Ctrl-T
-    {"\xe2\x86\x95", More, Kind::Text, 0x0012, 3},   // the up-down arrow, not Ctrl-R
-    {"\xe2\x8c\x82", Final, Kind::Text, 0x007F, 3},  // the house, not Backspace
-    {"\xe2\x82\xac", Final, Kind::Skip, 0, 3},
-    {"\xf0\x9f\x98\x80", Final, Kind::Skip, 0, 4},
+    {"\xc3\xa9", Final, Kind::Text, U'é', 2},
+    {"\xe2\x94\x80", Final, Kind::Text, U'─', 3},
+    {"\xce\xb2", Final, Kind::Text, U'β', 2},
+    {"\xc2\xa0", Final, Kind::Text, 0xA0, 2},
+    {"\xe2\x86\x90", Final, Kind::Text, U'←', 3},  // the arrow left, not Esc
+    {"\xc2\xa7", Final, Kind::Text, U'§', 2},       // the section sign, not Ctrl-U
+    {"\xe2\x86\x95", More, Kind::Text, U'↕', 3},   // the up-down arrow, not Ctrl-R
+    {"\xe2\x82\xac", Final, Kind::Text, U'€', 3},
+    {"\xf0\x9f\x98\x80", Final, Kind::Text, 0x1F600, 4},
     {"\xc2\x80", Final, Kind::Skip, 0, 2},
     {"\xc3", More, Kind::NeedMore, 0, 0},
     {"\xc3", Final, Kind::Skip, 0, 1},
@@ -223,9 +221,11 @@ TEST(DecodeKey, DecodesTheTable) {
     const KeyDecode decoded = Decode(c.bytes, c.moreMayFollow);
     SCOPED_TRACE(Printable(c.bytes) + (c.moreMayFollow ? "(more may follow)" : "(final)"));
     EXPECT_EQ(decoded.kind, c.kind);
-    if (c.kind == Kind::Key || c.kind == Kind::Text) {
-      EXPECT_EQ(decoded.word, c.word)
-          << std::hex << "got 0x" << decoded.word << ", want 0x" << c.word;
+    if (c.kind == Kind::Key) {
+      EXPECT_EQ(decoded.word, c.word) << std::hex << "got 0x" << decoded.word << ", want 0x" << c.word;
+    }
+    if (c.kind == Kind::Text) {
+      EXPECT_EQ(static_cast<uint32_t>(decoded.character), c.word) << std::hex << static_cast<uint32_t>(decoded.character);
     }
     EXPECT_EQ(decoded.used, c.used);
   }
@@ -279,21 +279,24 @@ TEST(Paste, TheEndMarkerIsFoundAlsoWhenItArrivesInPieces) {
   }
 }
 
-TEST(Paste, TextKeepsEveryCharacterWithAGlyphAndDropsLineEndsAndControls) {
-  const std::string pasted = "ab\r\nc\td\x1B[A\x7F\xc2\xa7\xe2\x86\x90\xc3\xa9\xe2\x82\xac\xc3";
+TEST(Paste, TextKeepsEveryCharacterAndDropsLineEndsControlsAndMalformedBytes) {
+  const std::string pasted = "ab\r\nc\td\x1B[A\x7F\xc2\xa7\xe2\x86\x90\xc3\xa9\xe2\x82\xac\xc2\x9b\xff\xc3";
   const std::string text = PastedText({reinterpret_cast<const uint8_t*>(pasted.data()), pasted.size()});
-  EXPECT_EQ(text, "abcd[A\x15\x1B\x82");
+  EXPECT_EQ(text, "abcd[A§←é€");
 }
 
 // The keys a terminal's reader gets from bytes that arrive one at a time, `gapMs` apart, driven as
 // the terminal drives KeyInput: after each read it takes what is complete, and while nothing is it
-// waits for the next byte or for WaitMs, whichever comes first. Each key as its word (a character
-// typed as text has scan code 0).
-std::vector<KeyWord> KeysFromBytesApart(const std::string& bytes, int gapMs) {
+// waits for the next byte or for WaitMs, whichever comes first. Each key as its word; a character
+// that arrives as text as the word 0, its UTF-8 added to `typed`.
+std::vector<KeyWord> KeysFromBytesApart(const std::string& bytes, int gapMs, std::string* typed = nullptr) {
   KeyInput input;
   std::vector<KeyWord> keys;
   const auto takeAll = [&](int64_t now) {
-    while (const auto event = input.Next(now)) keys.push_back(event->word);
+    while (const auto event = input.Next(now)) {
+      keys.push_back(event->word);
+      if (typed != nullptr) *typed += event->text;
+    }
   };
   int64_t now = 0;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -319,6 +322,7 @@ TEST(KeyInput, ASequenceSplitAtEachByteIsItsKeyWhileEachByteComesWithinTheWait) 
     std::string bytes;
     int gapMs;
     std::vector<KeyWord> keys;
+    std::string typed;
   };
   const SplitCase cases[] = {
       {E + "[B", Inside, {keys::Down}},
@@ -331,13 +335,15 @@ TEST(KeyInput, ASequenceSplitAtEachByteIsItsKeyWhileEachByteComesWithinTheWait) 
       {E + "x", Past, {keys::Esc, Char('x')}},
       {E, Past, {keys::Esc}},
       {E + E + "[A", Inside, {keys::Esc, keys::Up}},
-      {"\xc3\xa9", Inside, {0x0082}},  // é, typed as UTF-8
+      {"\xc3\xa9", Inside, {0}, "\xc3\xa9"},  // é, typed as UTF-8
       {"\xc3\xa9", Past, {}},          // a character cut in two is no character
       {"ab", Past, {Char('a'), Char('b')}},
   };
   for (const SplitCase& c : cases) {
     SCOPED_TRACE(Printable(c.bytes) + "a byte every " + std::to_string(c.gapMs) + " ms");
-    EXPECT_EQ(KeysFromBytesApart(c.bytes, c.gapMs), c.keys);
+    std::string typed;
+    EXPECT_EQ(KeysFromBytesApart(c.bytes, c.gapMs, &typed), c.keys);
+    EXPECT_EQ(typed, c.typed);
   }
 }
 

@@ -117,12 +117,12 @@ TEST(Prompt, LongTextScrollsInsideTheFieldAndNeverPastTheRow) {
 TEST(Prompt, ControlCharacterShowsAsItsLetterInTheControlColour) {
   const ViewerRun run = RunDocument(DocumentFile{.lines = {"a"}}, {F, Ctrl('p'), Ctrl('a'), keys::Esc, keys::Esc});
   const ScreenModel& screen = run.ScreenBeforeKey(3);
-  EXPECT_EQ(screen.At(25, 7).ch, 'A');
+  EXPECT_EQ(screen.At(25, 7).Text(), "A");
   EXPECT_EQ(screen.At(25, 7).attr, 0x07);
   // With a bar colour of 0x07 Ctrl-P is ignored, and Ctrl-A moves instead.
   const ViewerRun plain = RunDocument(DocumentFile{.barAttr = 0x07, .lines = {"a"}},
                                       {F, Ctrl('p'), Ctrl('a'), keys::Esc, keys::Esc});
-  EXPECT_EQ(plain.ScreenBeforeKey(3).At(25, 7).ch, ' ');
+  EXPECT_EQ(plain.ScreenBeforeKey(3).At(25, 7).Text(), " ");
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST(Navigation, ColumnRightStopsAtTheFixedBound) {
                                       {.cols = c.cols});
     EXPECT_EQ(run.LastState().FirstCol, c.bound) << c.cols << " columns";
     // Column 1 shows line character FirstCol.
-    EXPECT_EQ(run.LastScreen().At(1, 1).ch, '0' + c.bound % 10) << c.cols << " columns";
+    EXPECT_EQ(run.LastScreen().At(1, 1).Text(), std::string(1, static_cast<char>('0' + c.bound % 10))) << c.cols << " columns";
     EXPECT_TRUE(run.backend->tones.empty());
   }
 }

@@ -601,7 +601,7 @@ TEST(DocumentText, EveryByteAsItsGlyphAtEveryPlace) {
     for (std::size_t place = 0; place < 17; ++place) {
       std::string piece = "The quick brown fox~";
       piece[place] = static_cast<char>(byte);
-      ASSERT_EQ(DocumentText(piece, true), byByte(piece)) << "byte " << byte << " at " << place;
+      ASSERT_EQ(DocumentText(piece, TextEncoding::Cp437, true), byByte(piece)) << "byte " << byte << " at " << place;
     }
   }
 }

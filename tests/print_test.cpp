@@ -68,7 +68,7 @@ TEST(DocumentText, IsWhatExtractGivesOrItsAsciiStandIns) {
     WriteDocumentText(document, true, utf8);
     WriteDocumentText(document, false, ascii);
     // extract writes the text of a document's lines, none for a document without lines.
-    EXPECT_EQ(utf8.kept, c.lineCount == 0 ? "" : DocumentText(c.data, true));
+    EXPECT_EQ(utf8.kept, c.lineCount == 0 ? "" : DocumentText(c.data, TextEncoding::Cp437, true));
     std::string standIns;
     for (const char byte : c.data) standIns += byte == '\0' ? '\n' : AsciiStandIn(static_cast<uint8_t>(byte));
     EXPECT_EQ(ascii.kept, c.lineCount == 0 ? "" : standIns);

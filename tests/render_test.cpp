@@ -66,6 +66,7 @@ class DrawLineTest : public ::testing::Test {
     session.search.FoundCol = foundCol;
     session.view.FirstCol = firstCol;
     session.search.SearchText.assign(length, 'X');
+    session.search.FoundWidth = static_cast<int>(length);
     DrawLine(session, line, 1);
     return testing::Marks(session.screen, 1, 0x69);
   }
@@ -93,7 +94,7 @@ TEST_F(DrawLineTest, HighlightRule) {
       {"begins right of the last column from FirstCol 3: none", 13, 3, 2, ".........."},
       {"FoundCol 0: none", 0, 1, 2, ".........."},
       {"no match: none", NoMatch, 1, 2, ".........."},
-      {"empty search text: none", 3, 1, 0, ".........."},
+      {"no width: none", 3, 1, 0, ".........."},
   };
   for (const Case& c : cases) EXPECT_EQ(Marks(1, c.foundCol, c.firstCol, c.length), c.marks) << c.name;
   EXPECT_EQ(Marks(2, 3, 1, 2), "..........") << "another line";

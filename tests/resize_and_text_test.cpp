@@ -104,8 +104,10 @@ TEST(Resize, PromptMovesToTheNewBottomRowWithItsTextAndCursor) {
   EXPECT_EQ(run.LastScreen().RowText(30), StatusRow(60));
 }
 
+// The characters whose code page 437 glyphs are in the control range: ←, § and ¶ are stored as
+// ESC, Ctrl-U and Ctrl-T.
 TEST(TypedText, ControlRangeCharactersAreTextInTheKeyLoopAndAtThePrompt) {
-  const uint8_t ArrowLeft = 0x1B, Section = 0x15, Pilcrow = 0x14;
+  const char32_t ArrowLeft = U'←', Section = U'§', Pilcrow = U'¶';
   // In the key loop a character runs no command: it beeps, and the arrow does not end the viewer.
   const ViewerRun reading = RunScript(DocumentFile{.lines = NumberedLines(30)},
                                       {KeyEvent::Typed(ArrowLeft), KeyEvent::Typed(Section), keys::Down, keys::Esc});
@@ -125,7 +127,7 @@ TEST(TypedText, ControlRangeCharactersAreTextInTheKeyLoopAndAtThePrompt) {
 
 TEST(Paste, AtThePromptItsTextIsInsertedUpToTheMaximumAndElsewhereItIsOneBeep) {
   const ViewerRun run = RunScript(DocumentFile{.lines = NumberedLines(30)},
-                                  {KeyEvent::Pasted("line 7"), F, keys::Right, KeyEvent::Pasted("Line \x15" "2"),
+                                  {KeyEvent::Pasted("line 7"), F, keys::Right, KeyEvent::Pasted("Line §2"),
                                    keys::Enter, F, KeyEvent::Pasted(std::string(40, 'x')), keys::Enter, keys::Esc},
                                   {.cols = 20});
   ASSERT_EQ(run.exitCode, 0);

@@ -49,7 +49,7 @@ TEST(Search, MatchIsCentredAndHighlighted) {
   const ScreenModel& screen = run.LastScreen();
   EXPECT_EQ(RowText(screen, 13), "the word Needle is here");
   EXPECT_EQ(Marks(screen, 13, MatchAttr), std::string(9, '.') + "mmmmmm" + std::string(65, '.'));
-  EXPECT_EQ(screen.At(13, 10).ch, 'N');  // the cells keep their characters
+  EXPECT_EQ(screen.At(13, 10).Text(), "N");  // the cells keep their characters
   // The status line is back after the prompt.
   EXPECT_EQ(RowText(screen, 25), RowText(run.ScreenBeforeKey(0), 25));
   // The prompt offers the folded text the next time.

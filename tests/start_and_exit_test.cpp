@@ -2,6 +2,7 @@
 // Ctrl-Break and the switch "/B".
 #include <gtest/gtest.h>
 
+#include "base/cp437.hpp"
 #include "viewer/render.hpp"
 #include "viewer_harness.hpp"
 
@@ -27,7 +28,7 @@ TEST(StartAndExit, FirstPageStatusLineAndCleanExit) {
 
   // Exit: a blank screen in the start attribute, the cursor shown at the top-left corner.
   const ScreenModel& last = run.backend->screen;
-  for (const Cell& cell : last.cells) EXPECT_EQ(cell, (Cell{' ', 0x07}));
+  for (const Cell& cell : last.cells) EXPECT_EQ(cell, BlankCell(0x07));
   EXPECT_TRUE(last.cursor.visible);
   EXPECT_EQ(last.cursor.shape, CursorShape::Normal);
   EXPECT_EQ(last.cursor.row, 1);
@@ -151,7 +152,7 @@ TEST(StartAndExit, ControlBytesOfTheDocumentStayCharacters) {
   const ViewerRun run = RunDocument(DocumentFile{.lines = {line}}, {keys::Esc});
   const ScreenModel& page = run.ScreenBeforeKey(0);
   for (std::size_t i = 0; i < line.size(); ++i) {
-    EXPECT_EQ(page.At(1, static_cast<int>(i) + 1).ch, static_cast<uint8_t>(line[i])) << i;
+    EXPECT_EQ(page.At(1, static_cast<int>(i) + 1).Text(), GlyphUtf8(static_cast<uint8_t>(line[i]))) << i;
   }
 }
 

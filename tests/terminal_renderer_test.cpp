@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <random>
 #include <tuple>
 #include <vector>
 
 #include "base/cp437.hpp"
+#include "base/unicode.hpp"
 #include "screen/screen.hpp"
 #include "terminal/renderer.hpp"
 
@@ -54,7 +56,10 @@ class Emulator {
     std::string sgr;  // the SGR sequence in force when the cell was written
   };
 
-  Emulator(int rows, int cols) : rows_(rows), cols_(cols), cells_(static_cast<std::size_t>(rows * cols)) {
+  // `disagrees`: the terminal takes the characters whose width terminals disagree on as one column
+  // where the tables say two, and as two where they say one.
+  Emulator(int rows, int cols, bool disagrees = false)
+      : rows_(rows), cols_(cols), cells_(static_cast<std::size_t>(rows * cols)), disagrees_(disagrees) {
     bottom_ = rows;
   }
 
@@ -81,9 +86,11 @@ class Emulator {
       return i + 1;
     }
     if (byte == 0x1B) return Escape(bytes, i);
-    std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
-    Print(bytes.substr(i, length));
-    return i + length;
+    const TextCharacter character = NextCharacter(bytes, i);
+    int width = character.width;
+    if (disagrees_ && character.uncertain) width = 3 - width;
+    Print(bytes.substr(i, character.length), width);
+    return i + character.length;
   }
 
   std::size_t Escape(const std::string& bytes, std::size_t i) {
@@ -135,16 +142,24 @@ class Emulator {
     }
   }
 
-  void Print(const std::string& glyph) {
-    if (wrap_) {
+  // As xterm does: a character written over either half of a wide one blanks its other half; the
+  // second column of a wide character holds "".
+  void Print(const std::string& glyph, int width) {
+    if (wrap_ || (width == 2 && col_ == cols_)) {
       col_ = 1;
       LineFeed();
     }
+    for (int col = col_; col < col_ + width; ++col) {
+      if (Cell(row_, col).glyph.empty() && col > 1) Cell(row_, col - 1) = {" ", Cell(row_, col - 1).sgr};
+      if (col < cols_ && Cell(row_, col + 1).glyph.empty()) Cell(row_, col + 1) = {" ", Cell(row_, col + 1).sgr};
+    }
     Cell(row_, col_) = {glyph, sgr_};
-    if (col_ == cols_) {
+    if (width == 2) Cell(row_, col_ + 1) = {"", sgr_};
+    if (col_ + width > cols_) {
+      col_ = cols_;
       wrap_ = true;
     } else {
-      ++col_;
+      col_ += width;
     }
   }
 
@@ -173,18 +188,25 @@ class Emulator {
   int top_ = 1, bottom_;
   std::pair<int, int> saved_{1, 1};
   std::string sgr_ = "\x1B[0m";
+  bool disagrees_;
   bool cursorVisible_ = true;
   int cursorStyle_ = 0;
 };
 
-// Every cell of the model as the emulated terminal shows it: its glyph in its colours.
-void ExpectShows(const Emulator& terminal, const ScreenModel& screen, const std::string& when) {
+// Every cell of the model as the emulated terminal shows it: its glyph in its colours ("" for the
+// second column of a wide character). `excused`: a cell that may show otherwise.
+void ExpectShows(const Emulator& terminal, const ScreenModel& screen, const std::string& when,
+                 const std::function<bool(int row, int col, const Emulator::Shown&)>& excused = {}) {
   for (int row = 1; row <= screen.rows; ++row) {
     for (int col = 1; col <= screen.cols; ++col) {
       const Cell& cell = screen.At(row, col);
       const Emulator::Shown& shown = terminal.At(row, col);
-      ASSERT_EQ(shown.glyph, GlyphUtf8(cell.ch)) << when << " at " << row << "," << col;
-      ASSERT_EQ(shown.sgr, SgrForAttr(cell.attr, false, false)) << when << " at " << row << "," << col;
+      if (excused && excused(row, col, shown)) continue;
+      ASSERT_EQ(shown.glyph, cell.Text()) << when << " at " << row << "," << col;
+      // Both columns of a wide character show in the colours of its first.
+      const bool continued = (cell.flags & Cell::WideContinued) != 0 && col > 1;
+      const uint8_t attr = continued ? screen.At(row, col - 1).attr : cell.attr;
+      ASSERT_EQ(shown.sgr, SgrForAttr(attr, false, false)) << when << " at " << row << "," << col;
     }
   }
 }
@@ -349,6 +371,69 @@ TEST_F(TerminalRendererTest, EveryByteValueReachesTheTerminalAsAGlyph) {
       EXPECT_NE(text.find(std::string(GlyphUtf8(0x1B))), std::string::npos);
     }
   }
+}
+
+// The cells of a UTF-8 text as the viewer makes them: a wide character in two.
+std::vector<Cell> CellsOf(std::string_view text, uint8_t attr) {
+  std::vector<Cell> cells;
+  for (std::size_t at = 0; at < text.size();) {
+    const TextCharacter character = NextCharacter(text, at);
+    const auto uncertain = static_cast<uint8_t>(character.uncertain ? Cell::Uncertain : 0);
+    const std::string_view shown = text.substr(at, character.length);
+    cells.emplace_back(shown, attr, static_cast<uint8_t>(uncertain | (character.width == 2 ? Cell::Wide : 0)));
+    if (character.width == 2) cells.emplace_back("", attr, Cell::WideContinued);
+    at += character.length;
+  }
+  return cells;
+}
+
+// Rows of wide characters, emoji and marks written over one another at random places: the
+// terminal shows the model; where the terminal takes the width of an emoji or a symbol otherwise,
+// only that character and the cell after it may differ, and the rest of the row stays in place.
+TEST_F(TerminalRendererTest, WideCharactersAndThoseOfUncertainWidthLeaveTheRestOfTheRowInPlace) {
+  const std::vector<std::string> pieces = {"a",  "中", "文", "e\xCC\x81", "\xF0\x9F\x98\x80", "\xE2\x9C\x93",
+                                           "Ж", " ",  "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7"};
+  std::mt19937 random(5);
+  for (const bool disagrees : {false, true}) {
+    SCOPED_TRACE(disagrees ? "a terminal that disagrees" : "a terminal that agrees");
+    ScreenModel model(25, 80, false);
+    TerminalRenderer fresh{TerminalCaps{.utf8 = true, .truecolor = false}};
+    Emulator terminal(25, 80, disagrees);
+    for (int step = 0; step < 300; ++step) {
+      const int row = 1 + static_cast<int>(random() % 25);
+      std::string text;
+      while (TextColumns(text) < 70) text += pieces[random() % pieces.size()];
+      std::vector<Cell> cells = CellsOf(text, 0x1E);
+      const int col = 1 + static_cast<int>(random() % 8);
+      cells.resize(static_cast<std::size_t>(80 - col + 1), BlankCell(0x1E));
+      if (cells.back().flags & Cell::Wide) cells.back() = BlankCell(0x1E);
+      model.PutCells(cells, row, col);
+      if (col > 1 && (model.At(row, col - 1).flags & Cell::Wide)) model.At(row, col - 1) = BlankCell(0x1E);
+      // A highlight elsewhere, which may take half of a wide character.
+      if (random() % 2 == 0) {
+        model.SetAttrs(1 + static_cast<int>(random() % 6), 1 + static_cast<int>(random() % 25),
+                       1 + static_cast<int>(random() % 80), static_cast<uint8_t>(0x61 + random() % 2));
+      }
+      terminal.Feed(fresh.Render(model));
+      model.scrolls.clear();
+      // Where the terminal disagrees: the character itself; the cell after a narrow one, which the
+      // terminal draws over; and the second column of a wide one, which it leaves blank.
+      ExpectShows(terminal, model, "step " + std::to_string(step), [&](int r, int c, const Emulator::Shown& shown) {
+        if (!disagrees) return false;
+        const auto uncertain = [&](int at) { return at >= 1 && (model.At(r, at).flags & Cell::Uncertain) != 0; };
+        const bool wideBefore = c > 1 && (model.At(r, c - 1).flags & Cell::Wide) != 0;
+        return uncertain(c) || (uncertain(c - 1) && !wideBefore) || (uncertain(c - 1) && shown.glyph == " ");
+      });
+    }
+  }
+}
+
+// A terminal whose locale is not UTF-8 gets one ASCII form a column: a character's code page 437
+// glyph's stand-in, else its letter without marks where that is ASCII, else "?".
+TEST_F(TerminalRendererTest, WithoutUtf8EachCharacterIsItsAsciiFormInEachOfItsColumns) {
+  screen.PutCells(CellsOf("\xC3\xA9\xE4\xB8\xAD\xD0\x96z\xE2\x9C\x93\xE1\xBA\xBF|", 0x1E), 1, 1);  // é中Жz✓ế|
+  TerminalRenderer ascii{TerminalCaps{.utf8 = false, .truecolor = false}};
+  EXPECT_NE(TextOf(ascii.Render(screen)).find("e???z?e|"), std::string::npos);
 }
 
 TEST(SgrForAttr, ColoursInPcOrderIntensityBlinkAndTheDefault) {

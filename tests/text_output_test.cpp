@@ -100,16 +100,16 @@ TEST_F(TextOutputTest, FileIsTruncatedAndHoldsExactlyTheBytesWritten) {
   EXPECT_EQ(ReadWholeFile(path), expected);
 }
 
-TEST_F(TextOutputTest, NameIsCutAt79CharactersAndAccentsBecomeUtf8) {
+// The viewer hands on the name as the file system holds it, UTF-8, whole.
+TEST_F(TextOutputTest, NamesOpenAsGiven) {
   const std::string folder = dir_.string() + "/";
-  const std::string longName = folder + std::string(79 - folder.size(), 'x') + "TAIL";
   const struct {
     std::string typed;
     std::string created;
   } cases[] = {
-      {longName, longName.substr(0, 79)},
-      {folder + "\x82t\x82.txt", folder + "été.txt"},
-      {folder + "\x9a\xe1", folder + "Üß"},
+      {folder + std::string(100, 'x'), folder + std::string(100, 'x')},
+      {folder + "été.txt", folder + "été.txt"},
+      {folder + "中文", folder + "中文"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.created);

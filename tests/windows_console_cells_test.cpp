@@ -20,22 +20,38 @@ TEST(WindowsConsoleCells, ACellIsItsGlyphAndTheAttributeWithoutBlink) {
     ConsoleCell expected;
   };
   const Case cases[] = {
-      {"a letter in yellow on blue", {'A', 0x1E}, false, {u'A', 0x1E}},
-      {"box drawing", {0xC9, 0x1E}, false, {u'╔', 0x1E}},
-      {"a control byte's picture", {0x1B, 0x07}, false, {u'←', 0x07}},
-      {"the blank bytes", {0x00, 0x07}, false, {u' ', 0x07}},
-      {"blink masked, the background kept", {'x', 0xCF}, false, {u'x', 0x4F}},
-      {"monochrome bright", {'x', 0x1E}, true, {u'x', 0x0F}},
-      {"monochrome reverse", {'x', 0x70}, true, {u'x', 0x70}},
-      {"monochrome reverse, blink masked", {'x', 0xF0}, true, {u'x', 0x70}},
-      {"monochrome underline", {'x', 0x01}, true, {u'x', 0x07 | ConsoleUnderscore}},
-      {"monochrome blank shows no character", {'x', 0x00}, true, {u' ', 0x07}},
+      {"a letter in yellow on blue", GlyphCell('A', 0x1E), false, {u'A', 0x1E}},
+      {"box drawing", GlyphCell(0xC9, 0x1E), false, {u'╔', 0x1E}},
+      {"a control byte's picture", GlyphCell(0x1B, 0x07), false, {u'←', 0x07}},
+      {"the blank bytes", GlyphCell(0x00, 0x07), false, {u' ', 0x07}},
+      {"blink masked, the background kept", GlyphCell('x', 0xCF), false, {u'x', 0x4F}},
+      {"monochrome bright", GlyphCell('x', 0x1E), true, {u'x', 0x0F}},
+      {"monochrome reverse", GlyphCell('x', 0x70), true, {u'x', 0x70}},
+      {"monochrome reverse, blink masked", GlyphCell('x', 0xF0), true, {u'x', 0x70}},
+      {"monochrome underline", GlyphCell('x', 0x01), true, {u'x', 0x07 | ConsoleUnderscore}},
+      {"monochrome blank shows no character", GlyphCell('x', 0x00), true, {u' ', 0x07}},
   };
   for (const Case& c : cases) {
     const ConsoleCell cell = ConsoleCellOf(c.cell, c.monochrome);
     EXPECT_EQ(cell.character, c.expected.character) << c.name;
     EXPECT_EQ(cell.attributes, c.expected.attributes) << c.name;
   }
+}
+
+// A row of UTF-8 cells: a wide character in its two halves, one beyond the Basic Multilingual
+// Plane as U+FFFD in each of its columns, a letter with a combining mark as the letter.
+TEST(ConsoleCells, WideCharactersAreTwoHalvesAndThoseBeyondThePlaneReplaced) {
+  ScreenModel screen(1, 6, false);
+  screen.PutCells({Cell("中", 0x1E, Cell::Wide), Cell("", 0x1E, Cell::WideContinued),
+                   Cell("\xF0\x9F\x98\x80", 0x1E, Cell::Wide | Cell::Uncertain), Cell("", 0x1E, Cell::WideContinued),
+                   Cell("e\xCC\x81", 0x1E), Cell("x", 0x70)},
+                  1, 1);
+  std::vector<ConsoleCell> row(6);
+  ConsoleRowOf(screen, 1, row);
+  const std::vector<ConsoleCell> expected = {
+      {u'中', 0x1E | ConsoleLeadingHalf}, {u'中', 0x1E | ConsoleTrailingHalf}, {u'\uFFFD', 0x1E},
+      {u'\uFFFD', 0x1E}, {u'e', 0x1E}, {u'x', 0x70}};
+  EXPECT_EQ(row, expected);
 }
 
 // A console as the frames leave it: cells written where the frames say, nothing else.

@@ -34,16 +34,16 @@ ConsoleKeyEvent Down(uint16_t virtualKey, uint16_t scanCode, char16_t character,
 }
 
 std::optional<KeyEvent> Key(KeyWord word) { return KeyEvent::Pressed(word); }
-std::optional<KeyEvent> Text(uint8_t character) { return KeyEvent::Typed(character); }
+std::optional<KeyEvent> Text(char32_t character) { return KeyEvent::Typed(character); }
 const std::optional<KeyEvent> NoKey;
 
-// The event as "key 0x1E61", "text 0x82" or "no key", for comparing and for the messages.
+// The event as "key 0x1E61", "text é" or "no key", for comparing and for the messages.
 std::string Described(const std::optional<KeyEvent>& event) {
   if (!event) return "no key";
+  if (event->kind == KeyEvent::Kind::Text) return "text " + event->text;
   char word[8];
   std::snprintf(word, sizeof word, "0x%04X", event->word);
-  return (event->kind == KeyEvent::Kind::Text ? "text " : event->kind == KeyEvent::Kind::Key ? "key " : "other ") +
-         std::string(word);
+  return (event->kind == KeyEvent::Kind::Key ? "key " : "other ") + std::string(word);
 }
 
 struct Case {
@@ -104,12 +104,13 @@ TEST(WindowsConsoleKeys, KeyEventsGiveThePcKeyWords) {
       {"keypad 3, Num Lock on", Down(0x63, 0x51, u'3'), Key(MakeKey(scan::PgDn, '3'))},
       // AltGr is Ctrl with the right Alt: it types a character, here @ on a German keyboard.
       {"AltGr-Q", Down('Q', 0x10, u'@', RightAlt | LeftCtrl), Key(Char('@'))},
-      // Other characters through code page 437, as text: below 32 too they are characters.
-      {"é", Down(0, 0, u'é'), Text(0x82)},
-      {"§", Down(0, 0, u'§'), Text(0x15)},
-      {"─ pasted", Down(0, 0, u'─'), Text(0xC4)},
-      {"a character code page 437 has not", Down(0, 0, u'€'), NoKey},
-      {"half of a character beyond U+FFFF", Down(0, 0, 0xD83D), NoKey},
+      // Other characters are text, also where their code page 437 glyph is in the control range.
+      {"é", Down(0, 0, u'é'), Text(U'é')},
+      {"§", Down(0, 0, u'§'), Text(U'§')},
+      {"─ pasted", Down(0, 0, u'─'), Text(U'─')},
+      {"a character code page 437 has not", Down(0, 0, u'€'), Text(U'€')},
+      {"a C1 control", Down(0, 0, 0x9B), NoKey},
+      {"half of a character beyond U+FFFF, alone", Down(0, 0, 0xD83D), NoKey},
       {"neither scan code nor character", Down(0, 0, 0), Key(keys::Unknown)},
   };
   for (const Case& c : cases) EXPECT_EQ(Described(KeyOfEvent(c.event)), Described(c.expected)) << c.name;
@@ -131,7 +132,7 @@ TEST(WindowsConsoleKeys, AltWithKeypadDigitsComposesACharacter) {
   EXPECT_EQ(Described(KeyOfEvent(Down(0x60, 0x52, 0, LeftAlt))), "no key");
   ConsoleKeyEvent altUp = Down(VkMenu, 0x38, u'é');
   altUp.keyDown = false;
-  EXPECT_EQ(Described(KeyOfEvent(altUp)), "text 0x0082");
+  EXPECT_EQ(Described(KeyOfEvent(altUp)), "text é");
 }
 
 ConsoleKeyEvent Released(ConsoleKeyEvent event) {
@@ -161,6 +162,21 @@ TEST(WindowsConsoleEvents, RecordsGiveTheirKeysAndTheWindowsNewSizeInOrder) {
   events.AddWindowSize(25, 80);
   EXPECT_EQ(AllEvents(events), (std::vector<std::string>{"key 0x5100", "resize 30x100", "key 0x1E61", "key 0x1E61",
                                                           "key 0x1E61", "resize 2x255", "resize 25x80"}));
+}
+
+// A character beyond U+FFFF comes as its two surrogates, each pressed and released (as a paste or
+// an emoji picker types it); a half without the other is dropped.
+TEST(WindowsConsoleEvents, SurrogatePairsAreOneCharacter) {
+  ConsoleEvents events(ScreenSize{25, 80});
+  for (const char16_t unit : {char16_t{0xD83D}, char16_t{0xDE00}}) {
+    events.AddKey(Down(0, 0, unit), 1);
+    events.AddKey(Released(Down(0, 0, unit)), 1);
+  }
+  events.AddKey(Down(0, 0, 0xDE00), 1);  // a second half alone
+  events.AddKey(Down(0, 0, 0xD83D), 1);  // a first half, then a key
+  events.AddKey(Down('A', 0x1E, u'a'), 1);
+  events.AddKey(Down(0, 0, 0xDE00), 1);
+  EXPECT_EQ(AllEvents(events), (std::vector<std::string>{"text \U0001F600", "key 0x1E61"}));
 }
 
 TEST(WindowsConsoleEvents, AnEscThatStopsAPrintIsTakenOutAndTheOtherKeysStay) {

@@ -9,10 +9,11 @@ const ProgramLocation& PosixSystem::Location() {
   return *location_;
 }
 
-Owned<ByteSink> PosixSystem::OpenTextOutput(std::string_view name, const std::optional<FileIdentity>& programFile) {
+Owned<ByteSink> PosixSystem::OpenTextOutput(std::string_view name, TextEncoding encoding, const std::optional<FileIdentity>& programFile) {
   const OutputContext context{.standardOutput = 1,
                               .standardOutputIsScreen = terminal_.StandardOutputIsScreen(),
                               .utf8 = terminal_.Utf8(),
+                              .encoding = encoding,
                               .beforeScreenOutput = [this] { terminal_.LeaveViewerScreen(); },
                               .screenWrittenOver = [this] { terminal_.ScreenWrittenOver(); },
                               .waitForRoom = [this](int fd) { return terminal_.WaitForRoom(fd); },

@@ -20,7 +20,7 @@ class PosixSystem final : public Printer, public PosixFiles {
   // `argv0`: the name main was started by, one of the ways to the program's own file.
   PosixSystem(PosixTerminal& terminal, std::string argv0) : terminal_(terminal), argv0_(std::move(argv0)) {}
 
-  Owned<ByteSink> OpenTextOutput(std::string_view name, const std::optional<FileIdentity>& programFile) override;
+  Owned<ByteSink> OpenTextOutput(std::string_view name, TextEncoding encoding, const std::optional<FileIdentity>& programFile) override;
   // Where there is no screen: the standard output for the document's text, and the streams.
   Owned<ByteSink> OpenDocumentText() { return OpenDocumentTextOutput(1); }
   static void WriteStandardOutput(std::string_view bytes) { WriteAll(1, bytes.data(), bytes.size()); }

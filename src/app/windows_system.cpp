@@ -16,11 +16,12 @@ std::wstring JobName(const std::string& programPath) {
 
 }  // namespace
 
-Owned<ByteSink> WindowsSystem::OpenTextOutput(std::string_view name, const std::optional<FileIdentity>& programFile) {
+Owned<ByteSink> WindowsSystem::OpenTextOutput(std::string_view name, TextEncoding encoding, const std::optional<FileIdentity>& programFile) {
   const OutputContext context{.jobName = JobName(selfdoc::ProgramPath()),
                               .writeOnScreen = [this](std::string_view glyphs) { console_.WriteOnUserScreen(glyphs); },
                               .waitForWrite = [this](HANDLE done) { return console_.WaitForWrite(done); },
-                              .programFile = programFile};
+                              .programFile = programFile,
+                              .encoding = encoding};
   return selfdoc::OpenTextOutput(name, context);
 }
 

@@ -20,7 +20,7 @@ class WindowsSystem final : public Printer, public ProgramFiles {
   WindowsSystem(WindowsConsole& console, std::string startName)
       : console_(console), startName_(std::move(startName)) {}
 
-  Owned<ByteSink> OpenTextOutput(std::string_view name, const std::optional<FileIdentity>& programFile) override;
+  Owned<ByteSink> OpenTextOutput(std::string_view name, TextEncoding encoding, const std::optional<FileIdentity>& programFile) override;
   // Where there is no console: the standard output for the document's text, and the streams.
   Owned<ByteSink> OpenDocumentText() { return OpenDocumentTextOutput(); }
   static void WriteStandardOutput(std::string_view bytes) { WriteStandardStream(STD_OUTPUT_HANDLE, bytes); }

@@ -167,4 +167,11 @@ std::optional<uint8_t> Cp437FromCodePoint(char32_t codePoint) {
   return found->second;
 }
 
+std::optional<uint8_t> Cp437FromUtf8(std::string_view character) {
+  if (character.empty()) return std::nullopt;
+  const Utf8Char decoded = DecodeUtf8(character);
+  if (decoded.status != Utf8Char::Status::Valid || decoded.length != character.size()) return std::nullopt;
+  return Cp437FromCodePoint(decoded.codePoint);
+}
+
 }  // namespace selfdoc

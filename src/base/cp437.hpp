@@ -32,5 +32,7 @@ std::string FileNameAsText(std::string_view name);
 // The byte whose glyph is the code point, if code page 437 has it. Printable ASCII maps to itself;
 // U+0000 to U+001F and U+007F have no byte here (they are controls, not glyphs).
 std::optional<uint8_t> Cp437FromCodePoint(char32_t codePoint);
+// The byte of a character given as UTF-8, if it is one code point that code page 437 has.
+std::optional<uint8_t> Cp437FromUtf8(std::string_view character);
 
 }  // namespace selfdoc

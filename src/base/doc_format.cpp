@@ -109,8 +109,10 @@ HeadCheck ReadRecords(const std::vector<uint8_t>& bytes, uint64_t at, DocHead& h
           return {HeadFault::TooManyLines, recordAt + RecordHeaderSize, number, tag};
         }
         head.LineCount = number;
-      } else if (number != static_cast<uint32_t>(TextEncoding::Cp437)) {
+      } else if (number != static_cast<uint32_t>(TextEncoding::Cp437) && number != static_cast<uint32_t>(TextEncoding::Utf8)) {
         return {HeadFault::UnknownEncoding, recordAt + RecordHeaderSize, number, tag};
+      } else {
+        head.Encoding = static_cast<TextEncoding>(number);
       }
     } else if (flags & MustUnderstand) {
       return {HeadFault::UnknownRecord, recordAt, 0, tag};

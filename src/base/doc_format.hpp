@@ -45,9 +45,10 @@ constexpr uint16_t TextEncoding = 2;  // the text's encoding, a TextEncoding
 constexpr std::size_t ValueSize = 4;
 }  // namespace record
 
-// The text encoding of the line data, as the extension stores it. (1 is kept for UTF-8.)
+// The text encoding of the line data, as the extension stores it.
 enum class TextEncoding : uint32_t {
   Cp437 = 0,  // one byte a character, each shown as its code page 437 glyph
+  Utf8 = 1,   // UTF-8: a character of any script, shown in its own cells
 };
 
 // The extension the packer writes: its size field, the line count and the text encoding.

@@ -21,7 +21,12 @@ bool AllPrintableAscii(uint64_t word) {
 
 }  // namespace
 
-std::string DocumentText(std::string_view data, bool utf8) {
+std::string DocumentText(std::string_view data, TextEncoding encoding, bool utf8) {
+  if (encoding == TextEncoding::Utf8) {
+    std::string text(data);
+    std::replace(text.begin(), text.end(), '\0', '\n');
+    return text;
+  }
   if (!utf8) {
     std::string text;
     text.reserve(data.size());

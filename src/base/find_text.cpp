@@ -5,6 +5,7 @@
 #include <bit>
 
 #include "base/fold.hpp"
+#include "base/processor.hpp"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -248,9 +249,6 @@ SELFDOC_AVX2 std::size_t ScanAvx2(const uint8_t* text, std::size_t size, std::si
   position = block;
   return NotFound;
 }
-
-// Worked out once, before the program's own code runs, so that a call tests one byte.
-const bool HasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 
 // AVX2 where the processor has it, then SSE2 for the places it leaves.
 template <bool Extras0, bool Extras1, bool Extras2>

@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "base/shown_text.hpp"
+
 namespace selfdoc {
 namespace {
 
@@ -32,5 +34,11 @@ constexpr std::array<uint8_t, 128> ScanCodes = ScanCodeTable();
 }  // namespace
 
 uint8_t ScanCodeOfAscii(uint8_t character) { return character < 0x80 ? ScanCodes[character] : 0; }
+
+KeyEvent KeyEvent::Typed(char32_t character) {
+  KeyEvent event{Kind::Text, 0, {}};
+  AppendUtf8(event.text, character);
+  return event;
+}
 
 }  // namespace selfdoc

@@ -75,10 +75,10 @@ uint8_t ScanCodeOfAscii(uint8_t character);
 struct KeyEvent {
   enum class Kind : uint8_t {
     Key,     // a key: `word`; a Ctrl-Break is keys::Break
-    Text,    // a character that arrived as text: `word` has scan code 0 and the character's code
-             // page 437 byte, which is a character whatever its value, never a control key
-    Paste,   // text pasted in one piece: `text`, code page 437 characters, its line ends and
-             // control characters already dropped
+    Text,    // a character that arrived as text: `text` holds it, one code point as UTF-8, a
+             // character whatever its value, never a control key
+    Paste,   // text pasted in one piece: `text`, UTF-8, its line ends and control characters
+             // already dropped
     Resize,  // the window has a new size: the screen takes `rows` by `cols` (within the screen's
              // limits), and everything is to be drawn again
   };
@@ -88,7 +88,7 @@ struct KeyEvent {
   int rows = 0, cols = 0;
 
   static KeyEvent Pressed(KeyWord key) { return {Kind::Key, key, {}}; }
-  static KeyEvent Typed(uint8_t character) { return {Kind::Text, MakeKey(0, character), {}}; }
+  static KeyEvent Typed(char32_t character);
   static KeyEvent Pasted(std::string characters) { return {Kind::Paste, 0, std::move(characters)}; }
   static KeyEvent Resized(int newRows, int newCols) { return {Kind::Resize, 0, {}, newRows, newCols}; }
 };

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/cp437.hpp"
+#include "base/shown_text.hpp"
 
 namespace selfdoc {
 
@@ -15,7 +15,8 @@ void PrintSink::Write(std::span<const uint8_t> bytes) {
     case Kind::Terminal: {
       if (!terminalOutputStarted_) BeforeTerminalOutput();
       terminalOutputStarted_ = true;
-      const std::string glyphs = GlyphText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), utf8_);
+      const std::string glyphs =
+          TerminalText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), encoding_, utf8_);
       Pass(std::span(reinterpret_cast<const uint8_t*>(glyphs.data()), glyphs.size()));
       return;
     }

@@ -1,5 +1,5 @@
 // How printed bytes reach their output, whatever the platform: a terminal (or console) gets every
-// byte but CR and LF as its glyph, so that a document's control bytes cannot drive it; another
+// character but CR and LF as its glyph, so that a document's control bytes cannot drive it; another
 // character device (a printer port) gets each write at once, as it prints them as they come;
 // anything else goes through a buffer and is complete once closed. The platform gives the raw
 // write and the close. An output that ends early writes nothing more, and the platform closes it
@@ -13,6 +13,7 @@
 #include <span>
 
 #include "base/byte_io.hpp"
+#include "base/doc_format.hpp"
 
 namespace selfdoc {
 
@@ -23,7 +24,8 @@ class PrintSink : public ByteSink {
   void Write(std::span<const uint8_t> bytes) final;
 
  protected:
-  PrintSink(Kind kind, bool utf8) : kind_(kind), utf8_(utf8) {}
+  // `encoding` is the text's, which a terminal gets as glyphs: UTF-8 where `utf8`, else ASCII.
+  PrintSink(Kind kind, bool utf8, TextEncoding encoding) : kind_(kind), utf8_(utf8), encoding_(encoding) {}
 
   bool IsTerminal() const { return kind_ == Kind::Terminal; }
   // True once the output has ended early.
@@ -45,6 +47,7 @@ class PrintSink : public ByteSink {
 
   const Kind kind_;
   const bool utf8_;
+  const TextEncoding encoding_;
   bool terminalOutputStarted_ = false;
   bool stopped_ = false;
   std::array<uint8_t, BufferSize> buffer_;

@@ -83,7 +83,9 @@ void Extract(const std::string& file, const std::string& output) {
     return *text;
   };
   const PackedDocument document =
-      InspectPackedFile(input, [&](std::string_view piece) { opened().Write(DocumentText(piece, true)); });
+      InspectPackedFile(input, [&](std::string_view piece, TextEncoding encoding) {
+        opened().Write(DocumentText(piece, encoding, true));
+      });
   if (!document.mismatch.empty()) {
     throw PackError(input.Name() + ": the document does not match its header: " + document.mismatch);
   }

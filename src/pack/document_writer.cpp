@@ -1,12 +1,48 @@
 #include "pack/document_writer.hpp"
 
 #include <algorithm>
+#include <vector>
+
+#include "base/cp437.hpp"
+#include "base/limits.hpp"
+#include "base/strings.hpp"
+#include "pack/pack_error.hpp"
 
 namespace selfdoc {
 namespace {
 
 // Line data gathered before each write, and the piece that the data is moved up in.
 constexpr std::size_t WriteSize = std::size_t{1} << 20;
+
+// Code page 437 line data as UTF-8: each byte its glyph, but for the NULs that end the lines and a
+// tab, which a UTF-8 document keeps as it is.
+std::string Cp437DataAsUtf8(std::string_view data) {
+  std::string text;
+  text.reserve(data.size());
+  for (const char byte : data) {
+    if (byte == '\0' || byte == '\t' || (byte > 0 && byte < 0x7F && byte >= 0x20)) {
+      text += byte;
+    } else {
+      text += GlyphUtf8(static_cast<uint8_t>(byte));
+    }
+  }
+  return text;
+}
+
+// Throws where a line of UTF-8 data grows past the longest a document holds: `line` counts the
+// lines from the start of the data and `length` the bytes of the current one, across pieces.
+void CheckLineLengths(std::string_view data, int& line, std::size_t& length) {
+  for (const char byte : data) {
+    if (byte == '\0') {
+      ++line;
+      length = 0;
+    } else if (++length > static_cast<std::size_t>(limits::MaxLineLength)) {
+      throw PackError("stored line " + GroupedNumber(line) + " would be longer than " +
+                      GroupedNumber(limits::MaxLineLength) +
+                      " bytes as UTF-8, the most a line holds; --charset cp437 stores the text in one byte a character");
+    }
+  }
+}
 
 }  // namespace
 
@@ -42,23 +78,52 @@ void DocumentWriter::WriteBuffer() {
   buffer_.clear();
 }
 
-// The written data moves up by the extension's size, a piece at a time from its end, so that no
-// piece is written over before it is read. The first move appends at the output's end: the bytes
-// it lays behind the data are those the data's last bytes become, and the extension's room where
-// the data was shorter than the extension.
 void DocumentWriter::UseExtendedForm() {
   extended_ = true;
-  const uint64_t dataAt = headAt_ + DocHeaderSize;
-  const uint64_t by = WrittenExtensionSize;
-  uint64_t end = dataAt + dataWritten_;
-  const uint64_t grown = std::min<uint64_t>(by, dataWritten_);
-  output_.Write(std::string(static_cast<std::size_t>(by - grown), '\0') + output_.ReadAt(end - grown, static_cast<std::size_t>(grown)));
-  end -= grown;
-  while (end > dataAt) {
-    const uint64_t start = std::max<uint64_t>(dataAt, end - std::min<uint64_t>(WriteSize, end - dataAt));
-    output_.WriteAt(start + by, output_.ReadAt(start, static_cast<std::size_t>(end - start)));
-    end = start;
+  RewriteData(WrittenExtensionSize, [](std::string_view piece) { return std::string(piece); }, [](std::string_view) {});
+}
+
+void DocumentWriter::UseUtf8() {
+  if (head_.Encoding == TextEncoding::Utf8) return;
+  head_.Encoding = TextEncoding::Utf8;
+  int line = 1;
+  std::size_t length = 0;
+  const auto check = [&](std::string_view recoded) { CheckLineLengths(recoded, line, length); };
+  RewriteData(extended_ ? 0 : WrittenExtensionSize, Cp437DataAsUtf8, check);
+  extended_ = true;
+  buffer_ = Cp437DataAsUtf8(buffer_);
+  check(buffer_);
+  const uint64_t dataSize = dataWritten_ + buffer_.size();
+  if (dataSize > static_cast<uint64_t>(limits::MaxDataSize)) {
+    throw PackError("more than " + GroupedNumber(limits::MaxDataSize) +
+                    " bytes of line data as UTF-8, the most a document holds; --charset cp437 stores the text in one "
+                    "byte a character");
   }
+  head_.DataSize = static_cast<int32_t>(dataSize);
+}
+
+// The pieces are read from the start to learn where each lands, then rewritten from the end, so
+// that none is written over before it is read: each lands at or after where it was.
+void DocumentWriter::RewriteData(uint64_t by, Recoding recode, const std::function<void(std::string_view)>& check) {
+  const uint64_t dataAt = headAt_ + DocHeaderSize;
+  std::vector<uint64_t> sizes;
+  for (uint64_t read = 0; read < dataWritten_; read += WriteSize) {
+    const std::size_t count = static_cast<std::size_t>(std::min<uint64_t>(WriteSize, dataWritten_ - read));
+    const std::string recoded = recode(output_.ReadAt(dataAt + read, count));
+    check(recoded);
+    sizes.push_back(recoded.size());
+  }
+  uint64_t end = dataAt + by;
+  for (const uint64_t size : sizes) end += size;
+  const uint64_t written = end - dataAt - by;
+  if (sizes.empty()) output_.Write(std::string(static_cast<std::size_t>(by), '\0'));  // the room alone
+  for (std::size_t piece = sizes.size(); piece-- > 0;) {
+    const uint64_t from = static_cast<uint64_t>(piece) * WriteSize;
+    const std::size_t count = static_cast<std::size_t>(std::min<uint64_t>(WriteSize, dataWritten_ - from));
+    end -= sizes[piece];
+    output_.WriteAt(end, recode(output_.ReadAt(dataAt + from, count)));
+  }
+  dataWritten_ = written;
 }
 
 }  // namespace selfdoc

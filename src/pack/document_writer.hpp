@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -33,11 +34,20 @@ class DocumentWriter : public LineSink {
   // Writes the head: the document is complete. A document of no lines gets a single NUL as its
   // data, since a DataSize of 0 cannot be loaded.
   void Finish();
+  // The lines from here on are UTF-8: the data so far, code page 437, becomes UTF-8 too (each
+  // glyph its character, a tab kept as it is), in the extended form. Throws PackError where a
+  // line or the data grows past what a document holds.
+  void UseUtf8();
+  TextEncoding Encoding() const { return head_.Encoding; }
 
  private:
   void WriteBuffer();
   // The room for the head grows to the extended form's: the data written so far moves up.
   void UseExtendedForm();
+  // The data written so far, moved up by `by` bytes and each piece passed through `recode`, each
+  // piece as recoded shown to `check` first, in order.
+  using Recoding = std::string (*)(std::string_view);
+  void RewriteData(uint64_t by, Recoding recode, const std::function<void(std::string_view)>& check);
 
   DocumentOutput& output_;
   uint64_t headAt_;

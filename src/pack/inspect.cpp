@@ -216,7 +216,8 @@ std::string HeadMismatch(const HeadCheck& check) {
              ", which the viewer does not know, and is marked as one it must understand";
     case HeadFault::UnknownEncoding:
       return "the text encoding at offset " + at + " is " + value + ", which the viewer does not know (" +
-             std::to_string(static_cast<uint32_t>(TextEncoding::Cp437)) + " is code page 437)";
+             std::to_string(static_cast<uint32_t>(TextEncoding::Cp437)) + " is code page 437, " +
+             std::to_string(static_cast<uint32_t>(TextEncoding::Utf8)) + " UTF-8)";
   }
   return "";
 }
@@ -247,7 +248,7 @@ void ReadLineData(InputFile& file, uint64_t dataAt, PackedDocument& document, co
     check.Take(piece);
     document.dataRead += piece.size();
     if (takePiece && check.Settled()) break;
-    if (takePiece && document.head.LineCount > 0) takePiece(piece);
+    if (takePiece && document.head.LineCount > 0) takePiece(piece, document.head.Encoding);
   }
   document.mismatch = CheckDocument(document, dataAt, check);
   // The longest line is told only of data that is all there.
@@ -283,6 +284,8 @@ std::string EncodingText(const PackedDocument& document) {
   switch (document.head.Encoding) {
     case TextEncoding::Cp437:
       return "code page 437";
+    case TextEncoding::Utf8:
+      return "UTF-8";
   }
   return "";
 }

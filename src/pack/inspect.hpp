@@ -47,8 +47,8 @@ struct PackedDocument {
   std::string mismatch;  // the first way in which the data does not match the header; empty if none
 };
 
-// Takes each piece of the line data in turn.
-using DataPieces = std::function<void(std::string_view piece)>;
+// Takes each piece of the line data in turn, in the document's encoding.
+using DataPieces = std::function<void(std::string_view piece, TextEncoding encoding)>;
 
 // Reads the headers, the document's head and the line data of `file`, and no more: the data a
 // piece at a time, each checked as it goes by and then handed to `takePiece` (when given; a

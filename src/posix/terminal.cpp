@@ -295,7 +295,7 @@ void PosixTerminal::Present(const ScreenModel& screen) {
     ::sigprocmask(SIG_SETMASK, &before, nullptr);
   }
   shared.pageShown = !std::all_of(screen.cells.begin(), screen.cells.end(),
-                                  [&](const Cell& cell) { return cell == Cell{' ', screen.startAttr}; });
+                                  [&](const Cell& cell) { return cell == BlankCell(screen.startAttr); });
 }
 
 // Waits for terminal input or a signal; true when new bytes have arrived.

@@ -20,7 +20,6 @@
 #include "posix/file_identity.hpp"
 #include "posix/runtime_error.hpp"
 #include "posix/write_all.hpp"
-#include "base/cp437.hpp"
 #include "base/device_name.hpp"
 #include "base/print_sink.hpp"
 
@@ -178,7 +177,7 @@ class SigpipeIgnored {
 class DescriptorOutput : public PrintSink {
  protected:
   DescriptorOutput(int fd, bool terminal, const OutputContext& context)
-      : PrintSink(KindOf(fd, terminal), context.utf8),
+      : PrintSink(KindOf(fd, terminal), context.utf8, context.encoding),
         fd_(fd),
         context_(context),
         characterDevice_(IsCharacterDevice(fd)),
@@ -328,20 +327,6 @@ class DocumentTextOutput final : public DescriptorOutput {
   SigpipeIgnored sigpipe_;
 };
 
-// The file system's name for a name typed in code page 437: bytes 0x80 and above as UTF-8.
-std::string FileSystemName(std::string_view name) {
-  std::string converted;
-  for (const char c : name) {
-    const auto byte = static_cast<uint8_t>(c);
-    if (byte >= 0x80) {
-      converted += GlyphUtf8(byte);
-    } else {
-      converted += c;
-    }
-  }
-  return converted;
-}
-
 // True when `fd` is the viewer's own file.
 bool IsProgramFile(int fd, const OutputContext& context) {
   const std::optional<FileIdentity> identity = IdentityOf(fd);
@@ -352,7 +337,7 @@ bool IsProgramFile(int fd, const OutputContext& context) {
 // for a reader for ever. The writes then block as usual, or wait for room (DescriptorOutput). A
 // file is emptied only once it is known not to be the viewer's own.
 Owned<ByteSink> OpenFile(std::string_view name, const OutputContext& context) {
-  const std::string path = FileSystemName(name);
+  const std::string path(name);
   if (path.find('\0') != std::string::npos) return nullptr;
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return nullptr;
@@ -370,7 +355,6 @@ Owned<ByteSink> OpenFile(std::string_view name, const OutputContext& context) {
 Owned<ByteSink> OpenDocumentTextOutput(int fd) { return MakeOwned<DocumentTextOutput>(fd); }
 
 Owned<ByteSink> OpenTextOutput(std::string_view name, const OutputContext& context) {
-  name = name.substr(0, MaxDeviceNameLength);
   if (name.empty()) {
     if (IsProgramFile(context.standardOutput, context)) return nullptr;
     return MakeOwned<StandardOutput>(context);

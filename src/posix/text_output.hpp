@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/byte_io.hpp"
+#include "base/doc_format.hpp"
 #include "base/owned.hpp"
 
 namespace selfdoc {
@@ -17,6 +18,7 @@ struct OutputContext {
   int standardOutput = 1;
   bool standardOutputIsScreen = false;      // the standard output is the terminal
   bool utf8 = true;                         // glyphs as UTF-8, otherwise ASCII stand-ins
+  TextEncoding encoding = TextEncoding::Cp437;  // the encoding of the text written
   // Called before the first glyphs go to a terminal: the viewer leaves its own screen, so that
   // the text lands on the normal one and stays there, in the scrollback too.
   std::function<void()> beforeScreenOutput;
@@ -28,14 +30,14 @@ struct OutputContext {
   std::optional<FileIdentity> programFile;
 };
 
-// Opens `name` for output; null when it cannot be opened (no such directory, no right, the spooler
-// not there or its print service unable to take a job, a FIFO without a reader), and when it is
-// the viewer's own file, by any name or as the standard output: a file is opened as it is, told
-// apart by its identity and only then emptied. The name is never handed to a shell. A print the user stops while the output has no room writes nothing
-// more and closes without a report. Any terminal gets the
-// bytes as glyphs, never raw. A failed write or close raises the run-time
-// error: the system's error number, 101 when a disk file takes fewer bytes than written, 150 plus
-// the device's error for a device fault.
+// Opens `name` (UTF-8) for output; null when it cannot be opened (no such directory, no right, the
+// spooler not there or its print service unable to take a job, a FIFO without a reader), and when
+// it is the viewer's own file, by any name or as the standard output: a file is opened as it is,
+// told apart by its identity and only then emptied. The name is never handed to a shell. A print
+// the user stops while the output has no room writes nothing more and closes without a report. Any
+// terminal gets the text as glyphs, never raw. A failed write or close raises the run-time error:
+// the system's error number, 101 when a disk file takes fewer bytes than written, 150 plus the
+// device's error for a device fault.
 Owned<ByteSink> OpenTextOutput(std::string_view name, const OutputContext& context);
 
 // The standard output `fd` for the document's text where there is no screen to show it on: the

@@ -1,20 +1,30 @@
 #include "screen/screen.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
+
+#include "base/cp437.hpp"
 
 namespace selfdoc {
 
+void Cell::Set(std::string_view character) {
+  std::size_t kept = std::min(character.size(), TextCapacity);
+  // A sequence too long for the cell keeps the code points that fit whole.
+  while (kept < character.size() && kept > 0 && (static_cast<uint8_t>(character[kept]) & 0xC0) == 0x80) --kept;
+  std::memcpy(text.data(), character.data(), kept);
+  length = static_cast<uint8_t>(kept);
+}
+
+Cell GlyphCell(uint8_t byte, uint8_t attr) { return Cell(GlyphUtf8(byte), attr); }
+
 ScreenModel::ScreenModel(int rowCount, int colCount, bool isMonochrome)
-    : rows(rowCount),
-      cols(colCount),
-      monochrome(isMonochrome),
-      cells(static_cast<std::size_t>(rows * cols), Cell{' ', startAttr}) {}
+    : rows(rowCount), cols(colCount), monochrome(isMonochrome), cells(static_cast<std::size_t>(rows * cols), BlankCell(startAttr)) {}
 
 void ScreenModel::Resize(int rowCount, int colCount) {
   rows = rowCount;
   cols = colCount;
-  cells.assign(static_cast<std::size_t>(rows * cols), Cell{' ', startAttr});
+  cells.assign(static_cast<std::size_t>(rows * cols), BlankCell(startAttr));
   cursor.row = std::min(cursor.row, rows);
   cursor.col = std::min(cursor.col, cols);
   scrolls.clear();
@@ -22,7 +32,17 @@ void ScreenModel::Resize(int rowCount, int colCount) {
 
 std::string ScreenModel::RowText(int row) const {
   std::string text;
-  for (int col = 1; col <= cols; ++col) text += static_cast<char>(At(row, col).ch);
+  for (int col = 1; col <= cols; ++col) {
+    const Cell& cell = At(row, col);
+    if (cell.flags & Cell::WideContinued) continue;
+    text += static_cast<char>(Cp437FromUtf8(cell.Text()).value_or('?'));
+  }
+  return text;
+}
+
+std::string ScreenModel::RowUtf8(int row) const {
+  std::string text;
+  for (int col = 1; col <= cols; ++col) text += At(row, col).Text();
   return text;
 }
 
@@ -30,7 +50,15 @@ void ScreenModel::PutText(std::string_view text, int row, int col, uint8_t attr)
   drawn = true;
   if (row < 1 || row > rows || col < 1) return;
   for (std::size_t i = 0; i < text.size() && col + static_cast<int>(i) <= cols; ++i) {
-    At(row, col + static_cast<int>(i)) = Cell{static_cast<uint8_t>(text[i]), attr};
+    At(row, col + static_cast<int>(i)) = GlyphCell(static_cast<uint8_t>(text[i]), attr);
+  }
+}
+
+void ScreenModel::PutCells(const std::vector<Cell>& row, int rowNumber, int col) {
+  drawn = true;
+  if (rowNumber < 1 || rowNumber > rows || col < 1) return;
+  for (std::size_t i = 0; i < row.size() && col + static_cast<int>(i) <= cols; ++i) {
+    At(rowNumber, col + static_cast<int>(i)) = row[i];
   }
 }
 
@@ -53,7 +81,7 @@ void ScreenModel::ScrollWindow(int x1, int y1, int x2, int y2, bool up) {
   for (int row = first; row != last; row += step) {
     std::copy(&At(row + step, x1), &At(row + step, x2) + 1, &At(row, x1));
   }
-  std::fill(&At(last, x1), &At(last, x2) + 1, Cell{' ', startAttr});
+  std::fill(&At(last, x1), &At(last, x2) + 1, BlankCell(startAttr));
   scrolls.push_back(ScrollEvent{x1, y1, x2, y2, up});
 }
 
@@ -67,7 +95,7 @@ void ScreenModel::ScrollDown(int x1, int y1, int x2, int y2, int lines) {
 
 void ScreenModel::ClearScreen() {
   drawn = true;
-  std::fill(cells.begin(), cells.end(), Cell{' ', startAttr});
+  std::fill(cells.begin(), cells.end(), BlankCell(startAttr));
   cursor.row = cursor.col = 1;
 }
 

@@ -3,6 +3,7 @@
 // scrolls it does, so that a terminal can be told to scroll too.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,11 +11,42 @@
 
 namespace selfdoc {
 
+// A cell: the character it shows, as UTF-8 (a code point and the code points that join it, such
+// as combining marks), and its attribute. A wide character takes two cells: the first holds it,
+// the second continues it and holds nothing.
 struct Cell {
-  uint8_t ch = ' ';
+  // The bytes a cell holds at most: a long emoji sequence; a longer one keeps its first code
+  // points that fit.
+  static constexpr std::size_t TextCapacity = 28;
+  enum Flags : uint8_t {
+    Wide = 1,           // the character takes this cell and the next
+    WideContinued = 2,  // the second cell of a wide character
+    Uncertain = 4,      // terminals disagree on the character's width: what follows is placed explicitly
+  };
+
+  Cell() { Set(" "); }
+  Cell(std::string_view character, uint8_t attribute, uint8_t cellFlags = 0) : attr(attribute), flags(cellFlags) {
+    Set(character);
+  }
+
+  std::string_view Text() const { return {text.data(), length}; }
+  bool operator==(const Cell& other) const {
+    return attr == other.attr && flags == other.flags && Text() == other.Text();
+  }
+
+  std::array<char, TextCapacity> text{};
+  uint8_t length = 0;
   uint8_t attr = 0x07;
-  bool operator==(const Cell&) const = default;
+  uint8_t flags = 0;
+
+ private:
+  void Set(std::string_view character);
 };
+
+// The cell of a code page 437 byte: its glyph.
+Cell GlyphCell(uint8_t byte, uint8_t attr);
+// A blank cell.
+inline Cell BlankCell(uint8_t attr) { return Cell(" ", attr); }
 
 enum class CursorShape : uint8_t { Normal, Underline, Block };
 
@@ -51,12 +83,17 @@ struct ScreenModel {
   void Resize(int rowCount, int colCount);
   Cell& At(int row, int col) { return cells[static_cast<std::size_t>((row - 1) * cols + (col - 1))]; }
   const Cell& At(int row, int col) const { return cells[static_cast<std::size_t>((row - 1) * cols + (col - 1))]; }
-  // The characters of a row as they stand, for tests and tools.
+  // The characters of a row as code page 437 bytes ("?" for one that has no glyph there, nothing
+  // for the second cell of a wide one), for tests and tools.
   std::string RowText(int row) const;
+  // The characters of a row as UTF-8.
+  std::string RowUtf8(int row) const;
 
-  // Writes the characters of `text` into the cells from (row, col) rightwards, all in `attr`;
-  // stops at the end of the row. The cursor does not move.
+  // Writes the glyphs of the code page 437 `text` into the cells from (row, col) rightwards, all in
+  // `attr`; stops at the end of the row. The cursor does not move.
   void PutText(std::string_view text, int row, int col, uint8_t attr);
+  // Writes `cells` into the row from (row, col) rightwards; stops at the end of the row.
+  void PutCells(const std::vector<Cell>& row, int rowNumber, int col);
   // Gives `count` cells from (row, col) the attribute `attr`; their characters stay.
   void SetAttrs(int count, int row, int col, uint8_t attr);
   // Moves rows y1+1..y2 (columns x1..x2) up one row and blanks row y2 in startAttr, `lines` times.

@@ -19,7 +19,6 @@
 #include <optional>
 #include <string_view>
 
-#include "base/cp437.hpp"
 #include "base/utf8.hpp"
 
 namespace selfdoc {
@@ -52,7 +51,7 @@ KeyWord PlainByteKey(uint8_t byte) {
 }
 
 KeyDecode Key(KeyWord word, std::size_t used) { return {KeyDecode::Kind::Key, word, used}; }
-KeyDecode Text(uint8_t character, std::size_t used) { return {KeyDecode::Kind::Text, MakeKey(0, character), used}; }
+KeyDecode Text(char32_t character, std::size_t used) { return {KeyDecode::Kind::Text, 0, used, character}; }
 KeyDecode Skip(std::size_t used) { return {KeyDecode::Kind::Skip, 0, used}; }
 constexpr KeyDecode NeedMore = {KeyDecode::Kind::NeedMore, 0, 0};
 
@@ -327,6 +326,9 @@ KeyDecode DecodeEscape(std::span<const uint8_t> pending, bool moreMayFollow) {
 
 // ---------------------------------------------------------------- UTF-8
 
+// C0 and C1 controls and DEL: line ends and other controls, which typed text never holds.
+bool IsControl(char32_t codePoint) { return codePoint < 0x20 || (codePoint >= 0x7F && codePoint < 0xA0); }
+
 KeyDecode DecodeUtf8Key(std::span<const uint8_t> pending, bool moreMayFollow) {
   const Utf8Char decoded = DecodeUtf8(pending);
   switch (decoded.status) {
@@ -334,8 +336,7 @@ KeyDecode DecodeUtf8Key(std::span<const uint8_t> pending, bool moreMayFollow) {
     case Utf8Char::Status::Invalid: return Skip(decoded.length);
     case Utf8Char::Status::Valid: break;
   }
-  const auto glyph = Cp437FromCodePoint(decoded.codePoint);
-  return glyph ? Text(*glyph, decoded.length) : Skip(decoded.length);
+  return IsControl(decoded.codePoint) ? Skip(decoded.length) : Text(decoded.codePoint, decoded.length);
 }
 
 }  // namespace
@@ -355,9 +356,8 @@ std::string PastedText(std::span<const uint8_t> bytes) {
   std::string text;
   while (!bytes.empty()) {
     const Utf8Char decoded = DecodeUtf8(bytes);
-    if (decoded.status == Utf8Char::Status::Valid) {
-      // Cp437FromCodePoint has no byte for the controls: line ends and control characters drop out.
-      if (const auto glyph = Cp437FromCodePoint(decoded.codePoint)) text += static_cast<char>(*glyph);
+    if (decoded.status == Utf8Char::Status::Valid && !IsControl(decoded.codePoint)) {
+      text.append(reinterpret_cast<const char*>(bytes.data()), decoded.length);
     }
     bytes = bytes.subspan(decoded.length);
   }

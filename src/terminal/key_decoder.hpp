@@ -14,15 +14,15 @@ namespace selfdoc {
 struct KeyDecode {
   enum class Kind {
     Key,         // `word` is a key; `used` bytes were taken
-    Text,        // `word` is a character that arrived as UTF-8: scan code 0 and its code page 437
-                 // byte, a character whatever its value
+    Text,        // `character` arrived as UTF-8: a character whatever its value
     PasteStart,  // a bracketed paste begins (CSI 200 ~); its bytes follow up to CSI 201 ~
     NeedMore,    // the bytes so far begin a longer sequence; wait for more (nothing taken)
-    Skip,        // `used` bytes were taken and give no key (a character with no code page 437 glyph)
+    Skip,        // `used` bytes were taken and give no key (bytes that are not UTF-8, a control)
   };
   Kind kind;
   KeyWord word;
   std::size_t used;
+  char32_t character = 0;
 };
 
 // Decodes the first key in `pending` (not empty). With `moreMayFollow` false (the short wait after
@@ -40,8 +40,8 @@ struct PasteScan {
 };
 PasteScan ScanPaste(std::span<const uint8_t> pending);
 
-// A paste's bytes (UTF-8) as code page 437 characters: line ends, control characters and
-// characters without a glyph dropped.
+// A paste's bytes as UTF-8 text: line ends, control characters and bytes that are not UTF-8
+// dropped.
 std::string PastedText(std::span<const uint8_t> bytes);
 
 }  // namespace selfdoc

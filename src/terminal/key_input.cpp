@@ -41,7 +41,7 @@ std::optional<KeyEvent> KeyInput::Next(int64_t now) {
     Take(decoded.used);
     switch (decoded.kind) {
       case KeyDecode::Kind::Key: return KeyEvent::Pressed(decoded.word);
-      case KeyDecode::Kind::Text: return KeyEvent::Typed(CharCode(decoded.word));
+      case KeyDecode::Kind::Text: return KeyEvent::Typed(decoded.character);
       case KeyDecode::Kind::PasteStart: inPaste_ = true; break;
       case KeyDecode::Kind::NeedMore:
       case KeyDecode::Kind::Skip: break;

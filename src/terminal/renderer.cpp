@@ -4,6 +4,7 @@
 
 #include "base/attributes.hpp"
 #include "base/cp437.hpp"
+#include "base/shown_text.hpp"
 
 namespace selfdoc {
 namespace {
@@ -26,6 +27,9 @@ std::string MonochromeStyle(uint8_t mapped) {
 }
 
 constexpr uint8_t DefaultColours = 0x07;  // drawn in the terminal's own colours
+
+bool IsWide(const Cell& cell) { return (cell.flags & Cell::Wide) != 0; }
+bool Continues(const Cell& cell) { return (cell.flags & Cell::WideContinued) != 0; }
 
 }  // namespace
 
@@ -66,10 +70,37 @@ std::string TerminalRenderer::Render(const ScreenModel& screen) {
   return out;
 }
 
+bool TerminalRenderer::IsShown(const ScreenModel& screen, int row, int col) {
+  const ShownCell& shown = Shown(row, col);
+  return shown.known && shown.cell == screen.At(row, col);
+}
+
+// Each cell that changed, on its own; in a row with wide characters (in the model or on the
+// terminal), the run from the first change to the last in one go, from the start of the character
+// it begins in, so that a character written over half of a wide one leaves no half of it behind. The cell after a
+// character whose width terminals disagree on is painted again, where the terminal may have
+// drawn over it.
 void TerminalRenderer::PaintRow(const ScreenModel& screen, int row, std::string& out) {
+  int first = 0, last = 0;
+  bool wide = false;
   for (int col = 1; col <= cols_; ++col) {
-    const ShownCell& shown = Shown(row, col);
-    if (!shown.known || !(shown.cell == screen.At(row, col))) PaintCell(screen, row, col, out);
+    wide = wide || IsWide(screen.At(row, col)) || IsWide(Shown(row, col).cell);
+    if (IsShown(screen, row, col)) continue;
+    if (first == 0) first = col;
+    last = col;
+  }
+  if (first == 0) return;
+  if (wide) {
+    const auto continued = [&](int col) { return Continues(screen.At(row, col)) || Continues(Shown(row, col).cell); };
+    if (first > 1 && continued(first)) --first;
+  }
+  bool paintNext = false;
+  for (int col = first; col <= cols_ && (col <= last || paintNext); ++col) {
+    const Cell& cell = screen.At(row, col);
+    if (Continues(cell) && col > first) continue;  // painted with its first half
+    if (!wide && !paintNext && IsShown(screen, row, col)) continue;
+    paintNext = (cell.flags & Cell::Uncertain) != 0;
+    PaintCell(screen, row, col, out);
   }
 }
 
@@ -92,7 +123,7 @@ void TerminalRenderer::StartFrame(const ScreenModel& screen, std::string& out) {
     regionTop_ = regionBottom_ = 0;
   }
   out += "\x1B[H\x1B[2J";
-  shown_.assign(static_cast<std::size_t>(rows_ * cols_), ShownCell{Cell{' ', DefaultColours}, true});
+  shown_.assign(static_cast<std::size_t>(rows_ * cols_), ShownCell{BlankCell(DefaultColours), true});
   attr_ = DefaultColours;
   cursorRow_ = cursorCol_ = 1;
   known_ = true;
@@ -135,17 +166,30 @@ void TerminalRenderer::ApplyScroll(const ScrollEvent& scroll, std::string& out) 
 
 void TerminalRenderer::PaintCell(const ScreenModel& screen, int row, int col, std::string& out) {
   const Cell& cell = screen.At(row, col);
+  const int width = IsWide(cell) && col < cols_ ? 2 : 1;
   MoveCursor(row, col, out);
   SetAttr(screen, cell.attr, out);
   const bool blank = screen.monochrome && (MapAttr(cell.attr, true) & ~BlinkBit) == mono::Blank;
-  if (blank) {
-    out += ' ';
+  if (blank || Continues(cell)) {
+    out.append(static_cast<std::size_t>(width), ' ');
+  } else if (caps_.utf8) {
+    // A wide character that a terminal may draw narrow leaves a blank, not what was there.
+    if (width == 2 && (cell.flags & Cell::Uncertain)) {
+      out += "  ";
+      cursorRow_ = cursorCol_ = 0;
+      MoveCursor(row, col, out);
+    }
+    out += cell.Text();
   } else {
-    AppendGlyph(out, cell.ch, caps_.utf8);
+    out.append(static_cast<std::size_t>(width), AsciiForm(cell.Text()));
   }
   Shown(row, col) = ShownCell{cell, true};
-  // After the last column the terminal waits to wrap: the row is certain, the column is not.
-  cursorCol_ = col < cols_ ? col + 1 : 0;
+  if (width == 2) Shown(row, col + 1) = ShownCell{screen.At(row, col + 1), true};
+  // After the last column the terminal waits to wrap: the row is certain, the column is not. After
+  // a character whose width terminals disagree on, neither is: the next cell is placed explicitly.
+  const int next = col + width;
+  cursorCol_ = next <= cols_ ? next : 0;
+  if (cell.flags & Cell::Uncertain) cursorRow_ = cursorCol_ = 0;
 }
 
 void TerminalRenderer::MoveCursor(int row, int col, std::string& out) {

@@ -49,6 +49,7 @@ class TerminalRenderer {
   int KeptRegionBottom() const;
   void SetRegion(int top, int bottom, std::string& out);
   void ApplyScroll(const ScrollEvent& scroll, std::string& out);
+  bool IsShown(const ScreenModel& screen, int row, int col);
   void PaintRow(const ScreenModel& screen, int row, std::string& out);
   void PaintCell(const ScreenModel& screen, int row, int col, std::string& out);
   void MoveCursor(int row, int col, std::string& out);

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "base/limits.hpp"
+#include "base/shown_text.hpp"
+#include "base/utf8.hpp"
 
 namespace selfdoc {
 namespace {
@@ -21,17 +23,47 @@ void SetPromptAttr(LineEditorState& editor, uint8_t attr) { editor.promptAttr = 
 
 bool ControlCharactersShowApart(const LineEditorState& editor) { return editor.fieldAttr != editor.ctrlAttr; }
 
-FieldEdit::FieldEdit(std::string_view text, int maxLength, bool controlCharsAllowed)
-    : original_(text),
-      text_(text),
+FieldEdit::FieldEdit(std::string_view text, int maxLength, bool controlCharsAllowed, TextEncoding encoding)
+    : encoding_(encoding),
+      original_(Split(text)),
+      text_(original_),
       maxLength_(std::max(maxLength, 0)),
       controlCharsAllowed_(controlCharsAllowed),
-      cursor_(static_cast<int>(text.size())) {}
+      cursor_(Length()) {}
+
+FieldEdit::Characters_ FieldEdit::Split(std::string_view text) const {
+  Characters_ characters;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = encoding_ == TextEncoding::Utf8 ? NextCharacter(text, at).length : 1;
+    characters.emplace_back(text.substr(at, length));
+    at += length;
+  }
+  return characters;
+}
+
+int FieldEdit::Width(const std::string& character) const {
+  return encoding_ == TextEncoding::Utf8 ? NextCharacter(character, 0).width : 1;
+}
+
+int FieldEdit::Columns() const {
+  int columns = 0;
+  for (const std::string& character : text_) columns += Width(character);
+  return columns;
+}
+
+std::string FieldEdit::Text() const {
+  std::string text;
+  for (const std::string& character : text_) text += character;
+  return text;
+}
 
 std::string FieldEdit::AcceptedText() const {
-  const auto first = text_.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text_.substr(first, text_.find_last_not_of(' ') - first + 1);
+  const auto blank = [](const std::string& character) { return character == " "; };
+  const auto first = std::find_if_not(text_.begin(), text_.end(), blank);
+  const auto last = std::find_if_not(text_.rbegin(), text_.rend(), blank).base();
+  std::string text;
+  for (auto character = first; character < last; ++character) text += *character;
+  return text;
 }
 
 FieldEdit::Outcome FieldEdit::HandleKey(KeyWord key) {
@@ -42,7 +74,7 @@ FieldEdit::Outcome FieldEdit::HandleKey(KeyWord key) {
     afterControlP_ = false;
     if (CharCode(key) != 0) {
       if (firstKey) text_.clear(), cursor_ = 0;
-      InsertCharacter(CharCode(key));
+      InsertCharacter(std::string(1, static_cast<char>(CharCode(key))));
     }
     return Outcome::Editing;
   }
@@ -57,31 +89,40 @@ FieldEdit::Outcome FieldEdit::HandleKey(KeyWord key) {
   const uint8_t character = CharCode(key);
   if (IsTextCharacter(character)) {
     if (firstKey) text_.clear(), cursor_ = 0;
-    InsertCharacter(character);
+    InsertCharacter(std::string(1, static_cast<char>(character)));
   }
   return Outcome::Editing;
 }
 
+// A mark that comes on its own joins the character before the cursor, as it would have in a line.
 void FieldEdit::TypeText(std::string_view characters) {
   if (characters.empty()) return;
   if (firstKey_) text_.clear(), cursor_ = 0;
   firstKey_ = afterControlP_ = afterControlQ_ = false;
-  for (const char c : characters) InsertCharacter(static_cast<uint8_t>(c));
+  for (const std::string& character : Split(characters)) {
+    const bool joins = encoding_ == TextEncoding::Utf8 && cursor_ > 0 &&
+                       CodePointWidth(DecodeUtf8(character).codePoint) == 0;
+    if (joins) {
+      text_[static_cast<std::size_t>(cursor_ - 1)] += character;
+    } else {
+      InsertCharacter(character);
+    }
+  }
 }
 
 // Ctrl-Q followed by a letter or its control key.
 bool FieldEdit::HandleControlQ(KeyWord key) {
   switch (CharCode(key) & 0x1F) {
     case Ctrl('S'): cursor_ = 0; return true;
-    case Ctrl('D'): cursor_ = static_cast<int>(text_.size()); return true;
-    case Ctrl('Y'): DeleteRange(cursor_, static_cast<int>(text_.size())); return true;
-    case Ctrl('L'): text_ = original_, cursor_ = static_cast<int>(text_.size()); return true;
+    case Ctrl('D'): cursor_ = Length(); return true;
+    case Ctrl('Y'): DeleteRange(cursor_, Length()); return true;
+    case Ctrl('L'): text_ = original_, cursor_ = Length(); return true;
     default: return false;
   }
 }
 
 bool FieldEdit::HandleCommandKey(KeyWord key) {
-  const int length = static_cast<int>(text_.size());
+  const int length = Length();
   switch (key) {
     case keys::Left: cursor_ = std::max(cursor_ - 1, 0); return true;
     case keys::Right: cursor_ = std::min(cursor_ + 1, length); return true;
@@ -110,75 +151,96 @@ bool FieldEdit::HandleCommandKey(KeyWord key) {
     case Ctrl('T'): DeleteRange(cursor_, WordRight()); return true;
     case Ctrl('Y'): DeleteRange(0, length); return true;
     case Ctrl('V'): insert_ = !insert_; return true;
-    case Ctrl('R'): text_ = original_, cursor_ = static_cast<int>(text_.size()); return true;
+    case Ctrl('R'): text_ = original_, cursor_ = Length(); return true;
     case Ctrl('Q'): afterControlQ_ = true; return true;
     case Ctrl('P'): afterControlP_ = controlCharsAllowed_; return true;
     default: return CharCode(key) < 32;  // other control keys do nothing
   }
 }
 
-void FieldEdit::InsertCharacter(uint8_t character) {
+// The text never takes more columns than its maximum length: a character that would make it
+// longer is not taken.
+void FieldEdit::InsertCharacter(const std::string& character) {
   const auto at = static_cast<std::size_t>(cursor_);
-  if (insert_) {
-    if (static_cast<int>(text_.size()) >= maxLength_) return;
-    text_.insert(at, 1, static_cast<char>(character));
+  const int width = Width(character);
+  if (insert_ || at >= text_.size()) {
+    if (Columns() + width > maxLength_) return;
+    text_.insert(text_.begin() + static_cast<std::ptrdiff_t>(at), character);
   } else {
-    if (at >= text_.size()) {
-      if (static_cast<int>(text_.size()) >= maxLength_) return;
-      text_.push_back(static_cast<char>(character));
-    } else {
-      text_[at] = static_cast<char>(character);
-    }
+    if (Columns() - Width(text_[at]) + width > maxLength_) return;
+    text_[at] = character;
   }
   ++cursor_;
 }
 
 void FieldEdit::DeleteRange(int from, int to) {
-  to = std::min(to, static_cast<int>(text_.size()));
+  to = std::min(to, Length());
   if (from >= to) return;
-  text_.erase(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+  text_.erase(text_.begin() + from, text_.begin() + to);
   cursor_ = from;
 }
 
 // The start of the word that begins before the cursor.
 int FieldEdit::WordLeft() const {
   int at = cursor_;
-  while (at > 0 && text_[static_cast<std::size_t>(at - 1)] == ' ') --at;
-  while (at > 0 && text_[static_cast<std::size_t>(at - 1)] != ' ') --at;
+  while (at > 0 && text_[static_cast<std::size_t>(at - 1)] == " ") --at;
+  while (at > 0 && text_[static_cast<std::size_t>(at - 1)] != " ") --at;
   return at;
 }
 
 // The start of the next word, or the end of the text.
 int FieldEdit::WordRight() const {
-  const int length = static_cast<int>(text_.size());
+  const int length = Length();
   int at = cursor_;
-  while (at < length && text_[static_cast<std::size_t>(at)] != ' ') ++at;
-  while (at < length && text_[static_cast<std::size_t>(at)] == ' ') ++at;
+  while (at < length && text_[static_cast<std::size_t>(at)] != " ") ++at;
+  while (at < length && text_[static_cast<std::size_t>(at)] == " ") ++at;
   return at;
 }
+
+namespace {
+
+// The cell of a character of the field: a control character as the letter 64 above it, in the
+// control attribute; the rest as a line shows it.
+Cell FieldCell(const std::string& character, bool utf8, const LineEditorState& editor) {
+  const auto byte = static_cast<uint8_t>(character[0]);
+  if (byte < 32) return GlyphCell(static_cast<uint8_t>(byte + 64), editor.ctrlAttr);
+  if (!utf8) return GlyphCell(byte, editor.fieldAttr);
+  const TextCharacter shown = NextCharacter(character, 0);
+  return Cell(ShownCharacter(character, shown), editor.fieldAttr,
+              static_cast<uint8_t>((shown.width == 2 ? Cell::Wide : 0) | (shown.uncertain ? Cell::Uncertain : 0)));
+}
+
+}  // namespace
 
 void DrawField(ScreenModel& screen, const LineEditorState& editor, const FieldPlace& place, const FieldEdit& edit,
                int& scroll) {
   const int cols = screen.cols;
   const int fieldCol = place.col + static_cast<int>(place.prompt.size());
   const int width = std::clamp(std::min(place.width, cols - fieldCol + 1), 0, limits::MaxStringLength);
+  const std::vector<std::string>& characters = edit.Characters();
   const int cursor = edit.Cursor();
+  const auto columnsBetween = [&](int from, int to) {
+    int columns = 0;
+    for (int i = from; i < to; ++i) columns += edit.Width(characters[static_cast<std::size_t>(i)]);
+    return columns;
+  };
   if (cursor < scroll) scroll = cursor;
-  if (width > 0 && cursor > scroll + width - 1) scroll = cursor - width + 1;
+  while (width > 0 && scroll < cursor && columnsBetween(scroll, cursor) > width - 1) ++scroll;
 
   screen.PutText(place.prompt, place.row, place.col, editor.promptAttr);
-  const std::string& text = edit.Text();
-  for (int i = 0; i < width; ++i) {
-    const auto at = static_cast<std::size_t>(scroll + i);
-    uint8_t ch = at < text.size() ? static_cast<uint8_t>(text[at]) : ' ';
-    uint8_t attr = editor.fieldAttr;
-    if (ch < 32) {
-      ch = static_cast<uint8_t>(ch + 64);
-      attr = editor.ctrlAttr;
-    }
-    screen.PutText(std::string_view(reinterpret_cast<const char*>(&ch), 1), place.row, fieldCol + i, attr);
+  const bool utf8 = edit.Encoding() == TextEncoding::Utf8;
+  std::vector<Cell> cells(static_cast<std::size_t>(width), BlankCell(editor.fieldAttr));
+  int col = 0;
+  for (std::size_t i = static_cast<std::size_t>(scroll); i < characters.size() && col < width; ++i) {
+    const Cell cell = FieldCell(characters[i], utf8, editor);
+    const int cellWidth = (cell.flags & Cell::Wide) ? 2 : 1;
+    if (col + cellWidth > width) break;
+    cells[static_cast<std::size_t>(col)] = cell;
+    if (cellWidth == 2) cells[static_cast<std::size_t>(col + 1)] = Cell("", editor.fieldAttr, Cell::WideContinued);
+    col += cellWidth;
   }
-  screen.cursor = {true, place.row, std::min(fieldCol + cursor - scroll, cols),
+  screen.PutCells(cells, place.row, fieldCol);
+  screen.cursor = {true, place.row, std::min(fieldCol + columnsBetween(scroll, cursor), cols),
                    edit.InsertMode() ? CursorShape::Block : CursorShape::Underline};
 }
 

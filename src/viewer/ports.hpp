@@ -11,6 +11,7 @@
 
 #include "screen/screen.hpp"
 #include "base/byte_io.hpp"
+#include "base/doc_format.hpp"
 #include "base/keys.hpp"
 #include "base/owned.hpp"
 
@@ -59,11 +60,11 @@ class Speaker {
 class Printer {
  public:
   virtual ~Printer() = default;
-  // Opens a named device or file for output, created or truncated: "PRN" (any case) is the
-  // printer, the empty name the standard output. Null when it cannot be opened, and when it is
-  // `programFile` (the file the document was loaded from) by whatever name, which is then left
-  // as it was.
-  virtual Owned<ByteSink> OpenTextOutput(std::string_view name, const std::optional<FileIdentity>& programFile) = 0;
+  // Opens a named device or file (`name` in UTF-8) for output, created or truncated, for text in
+  // `encoding`: "PRN" (any case) is the printer, the empty name the standard output. Null when it
+  // cannot be opened, and when it is `programFile` (the file the document was loaded from) by
+  // whatever name, which is then left as it was.
+  virtual Owned<ByteSink> OpenTextOutput(std::string_view name, TextEncoding encoding, const std::optional<FileIdentity>& programFile) = 0;
 };
 
 class ProgramFiles {

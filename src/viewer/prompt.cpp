@@ -59,7 +59,7 @@ class FieldInput final : public InputHandler {
 FieldEdit::Outcome EditField(Session& session, const LineEditorState& editor, FieldPlace place, int maxLength,
                              std::string& text, const FieldRowAfterResize& afterResize) {
   const Cursor cursorBefore = session.screen.cursor;
-  FieldEdit edit(text, maxLength, ControlCharactersShowApart(editor));
+  FieldEdit edit(text, maxLength, ControlCharactersShowApart(editor), session.document.Encoding);
   FieldInput input(session, editor, place, edit, afterResize);
   ReadInput(session, input);
   if (input.Outcome() == FieldEdit::Outcome::Accepted) text = edit.AcceptedText();

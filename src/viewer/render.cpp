@@ -5,6 +5,7 @@
 
 #include "base/strings.hpp"
 #include "viewer/command_table.hpp"
+#include "viewer/line_cells.hpp"
 
 namespace selfdoc {
 namespace {
@@ -55,17 +56,20 @@ void HighlightMatch(Session& session, int line, int row) {
   if (search.FoundCol == NoMatch || line != search.FoundLine) return;
   const int start = search.FoundCol - session.view.FirstCol + 1;
   if (start < 1 || start > session.ScreenCols()) return;
-  session.screen.SetAttrs(static_cast<int>(search.SearchText.size()), row, start, session.view.MatchAttr);
+  session.screen.SetAttrs(search.FoundWidth, row, start, session.view.MatchAttr);
 }
 
 }  // namespace
 
 void DrawLine(Session& session, int line, int row) {
-  std::string_view text;
-  if (line <= session.document.LineCount) {
-    text = ZToString(ZCopyRange(session.document.Line(line), session.view.FirstCol - 1, session.ScreenCols()));
+  Document& document = session.document;
+  const uint8_t attr = session.view.BodyAttr;
+  const int cols = session.ScreenCols();
+  if (line <= document.LineCount) {
+    session.screen.PutCells(LineCells(document.Line(line), document.Encoding, session.view.FirstCol, cols, attr), row, 1);
+  } else {
+    session.screen.PutText(PadRight("", cols), row, 1, attr);
   }
-  session.screen.PutText(PadRight(text, session.ScreenCols()), row, 1, session.view.BodyAttr);
   HighlightMatch(session, line, row);
 }
 

@@ -1,6 +1,10 @@
 #include "viewer/run_io.hpp"
 
 #include <cstdlib>
+#include <string>
+
+#include "base/cp437.hpp"
+#include "base/utf8.hpp"
 #include <optional>
 #include <utility>
 
@@ -39,6 +43,25 @@ KeyEvent GetKey(Session& session) {
   return std::move(*event);
 }
 
+namespace {
+
+// Text that arrived (UTF-8) as the document holds text: code page 437 bytes, the characters
+// without a glyph there left out; or UTF-8 as it is.
+std::string InDocumentEncoding(const Session& session, std::string_view utf8) {
+  if (session.document.Encoding == TextEncoding::Utf8) return std::string(utf8);
+  std::string bytes;
+  for (std::size_t at = 0; at < utf8.size();) {
+    const Utf8Char decoded = DecodeUtf8(utf8.substr(at));
+    if (decoded.status == Utf8Char::Status::Valid) {
+      if (const std::optional<uint8_t> byte = Cp437FromCodePoint(decoded.codePoint)) bytes += static_cast<char>(*byte);
+    }
+    at += decoded.length;
+  }
+  return bytes;
+}
+
+}  // namespace
+
 void ReadInput(Session& session, InputHandler& handler) {
   for (;;) {
     const KeyEvent event = GetKey(session);
@@ -47,11 +70,12 @@ void ReadInput(Session& session, InputHandler& handler) {
         if (handler.Key(event.word)) return;
         break;
       case KeyEvent::Kind::Text: {
-        const char character = static_cast<char>(CharCode(event.word));
-        handler.Text(std::string_view(&character, 1));
+        // A character that the document cannot hold is not typed at all.
+        const std::string character = InDocumentEncoding(session, event.text);
+        if (!character.empty()) handler.Text(character);
         break;
       }
-      case KeyEvent::Kind::Paste: handler.Text(event.text); break;
+      case KeyEvent::Kind::Paste: handler.Text(InDocumentEncoding(session, event.text)); break;
       case KeyEvent::Kind::Resize: handler.Resized(); break;
     }
   }

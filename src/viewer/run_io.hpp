@@ -22,7 +22,8 @@ class InputHandler {
   virtual ~InputHandler() = default;
   // A key word; true when the reading ends with it.
   virtual bool Key(KeyWord key) = 0;
-  // Characters that arrived as text: one typed, or a paste (code page 437, possibly none).
+  // Characters that arrived as text, one typed or a paste, in the document's encoding (code page
+  // 437 leaves out those it has no glyph for: possibly none are left).
   virtual void Text(std::string_view characters) = 0;
   // The screen has taken a new size: it is blank, to be drawn again.
   virtual void Resized() = 0;

@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "base/find_text.hpp"
+#include "base/find_utf8.hpp"
 #include "base/fold.hpp"
 #include "base/limits.hpp"
+#include "viewer/line_cells.hpp"
 #include "viewer/prompt.hpp"
 #include "viewer/render.hpp"
 
@@ -23,20 +25,27 @@ std::size_t TextLength(Document& document, int line) {
 // the index is built only as far as a match, and a match past the end of line LineCount (in data
 // that holds more than its lines) is none. A match in a column that FoundCol cannot hold moves
 // the search on to the next line.
+// A UTF-8 document is searched as FindFoldedUtf8 folds it; the match's place and width in columns.
 void FindMatchAfterFoundLine(Document& document, Search& search) {
   search.FoundCol = NoMatch;
   const int lastLine = document.LineCount;
   if (search.FoundLine >= lastLine) return;
   const auto size = static_cast<std::size_t>(document.DataSize);
+  const bool utf8 = document.Encoding == TextEncoding::Utf8;
   for (int line = search.FoundLine + 1; line <= lastLine; ++line) {
-    const std::size_t found = FindFolded(document.DocData.get(), size, document.LineOffset(line), search.SearchText);
-    if (found == NotFound) break;
-    line = document.LineHolding(found, line);
-    const auto column = static_cast<int>(found - document.LineOffset(line));
-    if (line == lastLine && static_cast<std::size_t>(column) >= TextLength(document, line)) break;
-    if (column < limits::MaxFoundCol) {
+    const std::size_t from = document.LineOffset(line);
+    const TextMatch found = utf8 ? FindFoldedUtf8(document.DocData.get(), size, from, search.folded)
+                                 : TextMatch{FindFolded(document.DocData.get(), size, from, search.SearchText),
+                                             search.SearchText.size()};
+    if (found.offset == NotFound) break;
+    line = document.LineHolding(found.offset, line);
+    const std::size_t offset = found.offset - document.LineOffset(line);
+    if (line == lastLine && offset >= TextLength(document, line)) break;
+    if (offset < static_cast<std::size_t>(limits::MaxFoundCol)) {
+      const uint8_t* text = document.Line(line);
       search.FoundLine = line;
-      search.FoundCol = column + 1;
+      search.FoundCol = ColumnOfOffset(text, document.Encoding, offset);
+      search.FoundWidth = ColumnsOfBytes(text, document.Encoding, offset, found.length);
       return;
     }
   }
@@ -49,7 +58,9 @@ void FindText(Session& session) {
   std::string text = session.search.SearchText;
   const int length = session.ScreenCols() - 6;
   if (PromptBottomLine(session, "FIND: ", text, length, length)) {
-    session.search.SearchText = FoldUpper(text);
+    const bool utf8 = session.document.Encoding == TextEncoding::Utf8;
+    session.search.SearchText = utf8 ? text : FoldUpper(text);
+    session.search.folded = utf8 ? FoldForSearch(text) : std::u32string();
     session.search.FoundLine = session.view.TopLine - 1;
     session.search.FoundCol = 0;
     FindNext(session);

@@ -26,9 +26,13 @@ struct View {
 constexpr int NoMatch = -1;
 
 struct Search {
-  std::string SearchText;  // stored folded
+  // Code page 437: stored folded. UTF-8: as it was typed, which the prompt offers again; what is
+  // searched is `folded`.
+  std::string SearchText;
+  std::u32string folded;   // UTF-8: the search text as the search compares it
   int FoundLine = 0;       // the search cursor: the last line examined, or the line of the match
   int FoundCol = 0;        // 1-based column of the match, NoMatch, or 0
+  int FoundWidth = 0;      // the columns the match takes
 };
 
 struct Session {

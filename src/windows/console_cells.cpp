@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "base/attributes.hpp"
-#include "base/cp437.hpp"
+#include "base/unicode.hpp"
+#include "base/utf8.hpp"
 
 namespace selfdoc {
 namespace {
@@ -18,12 +19,34 @@ constexpr ConsoleCell NotKnown{0, 0};
 
 }  // namespace
 
+// The one UTF-16 unit a console cell holds for a character: its first code point (the marks that
+// join it are left out), or U+FFFD for one beyond the Basic Multilingual Plane.
+char16_t ConsoleCharacter(const Cell& cell) {
+  const Utf8Char decoded = DecodeUtf8(cell.Text());
+  if (decoded.status != Utf8Char::Status::Valid || decoded.codePoint > 0xFFFF) return u'\uFFFD';
+  return static_cast<char16_t>(decoded.codePoint);
+}
+
 ConsoleCell ConsoleCellOf(const Cell& cell, bool monochrome) {
-  const auto glyph = static_cast<char16_t>(GlyphCodePoint(cell.ch));  // every glyph is in the BMP
+  const char16_t glyph = ConsoleCharacter(cell);
   const auto attr = static_cast<uint8_t>(MapAttr(cell.attr, monochrome) & ~BlinkBit);
   if (monochrome && attr == mono::Blank) return ConsoleCell{u' ', mono::Normal};
   if (monochrome && attr == mono::Underline) return ConsoleCell{glyph, mono::Normal | ConsoleUnderscore};
   return ConsoleCell{glyph, attr};
+}
+
+void ConsoleRowOf(const ScreenModel& screen, int row, std::vector<ConsoleCell>& cells) {
+  for (int col = 1; col <= screen.cols; ++col) {
+    const Cell& cell = screen.At(row, col);
+    const bool continued = (cell.flags & Cell::WideContinued) != 0 && col > 1;
+    const Cell& character = continued ? screen.At(row, col - 1) : cell;
+    ConsoleCell shown = ConsoleCellOf(continued ? Cell(character.Text(), cell.attr, character.flags) : cell, screen.monochrome);
+    // A wide character of the plane is its two halves; one beyond it, U+FFFD in each of its columns.
+    if ((character.flags & Cell::Wide) != 0 && shown.character != u'\uFFFD') {
+      shown.attributes = static_cast<uint16_t>(shown.attributes | (continued ? ConsoleTrailingHalf : ConsoleLeadingHalf));
+    }
+    cells[static_cast<std::size_t>(col - 1)] = shown;
+  }
 }
 
 ConsoleCursor ConsolePresenter::CursorOf(const Cursor& cursor) const {
@@ -49,7 +72,7 @@ ConsoleFrame ConsolePresenter::Frame(const ScreenModel& screen) {
   const int rowsPerWrite = std::max(MaxCellsPerWrite / std::max(cols_, 1), 1);
   std::vector<ConsoleCell> row(cols);
   for (int r = 1; r <= rows_; ++r) {
-    for (std::size_t c = 0; c < cols; ++c) row[c] = ConsoleCellOf(screen.cells[(r - 1) * cols + c], screen.monochrome);
+    ConsoleRowOf(screen, r, row);
     auto shownRow = shown_.begin() + static_cast<std::ptrdiff_t>((r - 1) * cols);
     if (std::equal(row.begin(), row.end(), shownRow)) continue;
     std::copy(row.begin(), row.end(), shownRow);

@@ -21,12 +21,19 @@ struct ConsoleCell {
 
 // COMMON_LVB_UNDERSCORE: the console's underline, where it draws one.
 constexpr uint16_t ConsoleUnderscore = 0x8000;
+// COMMON_LVB_LEADING_BYTE and COMMON_LVB_TRAILING_BYTE: the two halves of a wide character.
+constexpr uint16_t ConsoleLeadingHalf = 0x0100;
+constexpr uint16_t ConsoleTrailingHalf = 0x0200;
 
-// The console's cell for a cell of the model: its code page 437 glyph, and the PC attribute byte,
-// which is the console's, with blink (bit 7), which a console cannot show, masked and the
-// background kept. On a monochrome screen the attribute is first mapped (MapAttr): normal, bright
-// and reverse as they are, underline as normal with the console's underline, blank as spaces.
+// The console's cell for a cell of the model: its character (the first code point, U+FFFD for one
+// beyond the Basic Multilingual Plane), and the PC attribute byte, which is the console's, with
+// blink (bit 7), which a console cannot show, masked and the background kept. On a monochrome
+// screen the attribute is first mapped (MapAttr): normal, bright and reverse as they are,
+// underline as normal with the console's underline, blank as spaces.
 ConsoleCell ConsoleCellOf(const Cell& cell, bool monochrome);
+// The console's cells for row `row` of the model: a wide character in two cells, its leading and
+// its trailing half.
+void ConsoleRowOf(const ScreenModel& screen, int row, std::vector<ConsoleCell>& cells);
 
 // Rows `top` to `top` + `count` - 1 (from 1) across the model's width: `cells`, row by row.
 struct ConsoleRows {

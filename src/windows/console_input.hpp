@@ -38,6 +38,7 @@ class ConsoleEvents {
  private:
   ScreenSize screen_;  // as last given to the viewer
   std::deque<KeyEvent> events_;
+  char16_t highSurrogate_ = 0;  // the first half of a character whose second is to come
 };
 
 }  // namespace selfdoc

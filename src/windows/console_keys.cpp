@@ -1,6 +1,5 @@
 #include "windows/console_keys.hpp"
 
-#include "base/cp437.hpp"
 
 namespace selfdoc {
 namespace {
@@ -92,15 +91,16 @@ uint8_t ScanCodeOfLetterKey(uint16_t virtualKey) {
 
 // A character typed: printable ASCII and the control characters of Ctrl with a letter take the
 // US-layout scan code of their character, other controls the console's scan code; the rest is
-// text, its code page 437 byte.
+// text, but for C1 controls, which are dropped, and the halves of a character beyond the Basic
+// Multilingual Plane, which the console's events join (ConsoleEvents).
 std::optional<KeyEvent> TypedCharacter(char16_t character, uint8_t scanCode) {
   if (character < 0x80) {
     const auto ascii = static_cast<uint8_t>(character);
     const uint8_t usScan = ScanCodeOfAscii(ascii);
     return KeyEvent::Pressed(MakeKey(usScan != 0 ? usScan : scanCode, ascii));
   }
-  if (const std::optional<uint8_t> byte = Cp437FromCodePoint(character)) return KeyEvent::Typed(*byte);
-  return std::nullopt;
+  if (character < 0xA0 || (character >= 0xD800 && character <= 0xDFFF)) return std::nullopt;
+  return KeyEvent::Typed(character);
 }
 
 }  // namespace

@@ -21,10 +21,11 @@ struct ConsoleKeyEvent {
 };
 
 // The key of one key event, or nothing for an event that is no key of its own: a release, a
-// modifier key alone, an Alt+keypad digit of a character being composed, a character that code
-// page 437 has no glyph for. Letters, digits and the other printable ASCII characters are keys
-// with the US-layout scan code of their character, whatever the keyboard's layout, and so are the
-// control characters of Ctrl with a letter; other characters are text, their code page 437 byte.
+// modifier key alone, an Alt+keypad digit of a character being composed, a C1 control. Letters,
+// digits and the other printable ASCII characters are keys with the US-layout scan code of their
+// character, whatever the keyboard's layout, and so are the control characters of Ctrl with a
+// letter; other characters are text (a surrogate of a character beyond the Basic Multilingual
+// Plane is a half, which ConsoleEvents puts together).
 // The other keys take their word from the virtual key, not from the character or the scan code
 // the console gives: Esc is 0x011B also where its character is left out. Alt (either one, but not
 // AltGr, which types characters) gives the scan code with character 0, and keys::Unknown with a

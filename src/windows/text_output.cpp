@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "base/cp437.hpp"
 #include "base/device_name.hpp"
 #include "base/print_sink.hpp"
+#include "base/utf8.hpp"
 #include "windows/file_identity.hpp"
 #include "windows/runtime_error.hpp"
 
@@ -44,7 +44,7 @@ PrintSink::Kind KindOf(HANDLE handle) {
 class HandleOutput : public PrintSink {
  protected:
   HandleOutput(HANDLE handle, const OutputContext& context)
-      : PrintSink(KindOf(handle), true), handle_(handle), context_(context) {}
+      : PrintSink(KindOf(handle), true, context.encoding), handle_(handle), context_(context) {}
 
   bool WriteThrough(std::span<const uint8_t> bytes) override {
     if (IsTerminal()) {
@@ -135,7 +135,7 @@ class StandardOutput final : public HandleOutput {
 // they are given, held as a file's are. A reader that goes away ends the text quietly.
 class DocumentTextOutput final : public PrintSink {
  public:
-  DocumentTextOutput() : PrintSink(Kind::File, true) {}
+  DocumentTextOutput() : PrintSink(Kind::File, true, TextEncoding::Utf8) {}
 
   void Close() override { PassOnHeld(); }
 
@@ -214,12 +214,20 @@ class PrinterOutput final : public ByteSink {
   HANDLE printer_;
 };
 
-// The system's name for a name typed in code page 437: bytes 0x80 and above as their glyphs.
+// The system's name (UTF-16) for a name in UTF-8; a NUL where the name is not UTF-8, which no file
+// is named.
 std::wstring SystemName(std::string_view name) {
   std::wstring converted;
-  for (const char c : name) {
-    const auto byte = static_cast<uint8_t>(c);
-    converted += static_cast<wchar_t>(byte >= 0x80 ? GlyphCodePoint(byte) : byte);
+  for (std::span bytes(reinterpret_cast<const uint8_t*>(name.data()), name.size()); !bytes.empty();) {
+    const Utf8Char decoded = DecodeUtf8(bytes);
+    if (decoded.status != Utf8Char::Status::Valid) return std::wstring(1, L'\0');
+    if (decoded.codePoint >= 0x10000) {
+      converted += static_cast<wchar_t>(0xD800 + ((decoded.codePoint - 0x10000) >> 10));
+      converted += static_cast<wchar_t>(0xDC00 + ((decoded.codePoint - 0x10000) & 0x3FF));
+    } else {
+      converted += static_cast<wchar_t>(decoded.codePoint);
+    }
+    bytes = bytes.subspan(decoded.length);
   }
   return converted;
 }
@@ -261,7 +269,6 @@ void WriteStandardStream(DWORD stream, std::string_view bytes) {
 }
 
 Owned<ByteSink> OpenTextOutput(std::string_view name, const OutputContext& context) {
-  name = name.substr(0, MaxDeviceNameLength);
   if (name.empty()) {
     if (IsProgramFile(::GetStdHandle(STD_OUTPUT_HANDLE), context)) return nullptr;
     return MakeOwned<StandardOutput>(context);

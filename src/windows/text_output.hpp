@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "base/byte_io.hpp"
+#include "base/doc_format.hpp"
 #include "base/owned.hpp"
 
 namespace selfdoc {
@@ -24,9 +25,10 @@ struct OutputContext {
   std::function<bool(HANDLE done)> waitForWrite;
   // The viewer's own file, which no output may be: a print never writes onto its document.
   std::optional<FileIdentity> programFile;
+  TextEncoding encoding = TextEncoding::Cp437;  // the encoding of the text written
 };
 
-// Opens `name` (code page 437 text) for output; null when it cannot be opened (no such folder, no
+// Opens `name` (UTF-8) for output; null when it cannot be opened (no such folder, no
 // right, no default printer or one that cannot be opened), and when it is the viewer's own file,
 // by any name or as the standard output: a file is opened as it is, told apart by its identity
 // and only then emptied. Any console (the standard output, or

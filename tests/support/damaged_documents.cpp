@@ -60,8 +60,8 @@ std::vector<DamagedDocument> DamagedDocuments() {
       // Records the viewer does not know.
       {"a record marked as one the viewer must understand", Extended({CountOf3, {9, MustUnderstand, "x"}}), 2, {},
        "the record at offset 88 has tag 9, which the viewer does not know, and is marked as one it must understand"},
-      {"a text encoding the viewer does not know", Extended({CountOf3, {record::TextEncoding, MustUnderstand, Value(1)}}),
-       2, {}, "the text encoding at offset 96 is 1, which the viewer does not know (0 is code page 437)"},
+      {"a text encoding the viewer does not know", Extended({CountOf3, {record::TextEncoding, MustUnderstand, Value(2)}}),
+       2, {}, "the text encoding at offset 96 is 2, which the viewer does not know (0 is code page 437, 1 UTF-8)"},
       // The true count against the data.
       {"a count of more lines than the data holds", Extended(ExtensionOf(4)), 0, {"one", "two", "three", ""},
        "line 4 has no NUL before the end of the data at offset 114"},

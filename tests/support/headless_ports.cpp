@@ -74,8 +74,8 @@ void HeadlessPorts::WriteConsole(std::string_view text, bool direct) {
 
 void HeadlessPorts::WriteStandardOutput(std::string_view bytes) { WriteAll(stdoutFd_, bytes.data(), bytes.size()); }
 
-Owned<ByteSink> HeadlessPorts::OpenTextOutput(std::string_view name, const std::optional<FileIdentity>& programFile) {
-  return selfdoc::OpenTextOutput(name, OutputContext{.standardOutput = stdoutFd_, .programFile = programFile});
+Owned<ByteSink> HeadlessPorts::OpenTextOutput(std::string_view name, TextEncoding encoding, const std::optional<FileIdentity>& programFile) {
+  return selfdoc::OpenTextOutput(name, OutputContext{.standardOutput = stdoutFd_, .encoding = encoding, .programFile = programFile});
 }
 
 bool HeadlessPorts::FileIsPresent(const std::string& name) { return selfdoc::FileIsPresent(name); }

@@ -91,7 +91,7 @@ class HeadlessPorts final : public Keyboard,
   void WriteConsole(std::string_view text, bool direct) override;
   void WriteStandardOutput(std::string_view bytes) override;
   void ToneOn(int hertz, int milliseconds) override { tones.push_back({hertz, milliseconds}); }
-  Owned<ByteSink> OpenTextOutput(std::string_view name, const std::optional<FileIdentity>& programFile) override;
+  Owned<ByteSink> OpenTextOutput(std::string_view name, TextEncoding encoding, const std::optional<FileIdentity>& programFile) override;
   std::string ProgramPath() override { return programPath; }
   std::string ProgramStartName() override { return programStartName; }
   bool FileIsPresent(const std::string& name) override;

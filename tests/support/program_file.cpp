@@ -17,9 +17,9 @@ namespace selfdoc::testing {
 namespace {
 
 void WriteProgram(const std::string& path, const std::string& stubFile, const std::vector<std::string>& lines,
-                  uint8_t bodyAttr, uint8_t barAttr) {
+                  uint8_t bodyAttr, uint8_t barAttr, TextEncoding encoding = TextEncoding::Cp437) {
   std::ofstream file(path, std::ios::binary);
-  file << ReadWholeFile(stubFile) << EncodeDocument(lines, bodyAttr, barAttr);
+  file << ReadWholeFile(stubFile) << EncodeDocument(lines, bodyAttr, barAttr, encoding);
   file.close();
   chmod(path.c_str(), 0755);
 }
@@ -62,7 +62,7 @@ std::string TextOfLines(const DocLines& lines) {
   return text;
 }
 
-std::string EncodeDocument(const DocLines& lines, uint8_t bodyAttr, uint8_t barAttr) {
+std::string EncodeDocument(const DocLines& lines, uint8_t bodyAttr, uint8_t barAttr, TextEncoding encoding) {
   // The document in a string, written as DocumentWriter writes a file.
   struct StringOutput : DocumentOutput {
     void Write(std::string_view bytes) override { text += bytes; }
@@ -77,6 +77,7 @@ std::string EncodeDocument(const DocLines& lines, uint8_t bodyAttr, uint8_t barA
     std::string text;
   } output;
   DocumentWriter writer(output, "", bodyAttr, barAttr);
+  if (encoding == TextEncoding::Utf8) writer.UseUtf8();
   for (const std::string& line : lines) writer.Line(line);
   writer.Finish();
   return std::move(output.text);
@@ -121,8 +122,9 @@ void WriteDocumentProgram(const std::string& path, const std::vector<std::string
   WriteProgram(path, SELFDOC_VIEW_BIN, lines, bodyAttr, barAttr);
 }
 
-void WriteDocumentProgram(const std::string& path, const std::vector<std::string>& lines, const ViewerStub& stub) {
-  WriteProgram(path, stub.file, lines, 0x1E, 0x70);
+void WriteDocumentProgram(const std::string& path, const std::vector<std::string>& lines, const ViewerStub& stub,
+                          TextEncoding encoding) {
+  WriteProgram(path, stub.file, lines, 0x1E, 0x70, encoding);
 }
 
 }  // namespace selfdoc::testing

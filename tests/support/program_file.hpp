@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/cp437.hpp"
+#include "base/doc_format.hpp"
 #include "scratch_dir.hpp"
 #include "viewer/render.hpp"
 
@@ -51,14 +52,17 @@ DocLines RepeatedLicence(int lineCount);
 // Lines as a text file holds them: each ended by LF.
 std::string TextOfLines(const DocLines& lines);
 
-// DocHeader and the line data for `lines`, as the packer writes them behind an image.
-std::string EncodeDocument(const DocLines& lines, uint8_t bodyAttr, uint8_t barAttr);
+// DocHeader and the line data for `lines`, as the packer writes them behind an image (the lines of
+// a UTF-8 document in UTF-8, the others in code page 437).
+std::string EncodeDocument(const DocLines& lines, uint8_t bodyAttr, uint8_t barAttr,
+                           TextEncoding encoding = TextEncoding::Cp437);
 
 // Writes an executable document program at `path`: the stub's bytes (the native viewer's by
 // default), then DocHeader and the lines, each ended by its NUL. Any byte may stand in a line,
 // control bytes included.
 void WriteDocumentProgram(const std::string& path, const std::vector<std::string>& lines,
                           uint8_t bodyAttr = 0x1E, uint8_t barAttr = 0x70);
-void WriteDocumentProgram(const std::string& path, const std::vector<std::string>& lines, const ViewerStub& stub);
+void WriteDocumentProgram(const std::string& path, const std::vector<std::string>& lines, const ViewerStub& stub,
+                          TextEncoding encoding = TextEncoding::Cp437);
 
 }  // namespace selfdoc::testing

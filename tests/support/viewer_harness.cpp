@@ -50,9 +50,14 @@ std::string ExtensionBytes(const std::vector<ExtensionRecord>& records, std::opt
   return LittleEndianBytes(size.value_or(static_cast<uint32_t>(body.size() + ExtensionSizeField)), 4) + body;
 }
 
-std::string ExtensionOf(uint32_t lineCount) {
+std::string ExtensionOf(uint32_t lineCount, TextEncoding encoding) {
   return ExtensionBytes({{record::LineCount, MustUnderstand, LittleEndianBytes(lineCount, 4)},
-                         {record::TextEncoding, MustUnderstand, LittleEndianBytes(0, 4)}});
+                         {record::TextEncoding, MustUnderstand, LittleEndianBytes(static_cast<uint32_t>(encoding), 4)}});
+}
+
+DocumentFile Utf8Document(std::vector<std::string> lines) {
+  const auto count = static_cast<uint32_t>(lines.size());
+  return DocumentFile{.lines = std::move(lines), .extension = ExtensionOf(count, TextEncoding::Utf8)};
 }
 
 const ScratchDir& TestScratchDir() {

@@ -44,8 +44,10 @@ struct ExtensionRecord {
 std::string LittleEndianBytes(uint64_t value, int width);
 // An extension of these records: ExtensionSize (their bytes and its own 4, unless given), then each.
 std::string ExtensionBytes(const std::vector<ExtensionRecord>& records, std::optional<uint32_t> size = {});
-// The extension of a document of `lineCount` lines in code page 437, as the packer writes it.
-std::string ExtensionOf(uint32_t lineCount);
+// The extension of a document of `lineCount` lines in `encoding`, as the packer writes it.
+std::string ExtensionOf(uint32_t lineCount, TextEncoding encoding = TextEncoding::Cp437);
+// A document of these lines of UTF-8, in the extended form.
+DocumentFile Utf8Document(std::vector<std::string> lines);
 
 // The bytes of such a file: a DOS executable header whose page fields give imageEnd, padding up to
 // imageEnd, DocHeader, the data and the trailer.

@@ -239,6 +239,20 @@ std::string LongText() {
 // A line with a control byte and an escape sequence in it, shown and printed as glyphs.
 Documents ControlsDocument() { return Pack("red? \x1B[31mno, a smiley \x01\nsecond line\n", "--encoding cp437"); }
 
+std::string WindowsDocument(const std::string& document);
+
+// A UTF-8 document in scripts of narrow characters, written by hand behind each viewer. (Wine's
+// console draws both cells of a wide character, its leading and its trailing one, on a terminal:
+// the headless tests of the console's cells cover wide characters.)
+Documents Utf8Document() {
+  const std::vector<std::string> lines = {"Печатает слияние ФАЙЛ(ов) на стандартный вывод.",
+                                          "Σύγκριση αρχείων γραμμή προς γραμμή.",
+                                          "Nối (các) TẬP_TIN rồi ghi ra đầu ra tiêu chuẩn. ✓ €"};
+  const std::string forLinux = RunFolder().File(NewName("doc"));
+  WriteDocumentProgram(forLinux, lines, ViewerStubs().front(), TextEncoding::Utf8);
+  return {forLinux, WindowsDocument(EncodeDocument(lines, 0x1E, 0x70, TextEncoding::Utf8))};
+}
+
 // What a script leaves: the screen after each step (the first page first), and the printed file.
 struct ScriptRun {
   std::vector<Screen> screens;
@@ -275,6 +289,7 @@ TEST(WindowsViewerUnderWine, ShowsTheSameScreensAsTheLinuxViewerAfterTheSameKeys
   const Documents longer = Pack(LongText());
   const Documents controls = ControlsDocument();
   const Documents licence = Pack(TextOfLines(RepeatedLicence(40000)));
+  const Documents utf8 = Utf8Document();
   const Script scripts[] = {
       {"the first page", numbered, {}},
       {"the first page without colours", numbered, {}, Running, {"NO_COLOR=1"}},
@@ -326,6 +341,13 @@ TEST(WindowsViewerUnderWine, ShowsTheSameScreensAsTheLinuxViewerAfterTheSameKeys
        255,
        {},
        true},
+      {"a UTF-8 document: a search for a word typed in Cyrillic, sideways through wide characters",
+       utf8,
+       {{{"f"}, "FIND:"},
+        {{"-l", "ФАЙЛ"}, "FIND: ФАЙЛ"},
+        {{"Enter"}, "Печатает", "FIND:"},
+        {{"Right"}, "ечатает"},
+        {{"Right"}, "чатает"}}},
       {"Esc", numbered, {{{"Escape"}, "Working ..."}}, 0},
       {"Alt-X", numbered, {{{"M-x"}, "Working ..."}}, 0},
       {"the break, then Alt-X", numbered, {{{}, "ESC to exit", "", true}, {{"M-x"}, "^C"}}, 255},
