@@ -224,7 +224,9 @@ TEST(DecodeKey, DecodesTheTable) {
     if (c.kind == Kind::Key) {
       EXPECT_EQ(decoded.word, c.word) << std::hex << "got 0x" << decoded.word << ", want 0x" << c.word;
     }
-    if (c.kind == Kind::Text) EXPECT_EQ(static_cast<uint32_t>(decoded.character), c.word) << std::hex << static_cast<uint32_t>(decoded.character);
+    if (c.kind == Kind::Text) {
+      EXPECT_EQ(static_cast<uint32_t>(decoded.character), c.word) << std::hex << static_cast<uint32_t>(decoded.character);
+    }
     EXPECT_EQ(decoded.used, c.used);
   }
 }
