@@ -15,16 +15,19 @@
 namespace selfdoc {
 namespace {
 
-// The text's stored characters in code page 437, near forms included, as the packer stores them.
+// The text's stored characters in code page 437, near forms included, as the packer stores them:
+// the UTF-8 of their glyphs, as the layout holds them.
 class Cp437Glyphs : public GlyphConversion {
  public:
   std::string operator()(std::string_view utf8, InputPosition where) const override {
-    return converter_.Convert(utf8, where);
+    std::string glyphs;
+    for (const char byte : converter_.Convert(utf8, where)) glyphs += GlyphUtf8(static_cast<uint8_t>(byte));
+    return glyphs;
   }
   bool HasStoredForm(std::string_view utf8) const override { return converter_.HasStoredForm(utf8); }
 
  private:
-  mutable GlyphConverter converter_{GlyphMode::NearForms};
+  mutable GlyphConverter converter_{Charset::Cp437, GlyphMode::NearForms};
 };
 
 // Text stored as UTF-8, as it is.
@@ -34,18 +37,14 @@ class Utf8Glyphs : public GlyphConversion {
   bool HasStoredForm(std::string_view) const override { return true; }
 };
 
-// The page of `markdown` at `width`, each line's stored characters shown as their glyphs (in
-// UTF-8, as they are).
+// The page of `markdown` at `width`, in UTF-8 as the layout gives it (a code page 437 page as the
+// UTF-8 of its glyphs).
 std::vector<std::string> Page(const std::string& markdown, int width = 80, bool utf8 = false) {
   MarkdownOptions options;
   options.width = width;
   options.utf8 = utf8;
   std::vector<std::string> shown;
-  const auto keep = [&shown, utf8](std::string_view line, InputPosition) {
-    std::string glyphs;
-    for (const char byte : line) glyphs += utf8 ? std::string(1, byte) : std::string(GlyphUtf8(static_cast<uint8_t>(byte)));
-    shown.push_back(glyphs);
-  };
+  const auto keep = [&shown](std::string_view line, InputPosition) { shown.emplace_back(line); };
   if (utf8) {
     LayOutMarkdown(markdown, options, Utf8Glyphs(), keep);
   } else {

@@ -55,7 +55,7 @@ TEST(GlyphConverter, StoresGlyphsComposedFormsNearFormsOrQuestionMarks) {
       {"controls", "a\x07" "b\x7F" "c\u0085d\re", "a?b?c?d?e", 0, 4},
   };
   for (const Case& c : cases) {
-    GlyphConverter converter(GlyphMode::NearForms);
+    GlyphConverter converter(Charset::Cp437, GlyphMode::NearForms);
     EXPECT_EQ(AsGlyphs(converter.Convert(c.text, {1, 1})), c.shown) << c.label;
     EXPECT_EQ(converter.Report().nearForms, c.nearForms) << c.label;
     EXPECT_EQ(converter.Report().unknown, c.unknown) << c.label;
@@ -64,7 +64,7 @@ TEST(GlyphConverter, StoresGlyphsComposedFormsNearFormsOrQuestionMarks) {
 
 TEST(GlyphConverter, ReplaceAndStrictTakeNoNearForms) {
   for (const GlyphMode mode : {GlyphMode::Replace, GlyphMode::Strict}) {
-    GlyphConverter converter(mode);
+    GlyphConverter converter(Charset::Cp437, mode);
     EXPECT_EQ(AsGlyphs(converter.Convert("\u201Ca\u201D \u2014 \u00E9 e\u0301 x\u0302 \u0151\u200B", {1, 1})),
               "?a? ? \u00E9 \u00E9 ? ?");
     EXPECT_EQ(converter.Report().nearForms, 0);
@@ -75,7 +75,7 @@ TEST(GlyphConverter, ReplaceAndStrictTakeNoNearForms) {
 // Printing sends a line's bytes as they are: no near form takes a byte of the control range,
 // whose glyphs stand only for the characters they show.
 TEST(GlyphConverter, NoNearFormTakesAControlByte) {
-  GlyphConverter converter(GlyphMode::NearForms);
+  GlyphConverter converter(Charset::Cp437, GlyphMode::NearForms);
   constexpr char32_t Surrogates = 0xD800, SurrogatesEnd = 0xE000;
   for (char32_t codePoint = 0xA0; codePoint < 0x10000; ++codePoint) {
     if (Cp437FromCodePoint(codePoint) || (codePoint >= Surrogates && codePoint < SurrogatesEnd)) continue;
@@ -87,18 +87,18 @@ TEST(GlyphConverter, NoNearFormTakesAControlByte) {
 }
 
 TEST(GlyphConverter, TellsWhetherTextHasAStoredFormCountingNothing) {
-  GlyphConverter converter(GlyphMode::NearForms);
+  GlyphConverter converter(Charset::Cp437, GlyphMode::NearForms);
   EXPECT_TRUE(converter.HasStoredForm("caf\u00E9 \u2714\uFE0F \u2026 e\u0301"));
   EXPECT_FALSE(converter.HasStoredForm("a \U0001F389"));
   EXPECT_FALSE(converter.HasStoredForm("\u274C"));
   EXPECT_EQ(converter.Report().Changed(), 0);
-  GlyphConverter replacing(GlyphMode::Replace);
+  GlyphConverter replacing(Charset::Cp437, GlyphMode::Replace);
   EXPECT_FALSE(replacing.HasStoredForm("\u2714"));
   EXPECT_TRUE(replacing.HasStoredForm("caf\u00E9"));
 }
 
 TEST(GlyphConverter, NotesWhereItChangedWhat) {
-  GlyphConverter converter(GlyphMode::NearForms);
+  GlyphConverter converter(Charset::Cp437, GlyphMode::NearForms);
   converter.Convert("\u201Ca\u201D \U0001F600 e\u0301 o\u030B", {3, 5});
   const std::vector<ChangedCharacter> expected = {
       {{3, 5}, 0x201C}, {{3, 7}, 0x201D}, {{3, 9}, 0x1F600}, {{3, 14}, 0x151}};
@@ -138,7 +138,7 @@ TEST(GlyphConverter, SummaryAndStrictRefusal) {
 
 TEST(Glyphs, KeepsAClusterWholeAcrossPiecesAndGivesEachItsPlace) {
   testing::RecordedStored out;
-  GlyphConverter converter(GlyphMode::NearForms);
+  GlyphConverter converter(Charset::Cp437, GlyphMode::NearForms);
   Glyphs glyphs(converter, out);
   glyphs.Text("cafe", {1, 1});
   glyphs.Text("\u0301 \u2014", {1, 5});

@@ -112,8 +112,9 @@ TEST(Lines, RefusesPastTheLongestLine) {
 // characters more fills the 2,147,483,647 bytes a document holds, and the line after it is refused
 // at its input line.
 TEST(Lines, RefusesPastTheMostDataAtTheInputLineThatReachedIt) {
-  struct CountedLines : LineSink {
+  struct CountedLines : DocumentSink {
     void Line(std::string_view) override { ++count; }
+    uint64_t UseUtf8() override { return 0; }
     int count = 0;
   } out;
   Lines lines({}, out, "in.txt");

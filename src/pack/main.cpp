@@ -242,7 +242,8 @@ enum LongOnlyOption {
   StubOption,
   TargetOption,
   MarkdownOption,
-  PlainOption
+  PlainOption,
+  CharsetOption
 };
 
 // The next option from getopt_long, with a wrong one turned into a UsageError.
@@ -294,6 +295,24 @@ std::string EncodingArgument(std::string_view text) {
                    "pack"};
 }
 
+Charset CharsetArgument(std::string_view text) {
+  if (text == "auto") return Charset::Auto;
+  if (text == "utf-8" || text == "utf8") return Charset::Utf8;
+  if (text == "cp437") return Charset::Cp437;
+  throw UsageError{"--charset: '" + std::string(text) + "' is not a charset: give auto, utf-8 or cp437", "pack"};
+}
+
+// --strict and --replace are code page 437's: they ask for it.
+Charset CharsetForGlyphMode(std::optional<Charset> charset, GlyphMode mode) {
+  if (mode == GlyphMode::NearForms) return charset.value_or(Charset::Auto);
+  if (charset == Charset::Utf8) {
+    throw UsageError{std::string(mode == GlyphMode::Strict ? "--strict" : "--replace") +
+                         " is for code page 437, not --charset utf-8, which stores every character",
+                     "pack"};
+  }
+  return Charset::Cp437;
+}
+
 GlyphMode GlyphModeArgument(GlyphMode current, GlyphMode wanted) {
   if (current != GlyphMode::NearForms && current != wanted) {
     throw UsageError{"--replace and --strict exclude each other", "pack"};
@@ -332,6 +351,7 @@ int RunPack(int argc, char** argv) {
       {"target", required_argument, nullptr, TargetOption},
       {"markdown", no_argument, nullptr, MarkdownOption},
       {"plain", no_argument, nullptr, PlainOption},
+      {"charset", required_argument, nullptr, CharsetOption},
       {"help", no_argument, nullptr, 'h'},
       {nullptr, 0, nullptr, 0},
   };
@@ -341,6 +361,7 @@ int RunPack(int argc, char** argv) {
   TextOptions& text = request.text;
   bool wrap = false;
   std::optional<int> width;
+  std::optional<Charset> charset;
   for (int found; (found = NextOption(argc, argv, ":o:h", options, "pack")) != -1;) {
     switch (found) {
       case 'o': request.output = optarg; break;
@@ -356,9 +377,11 @@ int RunPack(int argc, char** argv) {
       case TargetOption: target = TargetArgument(optarg); break;
       case MarkdownOption: markdown = true; break;
       case PlainOption: markdown = false; break;
+      case CharsetOption: charset = CharsetArgument(optarg); break;
       case 'h': return PrintHelp(PackHelp());
     }
   }
+  text.charset = CharsetForGlyphMode(charset, text.glyphs);
   request.input = OneOperand(argc, argv, "INPUT", "pack");
   if (request.output.empty() && request.input == StandardStream) {
     throw UsageError{"missing -o OUTPUT: standard input has no name to name the document after", "pack"};

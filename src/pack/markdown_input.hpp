@@ -1,7 +1,7 @@
 // Markdown as the packer's input: the decoded text gathered whole, since it is parsed whole, then
 // laid out as a page (pack/markdown) whose lines go on to the lines stage. The glyph stage's
 // converter stores the text of each element, so that near forms are measured as stored and
-// counted in its summary with their places in the input.
+// counted in its summary with their places in the input, and decides the page's charset.
 #pragma once
 
 #include <cstddef>
@@ -28,9 +28,10 @@ class MarkdownText : public TextSink {
   // A line ends; a table's delimiter row of more than MostTableColumns is refused.
   void EndLine(InputPosition at) override;
 
-  // Lays the text out and hands the page's lines to `out`, each at the input line it comes from.
+  // Lays the text out and hands the page's lines to `out`, each at the input line it comes from,
+  // in code page 437 or UTF-8 as the converter stores the text (`options.utf8` follows it).
   // Memory that runs out is refused as the input's.
-  void LayOut(const MarkdownOptions& options, GlyphConverter& converter, StoredSink& out);
+  void LayOut(MarkdownOptions options, GlyphConverter& converter, StoredSink& out);
 
   // Where a position of the gathered text stands in the input.
   InputPosition InputAt(InputPosition where) const;
