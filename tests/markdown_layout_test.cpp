@@ -276,9 +276,8 @@ TEST(MarkdownLayout, GitHubsElements) {
       {"footnotes in code page 437: [fN] marks, listed under Notes in the order of their references",
        "A[^n] b[^m] [^none].\n\n[^m]: Em.\n[^n]: En.", 40,
        {"A[f1] b[f2] [^none].", "", "Notes", "═════", "", "[f1] En.", "", "[f2] Em."}},
-      // The layout's own glyphs (the underline) are code page 437 bytes still.
       {"footnotes in UTF-8: superscript numbers", "A[^n] b[^m].\n\n[^m]: Em.\n[^n]: En.", 20,
-       {"A¹ b².", "", "Notes", "\xCD\xCD\xCD\xCD\xCD", "", "¹ En.", "", "² Em."}, true},
+       {"A¹ b².", "", "Notes", "═════", "", "¹ En.", "", "² Em."}, true},
       {"the links of footnotes numbered after those of the text, their addresses listed last",
        "[x](u1) A[^1]\n\n[^1]: See [y](u2).", 20,
        {"x[1] A[f1]", "", "Notes", "═════", "", "[f1] See y[2].", "", std::string(Repeated("─", 20)), "[1] u1",

@@ -117,14 +117,19 @@ struct RoundTrip {
   std::string extracted;
   int lineCount;
   int dataSize;
+  TextEncoding encoding = TextEncoding::Cp437;
 };
 
 TEST_F(PackTest, ExtractGivesBackWhatWasPacked) {
   const TextOptions plain;
   const TextOptions tab4{.tabWidth = 4};
   const TextOptions keepTabs{.tabWidth = 0};
-  const TextOptions replace{.glyphs = GlyphMode::Replace};
+  const TextOptions nearForms{.charset = Charset::Cp437};
+  const TextOptions replace{.charset = Charset::Cp437, .glyphs = GlyphMode::Replace};
+  const TextOptions utf8{.charset = Charset::Utf8};
+  const TextOptions keepTabsInUtf8{.charset = Charset::Utf8, .tabWidth = 0};
   const TextOptions cp437{.encoding = "cp437"};
+  const TextOptions cp437AsUtf8{.encoding = "cp437", .charset = Charset::Utf8};
   const TextOptions latin1{.encoding = "latin1"};
   const TextOptions wrap{.wrapWidth = 12};
   const RoundTrip cases[] = {
@@ -142,22 +147,32 @@ TEST_F(PackTest, ExtractGivesBackWhatWasPacked) {
       {"accents", "café über niño façade ¿sí? £½°±\n", plain, "café über niño façade ¿sí? £½°±\n", 1, 32},
       {"box drawing", "┌─┬─┐\n│ ║ │\n╚═╩═╝\n", plain, "┌─┬─┐\n│ ║ │\n╚═╩═╝\n", 3, 18},
       {"pictures, blocks, Greek", "☺♀⌂ ░▒▓█ αßΓπΣµ\u00A0\n", plain, "☺♀⌂ ░▒▓█ αßΓπΣµ\u00A0\n", 1, 17},
-      {"near forms", "“q” — ‘x’… e\u0301 ő 😀\n", plain, "\"q\" -- 'x'... é o ?\n", 1, 20},
+      {"near forms", "“q” — ‘x’… e\u0301 ő 😀\n", nearForms, "\"q\" -- 'x'... é o ?\n", 1, 20},
       {"replaced", "5 € ✓ a\x07" "b\n", replace, "5 ? ? a?b\n", 1, 10},
+      {"UTF-8, composed, for characters without a glyph", "“q” — ‘x’… e\u0301 ő 😀\n", plain,
+       "“q” — ‘x’… é ő 😀\n", 1, 34, TextEncoding::Utf8},
+      {"UTF-8 asked for", "plain\n", utf8, "plain\n", 1, 6, TextEncoding::Utf8},
+      {"no controls, direction marks or zero-width characters in UTF-8",
+       "a\x07" "b\u200Bc\u202Ed\u00AD ✓\u2066x\uFE0F\u200D\n", plain, "abcd ✓x\n", 1, 10, TextEncoding::Utf8},
+      {"emoji sequences whole: joined, with a variation selector, a keycap, a flag of tags",
+       "👨‍👩‍👧 ✔️ 1️⃣ 🏴󠁧󠁢󠁳󠁣󠁴󠁿\n", plain, "👨‍👩‍👧 ✔️ 1️⃣ 🏴󠁧󠁢󠁳󠁣󠁴󠁿\n", 1, 63, TextEncoding::Utf8},
+      {"a tab kept in UTF-8", "a\tb \u2713\n", keepTabsInUtf8, "a\tb \u2713\n", 1, 8, TextEncoding::Utf8},
       {"page breaks", "one\f\ntwo\fthree\n\f\n", plain, "one\ntwo\nthree\n\n", 4, 15},
       {"colours and overstrikes", "\x1B[1mN\bNA\bAME\x1B[0m\n_\bu_\bs\n", plain, "NAME\nus\n", 2, 8},
       {"Latin-1", "caf\xE9 \xA3\n", latin1, "café £\n", 1, 7},
       {"UTF-16 by its byte order mark", "\xFF\xFEh\0\xE9\0\r\0\n\0"s, plain, "hé\n", 1, 3},
       {"wrapped", "  one two three four\n", wrap, "  one two\n  three four\n", 2, 23},
       {"code page 437 as it is", "\x82t\x82\r\n\x01\x1B\r\x7F", cp437, "été\n☺←♪⌂\n", 2, 9},
+      {"code page 437 as UTF-8", "\x82t\x82\r\n\x01\x1B\r\x7F", cp437AsUtf8, "été\n☺←♪⌂\n", 2, 19, TextEncoding::Utf8},
   };
   for (const RoundTrip& c : cases) {
     SCOPED_TRACE(c.label);
     const std::string packed = PackText(c.input, c.options);
     const PackedDocument document = Inspect(packed);
     EXPECT_EQ(document.mismatch, "");
-    EXPECT_EQ(document.header.LineCount, c.lineCount);
+    EXPECT_EQ(document.head.LineCount, c.lineCount);
     EXPECT_EQ(document.header.DataSize, c.dataSize);
+    EXPECT_EQ(document.head.Encoding, c.encoding);
     Extract(PathOf("out"), PathOf("back.txt"));
     EXPECT_EQ(ReadWholeFile(PathOf("back.txt")), c.extracted);
   }
@@ -199,12 +214,27 @@ TEST_F(PackTest, TellsWhatItStoredOtherwiseAndWhatReachesTooFar) {
   EXPECT_EQ(notes, (std::vector<std::string>{
                        PathOf("in.txt") + ": 1 line has text beyond character 254, further than the viewer scrolls "
                                           "(line 2); --wrap breaks long lines"}));
-  PackText("a — b\n", {}, &notes);
+  PackText("a — b\n", {.charset = Charset::Cp437}, &notes);
   EXPECT_EQ(notes, (std::vector<std::string>{PathOf("in.txt") +
                                              ": 1 character without a code page 437 glyph: 1 stored as near forms, "
                                              "0 as \"?\" (1:3 U+2014)"}));
+  PackText("a — b\n", {}, &notes);
+  EXPECT_EQ(notes, std::vector<std::string>{});
   PackText("plain\n" + std::string(300, 'x') + "\n", {.wrapWidth = 80}, &notes);
   EXPECT_EQ(notes, std::vector<std::string>{});
+
+  // Dropped characters, in code page 437 (auto) and UTF-8 alike; the reach counts columns in UTF-8,
+  // a wide character two, one cut by the reach's edge beyond it.
+  PackText("a\x07" "b\u200Bc\n\u202Ed\n", {}, &notes);
+  EXPECT_EQ(notes, (std::vector<std::string>{PathOf("in.txt") + ": 3 characters not stored: 1 control character, "
+                                                                "1 direction mark, 1 zero-width character (1:2 U+0007, "
+                                                                "1:4 U+200B, 2:1 U+202E)"}));
+  std::string wide;
+  for (int i = 0; i < 126; ++i) wide += "\u4E2D";
+  PackText(wide + "ab\n" + wide + "a\u4E2D\n" + wide + "\u4E2D\n" + wide + "\u4E2Dx\n", {}, &notes);
+  EXPECT_EQ(notes, (std::vector<std::string>{
+                       PathOf("in.txt") + ": 2 lines have text beyond column 254, further than the viewer scrolls "
+                                          "(lines 2, 4); --wrap breaks long lines"}));
 }
 
 TEST_F(PackTest, RefusesWhatCannotBePackedNamingWhere) {
@@ -213,13 +243,17 @@ TEST_F(PackTest, RefusesWhatCannotBePackedNamingWhere) {
     for (int i = 0; i < 24; ++i) text += i % 2 ? "\u2014\n" : "\U0001F600\n";
     return text;
   }();
-  const TextOptions strict{.glyphs = GlyphMode::Strict};
+  const TextOptions strict{.charset = Charset::Cp437, .glyphs = GlyphMode::Strict};
+  std::string boxes;
+  for (int i = 0; i < 30000; ++i) boxes += "\u2500";
   const std::pair<std::string, TextOptions> cases[] = {
       {"ab\n\0"s, {}},
       {"caf\xE9\n", {}},
       {std::string(65535, 'x'), {}},
       {"one — two\n", strict},
       {strictList, strict},
+      {boxes + "\n\u4E2D\n", {}},
+      {boxes + "\u4E2D\n", {}},
   };
   const std::string in = PathOf("in.txt");
   const std::string refusals[] = {
@@ -233,6 +267,10 @@ TEST_F(PackTest, RefusesWhatCannotBePackedNamingWhere) {
            "5:1 U+1F600, 6:1 U+2014, 7:1 U+1F600, 8:1 U+2014, 9:1 U+1F600, 10:1 U+2014, 11:1 U+1F600, 12:1 U+2014, "
            "13:1 U+1F600, 14:1 U+2014, 15:1 U+1F600, 16:1 U+2014, 17:1 U+1F600, 18:1 U+2014, 19:1 U+1F600, "
            "20:1 U+2014 and 4 more; without --strict they are stored as near forms or \"?\"",
+      // 30,000 box-drawing characters take as many bytes in code page 437, three times as many in UTF-8.
+      in + ":2:1: from here on the text needs UTF-8, in which stored line 1 would be longer than 65,534 bytes, the "
+           "most a line holds; --charset cp437 stores it in one byte a character",
+      in + ":1:30001: line longer than 65,534 bytes of UTF-8; --wrap breaks long lines",
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(ThrownMessage([&] { PackText(cases[i].first, cases[i].second); }), refusals[i]);
