@@ -261,12 +261,13 @@ TEST_F(PackTest, RefusesWhatCannotBePackedNamingWhere) {
       in + ":1:4: malformed UTF-8 at byte 0xE9; for text in another encoding give it, such as --encoding latin1 or "
            "--encoding cp1252",
       in + ":1:65535: line longer than 65,534 characters; --wrap breaks long lines",
-      in + ": 1 character without a code page 437 glyph: 1:5 U+2014; without --strict they are stored as near forms "
-           "or \"?\"",
+      in + ": 1 character without a code page 437 glyph: 1:5 U+2014; without --strict they are stored as UTF-8, or "
+           "with --charset cp437 as near forms or \"?\"",
       in + ": 24 characters without a code page 437 glyph: 1:1 U+1F600, 2:1 U+2014, 3:1 U+1F600, 4:1 U+2014, "
            "5:1 U+1F600, 6:1 U+2014, 7:1 U+1F600, 8:1 U+2014, 9:1 U+1F600, 10:1 U+2014, 11:1 U+1F600, 12:1 U+2014, "
            "13:1 U+1F600, 14:1 U+2014, 15:1 U+1F600, 16:1 U+2014, 17:1 U+1F600, 18:1 U+2014, 19:1 U+1F600, "
-           "20:1 U+2014 and 4 more; without --strict they are stored as near forms or \"?\"",
+           "20:1 U+2014 and 4 more; without --strict they are stored as UTF-8, or with --charset cp437 as near forms "
+           "or \"?\"",
       // 30,000 box-drawing characters take as many bytes in code page 437, three times as many in UTF-8.
       in + ":2:1: from here on the text needs UTF-8, in which stored line 1 would be longer than 65,534 bytes, the "
            "most a line holds; --charset cp437 stores it in one byte a character",

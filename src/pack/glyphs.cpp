@@ -266,7 +266,7 @@ std::string GlyphSummary(const GlyphReport& report, std::string_view name) {
 
 std::string StrictRefusal(const GlyphReport& report, std::string_view name) {
   return WithoutGlyph(report, name) + ListWithMore(Places(report, ListedChanges), report.Changed()) +
-         "; without --strict they are stored as near forms or \"?\"";
+         "; without --strict they are stored as UTF-8, or with --charset cp437 as near forms or \"?\"";
 }
 
 // Below U+0300 no character joins the one before it, nor the one after it (but CR to LF, which

@@ -102,6 +102,9 @@ executable yourself (chmod +x FILE).
                        cp1252, cp850, utf-16le, ...: iconv --list); cp437 takes
                        every byte but the line ends as its glyph. Without it:
                        UTF-8, or UTF-16 or UTF-32 after a byte order mark
+      --charset=SET    what the document stores: auto (the default: code page
+                       437 while every character has its own glyph there, then
+                       UTF-8), utf-8, or cp437 (near forms for the rest)
       --tab=N          expand tabs to the next multiple of N columns (default 8);
                        0 keeps each tab as a character, shown as its glyph
       --wrap           break lines longer than the width at blanks, the
@@ -111,9 +114,10 @@ executable yourself (chmod +x FILE).
                        or .markdown
       --plain          take INPUT line for line, as it stands, whatever its name
       --replace        store "?" for each character without a glyph, instead
-                       of its near form
+                       of its near form (with code page 437, which it asks for)
       --strict         refuse INPUT if any character has no glyph, naming where
-                       the first 20 are and how many more there are
+                       the first 20 are and how many more there are (with code
+                       page 437, which it asks for)
       --stub=PATH      the viewer to copy, whatever the target; a document it
                        already carries is left behind. Without it the viewer
                        for the target is looked for beside this program
@@ -130,23 +134,32 @@ bold and underlined letters of manual pages) become their letters.
 
 Each character is stored as its code page 437 glyph (ASCII, accented Latin
 letters, box drawing, blocks, some Greek letters and mathematical signs), after
-combining accents are composed (e and U+0301 is é); zero-width characters are
-dropped. A character without a glyph is stored as its near form (— as --, “” as
-", … as ..., ő as o, € as EUR); one without a near form, and any other control
-character, as "?". Then one line on standard error counts the characters stored
-so and names where the first of them are. A line holds at most )" +
-         GroupedNumber(limits::MaxLineLength) + R"(
-characters, as stored (after page breaks, tab expansion and --wrap), and a
-document at most )" + GroupedNumber(limits::MaxDataSize) + R"( bytes of lines, each line's characters and its
-end. The viewer scrolls as far as character )" + std::to_string(limits::LastViewableChar) + R"( of a line; a warning names the
-lines with text beyond it.
+combining accents are composed (e and U+0301 is é), while every character has
+its own glyph there. From the first that has none (a letter of another script,
+an emoji, ✓, “) the document is UTF-8, the text before it too, composed (NFC).
+Control characters, the marks of writing direction and zero-width characters
+(but the joiners and selectors of emoji) are dropped; one line on standard
+error counts them and names where the first are. With --charset cp437, a
+character without a glyph is stored as its near form (— as --, “” as ", … as
+..., ő as o, € as EUR); one without a near form, and any other control
+character, as "?"; zero-width characters are dropped; one line on standard
+error counts the characters stored so and names where the first of them are.
+
+A line holds at most )" + GroupedNumber(limits::MaxLineLength) + R"( bytes as stored (after page breaks, tab expansion
+and --wrap; in code page 437 a character a byte), and a document at most
+)" + GroupedNumber(limits::MaxDataSize) + R"( bytes of lines, each line's bytes and its end. The viewer scrolls
+as far as column )" + std::to_string(limits::LastViewableChar) + R"( of a line; a warning names the lines with text beyond it.
+Widths (--wrap, --width) count a terminal's columns: 2 for Chinese, Japanese
+and Korean characters and for emoji. Text without blanks breaks between its
+ideographs, but not before a closing mark (、。」）) nor after an opening one
+(「（).
 
 A binary file (a NUL in it, or the signature of an executable or of compressed
 data at its start) is refused, as is text that is not UTF-8 without --encoding.
 
 Markdown (GitHub's, with tables, task lists, autolinks, strikethrough,
 footnotes, alerts and emoji shortcodes) is laid out as a page of --width
-characters, counted as stored: titles boxed, paragraphs wrapped, lists with
+columns, counted as stored: titles boxed, paragraphs wrapped, lists with
 bullets, quotes with a bar, tables drawn (HTML's too), code kept as written; the
 addresses of links and images become numbered notes listed at the end, after
 the footnotes, and an address is never broken across lines. Only code, tables
@@ -162,7 +175,8 @@ light magenta, yellow and white.
 
 Exit status: 0 on success, 1 when INPUT cannot be packed, the viewer for the
 target is not there or a file cannot be read or written, 2 for a wrong command
-line (an unknown target or encoding among them, and -o - to a terminal).
+line (an unknown target, encoding or charset among them, --strict or --replace
+with --charset utf-8, and -o - to a terminal).
 
 Examples:
   selfdoc pack README.md
