@@ -351,6 +351,24 @@ TEST(MarkdownLayout, NothingVanishes) {
   }
 }
 
+// A UTF-8 page counts columns, a wide character two, and breaks text without blanks between its
+// ideographs, but never before closing punctuation nor after opening punctuation.
+TEST(MarkdownLayout, ChineseAndJapaneseInTheirColumns) {
+  const Case cases[] = {
+      {"a paragraph without blanks", "这是一个句子。下一句话，还有更多。", 12,
+       {"这是一个句", "子。下一句", "话，还有更", "多。"}},
+      {"opening punctuation stays with what follows it", "他说「你好」，然后走了。", 10, {"他说「你", "好」，然后", "走了。"}},
+      {"a note's mark stays with its text", "请查看[文档](u)。再见", 14,
+       {"请查看文", "档[1]。再见", "", "──────────────", "[1] u"}},
+      {"a table's columns as wide as their columns", "| 项 | 说明 |\n|:-:|---|\n| 拼音 | 支持 🚀 |", 80,
+       {"┌──────┬─────────┐", "│  项  │ 说明    │", "├──────┼─────────┤", "│ 拼音 │ 支持 🚀 │", "└──────┴─────────┘"}},
+      {"a title centred in its box", "# 标题", 12, {"╔══════════╗", "║   标题   ║", "╚══════════╝"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Page(c.markdown, c.width, true), c.lines) << c.label;
+  }
+}
+
 TEST(MarkdownLayout, CountsTheColumnsOfADelimiterRow) {
   const std::pair<const char*, int> cases[] = {
       {"|---|:-:|--:|", 3}, {"--- | ---", 2}, {"  > |:--|  ", 1}, {"| - | - |\r", 2},

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <optional>
+#include <sstream>
 #include <tuple>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "program_file.hpp"
 #include "scratch_dir.hpp"
 #include "base/cp437.hpp"
+#include "base/unicode.hpp"
 
 namespace selfdoc {
 namespace {
@@ -206,6 +209,114 @@ TEST_F(PackTest, WritesEachFormByteForByteAsItsRulesMakeIt) {
     Extract(PathOf("out"), PathOf("back.txt"));
     EXPECT_TRUE(ReadWholeFile(PathOf("back.txt")) == text) << count << " lines";
   }
+}
+
+// Under auto a text is code page 437 up to its first character without a glyph of its own there;
+// from that character on the document is UTF-8, and the lines before it are written again as
+// UTF-8: the document is the one that UTF-8 from the start makes. The switch comes on the first
+// line, past the first pieces written, and past line 16,383, where the form is extended already;
+// in the middle of its line, whose start is held (or wrapped in part).
+TEST_F(PackTest, TurnsUtf8AtTheFirstCharacterWithoutItsOwnGlyph) {
+  for (const int first : {1, 5000, 20000}) {
+    std::string text;
+    for (int line = 1; line <= first + 10; ++line) {
+      text += std::to_string(line) + " \u2500\u00E9 " + std::string(300, 'x') + (line == first ? " \u4E2D\u6587" : "") + "\n";
+    }
+    for (const std::optional<int> wrap : {std::optional<int>(80), std::optional<int>()}) {
+      const std::string utf8 = PackText(text, {.charset = Charset::Utf8, .wrapWidth = wrap});
+      const std::string packed = PackText(text, {.wrapWidth = wrap});
+      EXPECT_TRUE(packed == utf8) << first << (wrap ? " wrapped" : "");
+      const PackedDocument document = Inspect(packed);
+      EXPECT_EQ(document.mismatch, "") << first;
+      EXPECT_EQ(document.head.Encoding, TextEncoding::Utf8) << first;
+    }
+    Extract(PathOf("out"), PathOf("back.txt"));
+    EXPECT_TRUE(ReadWholeFile(PathOf("back.txt")) == text) << first;
+  }
+  // Nothing before the first character turns: a look-alike's glyph is none of its own.
+  EXPECT_EQ(Inspect(PackText("\u03B1\u03B2\n")).head.Encoding, TextEncoding::Utf8);
+  EXPECT_EQ(Inspect(PackText("\u03B1\u00DF\n")).head.Encoding, TextEncoding::Cp437);
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A line of each script, emoji and marks, stored in UTF-8 as written and given back so; info counts
+// the characters of its longest line (line 7's, though line 1 takes more bytes).
+TEST_F(PackTest, KeepsEveryScriptAsWritten) {
+  const std::string text = ReadWholeFile(SELFDOC_SOURCE_DIR "/tests/data/multiscript.txt");
+  std::vector<std::string> notes;
+  const PackedDocument document = Inspect(PackText(text, {}, &notes));
+  EXPECT_EQ(notes, std::vector<std::string>{});
+  EXPECT_EQ(document.mismatch, "");
+  EXPECT_EQ(document.head.Encoding, TextEncoding::Utf8);
+  EXPECT_EQ(document.longestLineNumber, 7u);
+  EXPECT_EQ(document.longestLine, 75u);
+  Extract(PathOf("out"), PathOf("back.txt"));
+  EXPECT_EQ(ReadWholeFile(PathOf("back.txt")), text);
+}
+
+// A README in Chinese laid out at 80 columns as the viewer's width table counts them: its text,
+// lists and tables within them, only code kept as written and addresses longer than the page
+// wider; its Chinese and its emoji kept.
+TEST_F(PackTest, LaysOutAChineseReadmeWithinItsColumns) {
+  const std::string readme = ReadWholeFile(SELFDOC_SOURCE_DIR "/tests/data/pinyin-pro-readme.md");
+  const PackedDocument document = Inspect(PackText(readme, {.wrapWidth = 80, .markdown = true}));
+  EXPECT_EQ(document.head.Encoding, TextEncoding::Utf8);
+  Extract(PathOf("out"), PathOf("back.txt"));
+  const std::vector<std::string> page = LinesOf(ReadWholeFile(PathOf("back.txt")));
+  for (const std::string& line : page) {
+    if (TextColumns(line) <= 80) continue;
+    const std::string text = line.substr(line.find_first_not_of(' '));
+    const bool code = readme.find(text) != std::string::npos;
+    const bool address = text.starts_with("https://") && text.find(' ') == std::string::npos;
+    EXPECT_TRUE(code || address) << line;
+  }
+  for (const std::string shown : {"📖 介绍", "pinyin-pro 是一个专业的 js 汉字拼音转换库，功能丰富、准确率高、性能优异。",
+                                  "  ∙ 支持拼音/声母/韵母/首字母/音调/全部信息",
+                                  "│ 1m字转换耗时  │ ⛔ 内存溢出转 │ 🚀 297.41ms     │ 🚀 328.338ms  │            │",
+                                  "│               │ 换失败        │                 │               │            │"}) {
+    EXPECT_NE(std::find(page.begin(), page.end(), shown), page.end()) << shown;
+  }
+}
+
+// Under auto a Markdown page is code page 437 while all it shows has glyphs there, its emoji's
+// shortcodes expanded: one that has none (or a character of the text) lays the page out again in
+// UTF-8, with the marks of a UTF-8 page, whatever came before it; what was dropped counted once.
+TEST_F(PackTest, LaysMarkdownOutInTheCharsetOfItsExpandedText) {
+  const TextOptions markdown{.wrapWidth = 80, .markdown = true};
+  struct Case {
+    std::string markdown;
+    std::string page;
+    TextEncoding encoding;
+  };
+  const Case cases[] = {
+      {"# Caf\u00E9\n\nA[^1] `:tada:`\n\n[^1]: Note.\n",
+       "A[f1] :tada:\n\nNotes\n\u2550\u2550\u2550\u2550\u2550\n\n[f1] Note.\n", TextEncoding::Cp437},
+      {"A[^1] :arrow_up:\n\n[^1]: Note.\n", "A\u00B9 \u2B06\uFE0F\n\nNotes\n\u2550\u2550\u2550\u2550\u2550\n\n\u00B9 Note.\n",
+       TextEncoding::Utf8},
+      {"A[^1] b\u200B :tada:\n\n[^1]: Note.\n", "A\u00B9 b \U0001F389\n\nNotes\n\u2550\u2550\u2550\u2550\u2550\n\n\u00B9 Note.\n",
+       TextEncoding::Utf8},
+      {"A[^1] :heavy_check_mark: \u4E2D\n\n[^1]: Note.\n", "A\u00B9 \u2714\uFE0F \u4E2D\n\nNotes\n\u2550\u2550\u2550\u2550\u2550\n\n\u00B9 Note.\n",
+       TextEncoding::Utf8},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> notes;
+    const PackedDocument document = Inspect(PackText(c.markdown, markdown, &notes));
+    EXPECT_EQ(document.head.Encoding, c.encoding) << c.markdown;
+    Extract(PathOf("out"), PathOf("back.txt"));
+    const std::string page = ReadWholeFile(PathOf("back.txt"));
+    EXPECT_TRUE(page.ends_with(c.page)) << page;
+    if (c.markdown.find("\u200B") != std::string::npos) {
+      EXPECT_EQ(notes, std::vector<std::string>{PathOf("in.txt") + ": 1 character not stored: 1 zero-width character (1:8 U+200B)"});
+    }
+  }
+  const std::string cp437 = "# Title\n\n| a | \u00E9 |\n|---|---|\n| \u2500 | [x](u) |\n";
+  EXPECT_TRUE(PackText(cp437, markdown) == PackText(cp437, {.charset = Charset::Cp437, .wrapWidth = 80, .markdown = true}));
 }
 
 TEST_F(PackTest, TellsWhatItStoredOtherwiseAndWhatReachesTooFar) {

@@ -63,8 +63,8 @@ void DocumentWriter::WriteBuffer() {
 }
 
 void DocumentWriter::UseExtendedForm() {
-  extended_ = true;
   RewriteData(WrittenExtensionSize, [](std::string_view piece) { return std::string(piece); }, [](std::string_view) {});
+  extended_ = true;
 }
 
 uint64_t DocumentWriter::UseUtf8() {
@@ -89,7 +89,7 @@ uint64_t DocumentWriter::UseUtf8() {
 // The pieces are read from the start to learn where each lands, then rewritten from the end, so
 // that none is written over before it is read: each lands at or after where it was.
 void DocumentWriter::RewriteData(uint64_t by, Recoding recode, const std::function<void(std::string_view)>& check) {
-  const uint64_t dataAt = headAt_ + DocHeaderSize;
+  const uint64_t dataAt = headAt_ + DocHeaderSize + (extended_ ? WrittenExtensionSize : 0);
   std::vector<uint64_t> sizes;
   for (uint64_t read = 0; read < dataWritten_; read += WriteSize) {
     const std::size_t count = static_cast<std::size_t>(std::min<uint64_t>(WriteSize, dataWritten_ - read));

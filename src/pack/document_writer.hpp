@@ -43,8 +43,9 @@ class DocumentWriter : public DocumentSink {
   void WriteBuffer();
   // The room for the head grows to the extended form's: the data written so far moves up.
   void UseExtendedForm();
-  // The data written so far, moved up by `by` bytes and each piece passed through `recode`, each
-  // piece as recoded shown to `check` first, in order.
+  // The data written so far, from where it begins now (behind the room for the head, old or
+  // extended), moved up by `by` bytes and each piece passed through `recode`, each piece as
+  // recoded shown to `check` first, in order.
   using Recoding = std::string (*)(std::string_view);
   void RewriteData(uint64_t by, Recoding recode, const std::function<void(std::string_view)>& check);
 

@@ -78,6 +78,13 @@ std::optional<uint8_t> GlyphOf(char32_t codePoint) {
   return lookup(codePoint);
 }
 
+// The glyph that is the code point's own, not a look-alike's (ß for β, µ for μ).
+std::optional<uint8_t> OwnGlyphOf(char32_t codePoint) {
+  const std::optional<uint8_t> glyph = GlyphOf(codePoint);
+  if (!glyph || GlyphCodePoint(*glyph) != codePoint) return std::nullopt;
+  return glyph;
+}
+
 bool IsPrintableAscii(unsigned char byte) { return byte >= 0x20 && byte < 0x7F; }
 
 // How many bytes from `at` on are printable ASCII, eight at a time where it can.
@@ -223,11 +230,12 @@ std::vector<char32_t> CodePointsOf(std::string_view utf8) {
   return codePoints;
 }
 
-// The code page 437 glyphs of a UTF-8 text, or nothing where one of its characters has none.
+// The code page 437 glyphs of a UTF-8 text, or nothing where one of its characters has no glyph
+// of its own.
 std::optional<std::string> Cp437Glyphs(std::string_view utf8) {
   std::string glyphs;
   for (const char32_t codePoint : CodePointsOf(utf8)) {
-    const std::optional<uint8_t> glyph = GlyphOf(codePoint);
+    const std::optional<uint8_t> glyph = OwnGlyphOf(codePoint);
     if (!glyph) return std::nullopt;
     glyphs.push_back(static_cast<char>(*glyph));
   }
@@ -304,6 +312,11 @@ void GlyphConverter::ConvertCluster(std::string_view cluster, InputPosition at, 
   const Converted& converted = ConvertedCluster(cluster);
   out += converted.form;
   if (converted.changed) Record(converted.unknown, *converted.changed, at);
+}
+
+std::optional<uint8_t> GlyphConverter::SingleGlyph(char32_t codePoint) const {
+  if (utf8_) return std::nullopt;
+  return charset_ == Charset::Cp437 ? GlyphOf(codePoint) : OwnGlyphOf(codePoint);
 }
 
 bool GlyphConverter::KeptAsItIs(char32_t codePoint) {
@@ -528,7 +541,7 @@ void Glyphs::FlushCluster() {
   if (cluster_.empty()) return;
   const bool single = clusterLength_ == 1;
   const bool utf8 = converter_.StoresUtf8();
-  const std::optional<uint8_t> glyph = single && !utf8 ? GlyphOf(lastCodePoint_) : std::nullopt;
+  const std::optional<uint8_t> glyph = single ? converter_.SingleGlyph(lastCodePoint_) : std::nullopt;
   if (lastCodePoint_ == '\t') {  // always a cluster of its own
     FlushGlyphs();
     out_.AppendTab(clusterAt_);

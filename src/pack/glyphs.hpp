@@ -10,7 +10,8 @@
 // variation selector or tag inside an emoji sequence), the rest of each cluster composed (NFC).
 //
 // Auto: as UTF-8, but stored in code page 437 for as long as every character kept has its own
-// glyph there; the first cluster that has not makes the text UTF-8 from there on.
+// glyph there (not a look-alike's: ß is no β); the first cluster that has not makes the text
+// UTF-8 from there on.
 #pragma once
 
 #include <iconv.h>
@@ -100,6 +101,10 @@ class GlyphConverter {
   // cluster that code page 437 has no glyphs for makes the text UTF-8: its form is UTF-8.
   void ConvertCluster(std::string_view cluster, InputPosition at, std::string& out);
 
+  // The code page 437 byte that a cluster of this one code point is stored as, where that is its
+  // glyph: under auto the code point's own, in code page 437 a look-alike's too (ß for β). None
+  // once the text is UTF-8.
+  std::optional<uint8_t> SingleGlyph(char32_t codePoint) const;
   // Whether a cluster of this one code point goes into UTF-8 as it is: kept, and composed already.
   bool KeptAsItIs(char32_t codePoint);
 
