@@ -129,6 +129,15 @@ TEST_F(PackE2eTest, CommandLineAnswersWithMessagesAndExitCodes) {
        "Try 'selfdoc pack --help' for more information.\nexit 2\n"},
       {"pack " + input + " -o " + packed + " --strict --replace",
        "selfdoc: --replace and --strict exclude each other\nTry 'selfdoc pack --help' for more information.\nexit 2\n"},
+      {"pack " + input + " -o " + packed + " --charset latin1",
+       "selfdoc: --charset: 'latin1' is not a charset: give auto, utf-8 or cp437\n"
+       "Try 'selfdoc pack --help' for more information.\nexit 2\n"},
+      {"pack " + input + " -o " + packed + " --charset utf-8 --strict",
+       "selfdoc: --strict is for code page 437, not --charset utf-8, which stores every character\n"
+       "Try 'selfdoc pack --help' for more information.\nexit 2\n"},
+      {"pack " + input + " -o " + packed + " --replace --charset utf-8",
+       "selfdoc: --replace is for code page 437, not --charset utf-8, which stores every character\n"
+       "Try 'selfdoc pack --help' for more information.\nexit 2\n"},
       {"pack " + input + " -o " + packed + " --stub " + ShellQuote(dir_ + "/none"),
        "selfdoc: viewer stub " + dir_ +
            "/none: No such file or directory; give its path with --stub PATH\nexit 1\n"},
@@ -316,6 +325,28 @@ TEST_F(PackE2eTest, FortyThousandLinesPackedInTheExtendedFormAndExtractedAsTheyW
        "exit 0\n"},
       {Packer() + " extract " + packed + " | cmp - " + input, "exit 0\n"},
       {"cat " + packed + " | " + Packer() + " extract - | cmp - " + input, "exit 0\n"},
+  };
+  for (const auto& [command, expected] : cases) EXPECT_EQ(Shell(command), expected) << command;
+}
+
+// A line of each script, emoji and marks: packed in UTF-8, which info tells, and given back by
+// extract byte for byte; with --charset cp437 stored in one byte a character, as today.
+TEST_F(PackE2eTest, EveryScriptPackedInUtf8AndExtractedAsItWas) {
+  const std::string input = ShellQuote(SELFDOC_SOURCE_DIR "/tests/data/multiscript.txt");
+  const std::string packed = ShellQuote(dir_ + "/scripts");
+  ASSERT_EQ(Selfdoc("pack " + input + " -o " + packed), "exit 0\n");
+  const std::pair<std::string, std::string> cases[] = {
+      {Packer() + " info " + packed + " | grep -e '^encoding' -e '^longest' -e '^data'",
+       "encoding:     UTF-8\n"
+       "longest line: 75 characters (line 7)\n"
+       "data:         matches the header\n"
+       "exit 0\n"},
+      {Packer() + " extract " + packed + " | cmp - " + input, "exit 0\n"},
+      {Packer() + " pack --charset cp437 " + input + " -o " + packed + " 2>/dev/null && " + Packer() + " info " + packed +
+           " | grep -e '^form' -e '^encoding'",
+       "form:         old: DocHeader, then the line data\n"
+       "encoding:     code page 437\n"
+       "exit 0\n"},
   };
   for (const auto& [command, expected] : cases) EXPECT_EQ(Shell(command), expected) << command;
 }
@@ -529,7 +560,8 @@ TEST_F(PackE2eTest, EveryMessageSaysWhatIsWrongAndWhere) {
   const Row rows[] = {
       {"the --strict line of the help", "pack --help",
        "      --strict         refuse INPUT if any character has no glyph, naming where\n"
-       "                       the first 20 are and how many more there are\n",
+       "                       the first 20 are and how many more there are (with code\n"
+       "                       page 437, which it asks for)\n",
        0},
       {"an output where the file system takes no new file", "pack " + text + " -o /proc/version",
        "selfdoc: /proc/version: Permission denied\n", 1},
