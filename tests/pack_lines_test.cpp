@@ -49,7 +49,7 @@ TEST(WrapLine, BreaksAtBlanksKeepingTheIndentationAndCutsOnlyWordsLongerThanThei
     // Handed over a character at a time, the line breaks the same.
     testing::RecordedLines out;
     LineWrapper wrapper(c.width, out);
-    for (const char character : c.line) wrapper.Append(std::string_view(&character, 1));
+    for (const char character : c.line) wrapper.Append(std::string_view(&character, 1), 1);
     wrapper.EndLine();
     EXPECT_EQ(out.lines, c.wrapped) << "'" << c.line << "' at " << c.width << ", a character at a time";
   }

@@ -319,11 +319,21 @@ std::optional<uint8_t> GlyphConverter::SingleGlyph(char32_t codePoint) const {
   return charset_ == Charset::Cp437 ? GlyphOf(codePoint) : OwnGlyphOf(codePoint);
 }
 
+// Asked for nearly every character of a text in another script: the answers for the Basic
+// Multilingual Plane are kept in a table.
 bool GlyphConverter::KeptAsItIs(char32_t codePoint) {
-  std::string utf8;
-  AppendUtf8(utf8, codePoint);
-  const Utf8Form& form = Utf8FormOf(utf8);
-  return form.dropped.empty() && form.text == utf8;
+  constexpr char32_t Tabled = 0x10000;
+  const auto lookUp = [this, codePoint] {
+    std::string utf8;
+    AppendUtf8(utf8, codePoint);
+    const Utf8Form& form = Utf8FormOf(utf8);
+    return form.dropped.empty() && form.text == utf8;
+  };
+  if (codePoint >= Tabled) return lookUp();
+  if (keptAsItIs_.empty()) keptAsItIs_.resize(Tabled, Unknown);
+  int8_t& kept = keptAsItIs_[codePoint];
+  if (kept == Unknown) kept = lookUp() ? Kept : NotKept;
+  return kept == Kept;
 }
 
 void GlyphConverter::StartAgainInUtf8() {

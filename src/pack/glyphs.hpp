@@ -154,6 +154,8 @@ class GlyphConverter {
   Converted multiple_;  // the last cluster of more characters
   std::unordered_map<char32_t, Utf8Form> utf8Singles_;  // clusters of one character, in UTF-8
   Utf8Form utf8Multiple_;
+  static constexpr int8_t Unknown = 0, Kept = 1, NotKept = -1;
+  std::vector<int8_t> keptAsItIs_;  // KeptAsItIs of each code point below U+10000
   locale_t locale_ = nullptr;  // the UTF-8 locale of the transliteration
   iconv_t iconv_ = reinterpret_cast<iconv_t>(-1);
 };

@@ -88,7 +88,7 @@ void Lines::AppendTab(InputPosition at) {
   if (options_.tabWidth == 0) {
     Add("\t", at, false);
   } else {
-    Add(std::string(static_cast<std::size_t>(options_.tabWidth - column_ % options_.tabWidth), ' '), at, false);
+    Add(std::string(static_cast<std::size_t>(options_.tabWidth - LineColumns() % options_.tabWidth), ' '), at, false);
   }
 }
 
@@ -102,6 +102,7 @@ void Lines::EndLine(InputPosition at) {
     line_.clear();
   }
   column_ = 0;
+  counted_ = 0;
   lineStarted_ = false;
 }
 
@@ -113,7 +114,9 @@ void Lines::Start(InputPosition at) {
 
 void Lines::Add(std::string_view stored, InputPosition at, bool onePerCharacter) {
   if (wrapper_) {
-    wrapper_->Append(stored);
+    const int columns = Columns(stored);
+    column_ += columns;
+    wrapper_->Append(stored, columns);
   } else {
     const std::size_t room = static_cast<std::size_t>(limits::MaxLineLength) - line_.size();
     if (stored.size() > room) {
@@ -122,19 +125,28 @@ void Lines::Add(std::string_view stored, InputPosition at, bool onePerCharacter)
     }
     line_ += stored;
   }
-  column_ += Columns(stored);
 }
 
 int Lines::Columns(std::string_view stored) const {
   return utf8_ ? TextColumns(stored) : static_cast<int>(stored.size());
 }
 
+int Lines::LineColumns() {
+  if (!wrapper_) {
+    column_ += Columns(std::string_view(line_).substr(counted_));
+    counted_ = line_.size();
+  }
+  return column_;
+}
+
 void Lines::UseUtf8(InputPosition at) {
   if (utf8_) return;
+  LineColumns();  // each glyph takes a column, as its byte did
   utf8_ = true;
   reach_.utf8 = true;
   if (wrapper_) wrapper_->UseUtf8();
   line_ = Cp437AsUtf8(line_);
+  counted_ = line_.size();
   if (line_.size() > static_cast<std::size_t>(limits::MaxLineLength)) {
     RefuseAt(name_, at, LineTooLong(options_.laidOut, true));
   }

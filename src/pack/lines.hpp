@@ -57,6 +57,9 @@ class Lines : public StoredSink, private LineSink {
   void Start(InputPosition at);
   void Add(std::string_view stored, InputPosition at, bool onePerCharacter);
   int Columns(std::string_view stored) const;
+  // The columns of the line so far: with --wrap counted as its pieces come, without it only
+  // where a tab needs them, from where the count left off.
+  int LineColumns();
   void NoteReach();
   void Line(std::string_view stored) override;
 
@@ -66,7 +69,8 @@ class Lines : public StoredSink, private LineSink {
   std::optional<LineWrapper> wrapper_;
   bool utf8_ = false;  // the text is stored as UTF-8
   std::string line_;  // the line so far, without --wrap
-  int column_ = 0;    // the columns of the line so far (before it is wrapped)
+  int column_ = 0;    // the columns of the line so far (before it is wrapped), of line_ up to counted_
+  std::size_t counted_ = 0;
   bool lineStarted_ = false;
   InputPosition lineAt_;  // where the line's first character stands
   int lineCount_ = 0;

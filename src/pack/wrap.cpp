@@ -20,11 +20,12 @@ struct Collected : LineSink {
 
 LineWrapper::LineWrapper(int width, LineSink& out) : width_(width), out_(out) {}
 
-void LineWrapper::Append(std::string_view text) {
+void LineWrapper::Append(std::string_view text, int columns) {
   if (skippingBlanks_) {
     const std::size_t word = text.find_first_not_of(Blank);
     if (word == std::string_view::npos) return;
     text.remove_prefix(word);
+    columns -= static_cast<int>(word);
     skippingBlanks_ = false;
   }
   if (start_ > 0 && start_ >= pending_.size() / 2) {
@@ -32,7 +33,7 @@ void LineWrapper::Append(std::string_view text) {
     start_ = 0;
   }
   pending_ += text;
-  pendingColumns_ += Columns(text);
+  pendingColumns_ += columns;
   BreakWhileTooLong(false);
 }
 
@@ -65,12 +66,8 @@ LineWrapper::Character LineWrapper::CharacterAt(std::size_t at) const {
   return {character.length, character.width, character.first};
 }
 
-int LineWrapper::Columns(std::string_view text) const {
-  return utf8_ ? TextColumns(text) : static_cast<int>(text.size());
-}
-
-bool LineWrapper::BreaksBefore(std::size_t at, char32_t before) const {
-  return utf8_ && BreaksBetween(before, CharacterAt(at).first);
+bool LineWrapper::BreaksBetween(char32_t before, char32_t after) const {
+  return utf8_ && selfdoc::BreaksBetween(before, after);
 }
 
 // The characters that fit the room, and the one after them, which may be a blank to break at.
@@ -83,14 +80,16 @@ LineWrapper::Breaks LineWrapper::FindBreaks(std::size_t lead) const {
   int columns = 0;
   for (std::size_t at = 0; at < pending.size();) {
     const Character character = CharacterAt(at);
-    if (at > lead && (pending[at] == Blank || BreaksBefore(at, before))) {
+    if (at > lead && (pending[at] == Blank || BreaksBetween(before, character.first))) {
       breaks.last = at;
+      breaks.lastColumns = columns;
       breaks.lastIsBlank = pending[at] == Blank;
     }
     if (columns + character.width > room) break;
     columns += character.width;
     at += character.length;
     breaks.fit = at;
+    breaks.fitColumns = columns;
     before = character.first;
   }
   return breaks;
@@ -101,8 +100,9 @@ std::pair<std::size_t, int> LineWrapper::WordAt(std::size_t from, int most) cons
   int columns = 0;
   char32_t before = 0;
   std::size_t at = from;
-  while (at < pending.size() && pending[at] != Blank && columns <= most && (at == from || !BreaksBefore(at, before))) {
+  while (at < pending.size() && pending[at] != Blank && columns <= most) {
     const Character character = CharacterAt(at);
+    if (at > from && BreaksBetween(before, character.first)) break;
     columns += character.width;
     before = character.first;
     at += character.length;
@@ -132,32 +132,38 @@ bool LineWrapper::BreakOnce(bool lineEnded) {
   // The first line's indentation, all of it where the text so far is blank.
   const std::size_t lead = continued_ ? 0 : std::min(pending.find_first_not_of(Blank), pending.size());
   const Breaks breaks = FindBreaks(lead);
-  std::size_t end = std::max(breaks.fit, CharacterAt(0).length), next = end;
+  // Cut where the room ends, after one character at least.
+  const Character first = CharacterAt(0);
+  std::size_t end = breaks.fit > 0 ? breaks.fit : first.length, next = end;
+  int nextColumns = breaks.fit > 0 ? breaks.fitColumns : first.width;
   if (breaks.last > 0 && breaks.lastIsBlank) {
     end = pending.find_last_not_of(Blank, breaks.last) + 1;
     next = breaks.last + 1;
+    nextColumns = breaks.lastColumns + 1;
   } else if (breaks.last > 0) {
     end = next = breaks.last;
+    nextColumns = breaks.lastColumns;
   } else if (lead > 0 && static_cast<int>(lead) < Room() && ContinuationIndent(lead) < static_cast<int>(lead)) {
     const int wordRoom = width_ - ContinuationIndent(lead);
     const auto [wordEnd, wordColumns] = WordAt(lead, wordRoom);
     if (wordColumns <= wordRoom) {
       if (wordEnd == pending.size() && !lineEnded) return false;
       end = next = lead;
+      nextColumns = static_cast<int>(lead);
     }
   }
   HandOn(pending.substr(0, end));
   if (!continued_) indent_ = ContinuationIndent(lead);
   continued_ = true;
-  Consume(next);
-  const std::size_t word = Pending().find_first_not_of(Blank);
-  skippingBlanks_ = word == std::string_view::npos;
-  Consume(skippingBlanks_ ? Pending().size() : word);
+  Consume(next, nextColumns);
+  const std::size_t word = std::min(Pending().find_first_not_of(Blank), Pending().size());
+  skippingBlanks_ = word == Pending().size();
+  Consume(word, static_cast<int>(word));
   return true;
 }
 
-void LineWrapper::Consume(std::size_t bytes) {
-  pendingColumns_ -= Columns(Pending().substr(0, bytes));
+void LineWrapper::Consume(std::size_t bytes, int columns) {
+  pendingColumns_ -= columns;
   start_ += bytes;
   if (Pending().empty()) pendingColumns_ = 0;
 }
@@ -172,7 +178,7 @@ std::vector<std::string> WrapLine(std::string_view line, int width, bool utf8) {
   Collected collected;
   LineWrapper wrapper(width, collected);
   if (utf8) wrapper.UseUtf8();
-  wrapper.Append(line);
+  wrapper.Append(line, utf8 ? TextColumns(line) : static_cast<int>(line.size()));
   wrapper.EndLine();
   return std::move(collected.lines);
 }

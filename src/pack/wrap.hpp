@@ -20,8 +20,8 @@ class LineWrapper {
  public:
   LineWrapper(int width, LineSink& out);
 
-  // More of the current line.
-  void Append(std::string_view text);
+  // More of the current line, which takes `columns`.
+  void Append(std::string_view text, int columns);
   // The current line ends.
   void EndLine();
   // The text is UTF-8 from here on; what is pending, code page 437, becomes UTF-8 too.
@@ -34,19 +34,22 @@ class LineWrapper {
     int width;
     char32_t first;
   };
-  // Where the pending text may break, and how far it fits its room.
+  // How far the pending text fits its room, and where in that it may break last: bytes from the
+  // start of Pending(), and the columns before them.
   struct Breaks {
-    std::size_t fit = 0;        // the bytes of the longest start that fits the room
-    std::size_t last = 0;       // where the last break that fits the room leaves off, 0 for none
-    bool lastIsBlank = false;   // at a blank, which is dropped; else between two ideographs
+    std::size_t fit = 0;
+    int fitColumns = 0;
+    std::size_t last = 0;  // 0 for none
+    int lastColumns = 0;
+    bool lastIsBlank = false;  // at a blank, which is dropped; else between two ideographs
   };
 
   std::string_view Pending() const;
   int Room() const;
   Character CharacterAt(std::size_t at) const;  // `at` counted in Pending()
-  int Columns(std::string_view text) const;
-  // Whether the line may break before the character at `at` of Pending(), `before` the one before.
-  bool BreaksBefore(std::size_t at, char32_t before) const;
+  // Whether the line may break between two characters without a blank: in UTF-8 between
+  // ideographs (pack/markdown/text_width.hpp).
+  bool BreaksBetween(char32_t before, char32_t after) const;
   Breaks FindBreaks(std::size_t lead) const;
   // The bytes and the columns of the word that starts at `from`, up to where the line may break;
   // counted no further than `most` columns and the character after them.
@@ -57,7 +60,8 @@ class LineWrapper {
   // of the line (BreakOnce).
   void BreakWhileTooLong(bool lineEnded);
   bool BreakOnce(bool lineEnded);
-  void Consume(std::size_t bytes);
+  // The first `bytes` of Pending(), which take `columns`, are done with.
+  void Consume(std::size_t bytes, int columns);
   void HandOn(std::string_view part);
 
   int width_;

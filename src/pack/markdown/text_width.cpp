@@ -28,10 +28,10 @@ bool IsHangul(const utf8proc_property_t& property) {
 
 // Ideographs and kana are the wide letters, Hangul aside (Korean breaks at its blanks). Opening
 // punctuation is the open brackets and initial quotes; closing punctuation the close brackets,
-// final quotes and the wide marks of East Asian text (、。，！？).
-BreakClass BreakClassOf(char32_t codePoint) {
-  const utf8proc_property_t& property = *utf8proc_get_property(static_cast<utf8proc_int32_t>(codePoint));
-  const bool wide = CodePointWidth(codePoint) == 2;
+// final quotes and the wide marks of East Asian text (、。，！？). Wide as utf8proc has it, the
+// source of the width table.
+BreakClass BreakClassOf(const utf8proc_property_t& property) {
+  const bool wide = property.charwidth == 2;
   switch (property.category) {
     case UTF8PROC_CATEGORY_LO:
     case UTF8PROC_CATEGORY_LM: return wide && !IsHangul(property) ? BreakClass::Ideograph : BreakClass::Other;
@@ -76,9 +76,11 @@ std::string PaddedLeft(std::string_view text, int width) {
 bool BreaksBetween(char32_t before, char32_t after) {
   constexpr char32_t FirstWide = 0x1100;  // no character before it takes two columns
   if (before < FirstWide && after < FirstWide) return false;
-  if (CodePointWidth(before) != 2 && CodePointWidth(after) != 2) return false;
-  const BreakClass first = BreakClassOf(before);
-  const BreakClass second = BreakClassOf(after);
+  const utf8proc_property_t& beforeProperty = *utf8proc_get_property(static_cast<utf8proc_int32_t>(before));
+  const utf8proc_property_t& afterProperty = *utf8proc_get_property(static_cast<utf8proc_int32_t>(after));
+  if (beforeProperty.charwidth != 2 && afterProperty.charwidth != 2) return false;
+  const BreakClass first = BreakClassOf(beforeProperty);
+  const BreakClass second = BreakClassOf(afterProperty);
   return (first == BreakClass::Ideograph || first == BreakClass::Closing) &&
          (second == BreakClass::Ideograph || second == BreakClass::Opening);
 }
