@@ -308,7 +308,7 @@ std::string GlyphConverter::Convert(std::string_view text, InputPosition at) {
 }
 
 void GlyphConverter::ConvertCluster(std::string_view cluster, InputPosition at, std::string& out) {
-  if (charset_ != Charset::Cp437) return ConvertToUtf8(cluster, at, out);
+  if (charset_ != Charset::Cp437) return ConvertKept(cluster, at, out);
   const Converted& converted = ConvertedCluster(cluster);
   out += converted.form;
   if (converted.changed) Record(converted.unknown, *converted.changed, at);
@@ -438,9 +438,10 @@ void GlyphConverter::Record(bool unknown, char32_t codePoint, InputPosition at) 
   if (static_cast<int>(report_.first.size()) < ListedChanges) report_.first.push_back({at, codePoint});
 }
 
-// Under auto, what code page 437 has every glyph of is stored there while the text is not UTF-8
-// yet.
-void GlyphConverter::ConvertToUtf8(std::string_view cluster, InputPosition at, std::string& out) {
+// Under auto and UTF-8: the cluster without what a document never holds; under auto, while the
+// text is code page 437 still, as the glyphs of what is left where they are its own, else (and
+// from here on) as UTF-8.
+void GlyphConverter::ConvertKept(std::string_view cluster, InputPosition at, std::string& out) {
   const Utf8Form& form = Utf8FormOf(cluster);
   for (const DroppedCharacter& dropped : form.dropped) RecordDropped(dropped, at);
   if (!utf8_) {

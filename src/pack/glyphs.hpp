@@ -142,7 +142,7 @@ class GlyphConverter {
   std::optional<std::string> NearForm(char32_t codePoint, std::string_view utf8);
   std::optional<std::string> Transliterated(std::string_view utf8);
   void Record(bool unknown, char32_t codePoint, InputPosition at);
-  void ConvertToUtf8(std::string_view cluster, InputPosition at, std::string& out);
+  void ConvertKept(std::string_view cluster, InputPosition at, std::string& out);
   const Utf8Form& Utf8FormOf(std::string_view cluster);
   void RecordDropped(const DroppedCharacter& dropped, InputPosition at);
 

@@ -108,41 +108,49 @@ InputPosition MarkdownText::InputAt(InputPosition where) const {
 
 // Under auto the page is laid out in code page 437 first, and its lines are kept until it is
 // complete: a character on it that needs UTF-8 (an emoji's shortcode among them) has the page laid
-// out again, in UTF-8, with the marks and shortcodes of a UTF-8 page.
-void MarkdownText::LayOut(MarkdownOptions options, GlyphConverter& converter, StoredSink& out) {
+// out again in UTF-8, with the marks and the shortcodes of a UTF-8 page.
+void MarkdownText::LayOut(const MarkdownOptions& options, GlyphConverter& converter, StoredSink& out) {
   if (lineStarted_) CheckLine();  // the last line, without a line end
-  const StoredGlyphs toGlyphs(converter, *this);
-  const auto store = [this, &out](std::string_view line, InputPosition where) {
-    const InputPosition at = InputAt(where);
-    if (!line.empty()) out.AppendForm(line, at);
-    out.EndLine(at);
-  };
   try {
-    if (!converter.StoresUtf8()) {
-      options.utf8 = false;
-      if (!converter.MayTurnUtf8()) {
-        return LayOutMarkdown(text_, options, toGlyphs, [&](std::string_view line, InputPosition where) {
-          store(PageLineAsCp437(line), where);
-        });
-      }
-      std::vector<std::pair<std::string, InputPosition>> page;
-      try {
-        LayOutMarkdown(text_, options, toGlyphs,
-                       [&page](std::string_view line, InputPosition where) { page.emplace_back(line, where); });
-        for (const auto& [line, where] : page) store(PageLineAsCp437(line), where);
-        return;
-      } catch (const TurnedUtf8&) {
-        page = {};
-        converter.StartAgainInUtf8();
-        out.UseUtf8({1, 1});
-      }
+    if (converter.MayTurnUtf8()) {
+      if (LaidOutInCp437(options, converter, out)) return;
+      converter.StartAgainInUtf8();
+      out.UseUtf8({1, 1});
     }
-    options.utf8 = true;
-    LayOutMarkdown(text_, options, toGlyphs, store);
+    LayOutPage(options, converter, out);
   } catch (const std::bad_alloc&) {
     text_ = std::string();  // room for the message
     throw PackError(OutOfMemory(name_));
   }
+}
+
+void MarkdownText::LayOutPage(MarkdownOptions options, GlyphConverter& converter, StoredSink& out) {
+  options.utf8 = converter.StoresUtf8();
+  const StoredGlyphs toGlyphs(converter, *this);
+  LayOutMarkdown(text_, options, toGlyphs, [&](std::string_view line, InputPosition where) {
+    if (options.utf8) return Store(line, where, out);
+    Store(PageLineAsCp437(line), where, out);
+  });
+}
+
+bool MarkdownText::LaidOutInCp437(MarkdownOptions options, GlyphConverter& converter, StoredSink& out) {
+  options.utf8 = false;
+  const StoredGlyphs toGlyphs(converter, *this);
+  std::vector<std::pair<std::string, InputPosition>> page;
+  try {
+    LayOutMarkdown(text_, options, toGlyphs,
+                   [&page](std::string_view line, InputPosition where) { page.emplace_back(line, where); });
+  } catch (const TurnedUtf8&) {
+    return false;
+  }
+  for (const auto& [line, where] : page) Store(PageLineAsCp437(line), where, out);
+  return true;
+}
+
+void MarkdownText::Store(std::string_view line, InputPosition where, StoredSink& out) const {
+  const InputPosition at = InputAt(where);
+  if (!line.empty()) out.AppendForm(line, at);
+  out.EndLine(at);
 }
 
 void Cp437AsText::Take(std::string_view bytes) {

@@ -31,7 +31,7 @@ class MarkdownText : public TextSink {
   // Lays the text out and hands the page's lines to `out`, each at the input line it comes from,
   // in code page 437 or UTF-8 as the converter stores the text (`options.utf8` follows it).
   // Memory that runs out is refused as the input's.
-  void LayOut(MarkdownOptions options, GlyphConverter& converter, StoredSink& out);
+  void LayOut(const MarkdownOptions& options, GlyphConverter& converter, StoredSink& out);
 
   // Where a position of the gathered text stands in the input.
   InputPosition InputAt(InputPosition where) const;
@@ -39,6 +39,13 @@ class MarkdownText : public TextSink {
  private:
   void StartLine(InputPosition at);
   void CheckLine() const;
+  // The page in the charset the converter stores, its lines handed on as they come.
+  void LayOutPage(MarkdownOptions options, GlyphConverter& converter, StoredSink& out);
+  // Under auto: the page laid out in code page 437, its lines kept until it is complete; false,
+  // with nothing handed on, where a character on it needs UTF-8.
+  bool LaidOutInCp437(MarkdownOptions options, GlyphConverter& converter, StoredSink& out);
+  // A line of the page, at the input line of the text it shows.
+  void Store(std::string_view line, InputPosition where, StoredSink& out) const;
 
   std::string_view name_;
   std::size_t inputBytes_ = 0;

@@ -186,8 +186,6 @@ std::string Repeated(std::string_view glyph, int count) {
   return repeated;
 }
 
-std::string Blanks(int count) { return std::string(static_cast<std::size_t>(std::max(count, 0)), ' '); }
-
 int LongestLine(const PageLines& lines) {
   int longest = 0;
   for (const std::string& line : lines) longest = std::max(longest, TextWidth(line));
@@ -428,7 +426,7 @@ class PageLayout {
     for (std::size_t start = 0; start < code.size(); ++where.line) {
       const std::size_t end = std::min(code.find_first_of("\r\n", start), code.size());
       const std::string line = CodeLine(code.substr(start, end - start), where);
-      lines.Add(line.empty() ? line : Blanks(CodeIndent) + line, where);
+      lines.Add(line.empty() ? line : Repeated(" ", CodeIndent) + line, where);
       start = code.substr(end).starts_with("\r\n") ? end + 2 : end + 1;
     }
     return lines;
@@ -445,7 +443,7 @@ class PageLayout {
         return line;
       }
       if (tabWidth_ > 0) {
-        line += Blanks(tabWidth_ - TextWidth(line) % tabWidth_);
+        line += Repeated(" ", tabWidth_ - TextWidth(line) % tabWidth_);
       } else {
         line += '\t';
       }
@@ -520,7 +518,7 @@ class PageLayout {
     const bool tight = cmark_node_get_list_tight(node) != 0;
     const bool inItem = cmark_node_get_type(cmark_node_parent(node)) == CMARK_NODE_ITEM;
     const int indent = !inItem && ListIndent <= IndentRoom(width, pageWidth_) ? ListIndent : 0;
-    const std::string indentation = Blanks(indent);
+    const std::string indentation = Repeated(" ", indent);
     int itemCount = 0;
     for (cmark_node* item = cmark_node_first_child(node); item != nullptr; item = cmark_node_next(item)) ++itemCount;
     const int firstNumber = cmark_node_get_list_start(node);
@@ -556,7 +554,7 @@ class PageLayout {
     const int hang = std::min(markerWidth, IndentRoom(width, pageWidth_));
     PlacedLines lines = Blocks(item, width - hang, tight, depth, markerWidth - hang);
     if (lines.Empty()) lines.Add("", Position(item));
-    return std::move(lines).Prefixed(marker, Blanks(hang));
+    return std::move(lines).Prefixed(marker, Repeated(" ", hang));
   }
 
   PageLines Table(cmark_node* node, int width, int depth) {
