@@ -78,10 +78,11 @@ std::optional<uint8_t> GlyphOf(char32_t codePoint) {
   return lookup(codePoint);
 }
 
-// The glyph that is the code point's own, not a look-alike's (ß for β, µ for μ).
+// The glyph that is the code point's own, not a look-alike's (ß for β, µ for μ), nor the tab's
+// byte: ○ is 0x09, which text turned UTF-8 keeps as the tab that --tab 0 stored.
 std::optional<uint8_t> OwnGlyphOf(char32_t codePoint) {
   const std::optional<uint8_t> glyph = GlyphOf(codePoint);
-  if (!glyph || GlyphCodePoint(*glyph) != codePoint) return std::nullopt;
+  if (!glyph || *glyph == '\t' || GlyphCodePoint(*glyph) != codePoint) return std::nullopt;
   return glyph;
 }
 

@@ -206,23 +206,23 @@ carries no document or cannot be read, 2 for a wrong command line.
 
 constexpr const char* ExtractHelp = R"(Usage: selfdoc extract FILE [-o OUT]
 Write the document carried by the packed FILE, made for any target, as UTF-8
-text, to OUT or else to standard output: each character as its code page 437
-glyph, each line ended by LF. FILE "-" is standard input, OUT "-" standard
-output.
+text, to OUT or else to standard output, each line ended by LF: a UTF-8
+document's text as it is stored, a code page 437 document's each character as
+its glyph. FILE "-" is standard input, OUT "-" standard output.
 
   -o, --output=OUT  the file to write; it is replaced only once it is complete
   -h, --help        show this help and exit
 
 The text comes back as it was stored. For UTF-8 text whose lines all end with
-LF, and that holds no tabs, no control characters and only characters with a
-code page 437 glyph, pack then extract gives back the input byte for byte.
-Otherwise a last line without a line end gets one, CR LF and CR come back as LF,
-tabs as the blanks they were expanded to, page breaks as the line ends they
-made, escape sequences and backspace overstrikes as the text they left, near
-forms as they were stored (— as --), "?" as "?", lines broken by --wrap as
-the lines they became, and a character stored under a look-alike glyph (β as ß)
-as that glyph. A text of another encoding, code page 437 among them, comes back
-as UTF-8.
+LF, composed (NFC, as most text is), that holds no tabs, no control characters
+and no zero-width characters, pack then extract gives back the input byte for
+byte. Otherwise a last line without a line end gets one, CR LF and CR come back
+as LF, tabs as the blanks they were expanded to, page breaks as the line ends
+they made, escape sequences and backspace overstrikes as the text they left,
+lines broken by --wrap as the lines they became; with --charset cp437, near
+forms as they were stored (— as --), "?" as "?", and a character stored under a
+look-alike glyph (β as ß) as that glyph. A text of another encoding, code page
+437 among them, comes back as UTF-8.
 
 Exit status: 0 on success, 1 when the data does not match the header or a file
 cannot be read or written, 2 for a wrong command line.
