@@ -12,7 +12,8 @@ anonymous memory after Home, End, a search through it all and 1,000 PgUp from th
 packer, info and extract on it. Each process runs on a pseudo-terminal of 80 x 25; its CPU time (user + system, from
 wait4) and its peak memory (VmHWM, read while it waits for its last key) are taken, the best of
 several runs. Then the packer against iconv -f UTF-8 -t CP437 on the same texts, on the larger
-one with a character without a glyph every 100 (against iconv's //TRANSLIT), and on 16 MB of it
+one with a character without a glyph every 100 (with --charset cp437, against iconv's //TRANSLIT),
+and on 16 MB of it
 in Cyrillic letters, which the packer stores as UTF-8 (against iconv -f UTF-8 -t UTF-8): CPU time
 and peak memory of the whole process. Ends with one table of the figures and their ratios, and the targets
 met or missed.
@@ -420,7 +421,8 @@ def near_forms_text(text, work):
 def cyrillic_text(text, work):
     """The text's lines with their Latin letters as Cyrillic ones, as many as make 16 MB of UTF-8:
     Russian to the packer, which stores it as UTF-8."""
-    letters = dict(zip("abcdefghijklmnopqrstuvwxyz", "абвгдежзийклмнопрстуфхцчш"))
+    latin, cyrillic = "abcdefghijklmnopqrstuvwxyz", "абвгдежзийклмнопрстуфхцчшщ"
+    letters = dict(zip(latin + latin.upper(), cyrillic + cyrillic.upper()))
     out = os.path.join(work, "cyrillic.txt")
     written = 0
     with open(text, encoding="utf-8") as source, open(out, "w", encoding="utf-8") as target:
@@ -483,8 +485,8 @@ def measure_pack(build, documents, work):
     figures = {}
     for key, text in texts.items():
         iconv = [ICONV, "-f", "UTF-8", "-t", ICONV_TARGET.get(key, "CP437"), text]
-        figures[key] = ((min(cpu_of([packer, "pack", text, "-o", doc]) for _ in range(RUNS)),
-                         peak_of([packer, "pack", text, "-o", "-"])),
+        pack = [packer, "pack", *PACK_OPTIONS.get(key, []), text, "-o"]
+        figures[key] = ((min(cpu_of(pack + [doc]) for _ in range(RUNS)), peak_of(pack + ["-"])),
                         (min(cpu_of(iconv) for _ in range(RUNS)), peak_of(iconv)),
                         (min(cpu_of([CP, text, copy]) for _ in range(RUNS)), peak_of([CP, text, "/dev/stdout"])))
     os.remove(copy)
@@ -739,6 +741,8 @@ LABEL = {80: "80-char lines (1.3 MB)", 1000: "1,000-char lines (16 MB)",
          "near": "16 MB, a near form every 100 characters", "cyrillic": "16 MB of Cyrillic, stored as UTF-8"}
 # What iconv converts each text to beside the packer: code page 437, but for these.
 ICONV_TARGET = {"near": "CP437//TRANSLIT", "cyrillic": "UTF-8"}
+# The packer's options for a text: the near forms are code page 437's, which auto would not take.
+PACK_OPTIONS = {"near": ["--charset", "cp437"]}
 PACKED_TEXTS = (80, 1000, "near", "cyrillic")
 LARGEST_LABEL = "65,534-char lines (1.07 GB)"
 TALL_LABEL = "80-char lines, 13.3 million (1.07 GB)"
