@@ -21,7 +21,8 @@ std::string LineTooLong(bool laidOut, bool utf8) {
          LongLineHint(laidOut);
 }
 
-// The characters of `stored` that begin before byte `bytes`, less the one at it.
+// How many characters of `stored` come before the one that byte `bytes` is part of (in code page
+// 437 as many as bytes).
 int CharactersBefore(std::string_view stored, std::size_t bytes, bool utf8) {
   if (!utf8) return static_cast<int>(bytes);
   int count = -1;
