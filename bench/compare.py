@@ -11,9 +11,11 @@ extended form, made and removed likewise): start, End and a search against less,
 anonymous memory after Home, End, a search through it all and 1,000 PgUp from the end, and the
 packer, info and extract on it. Each process runs on a pseudo-terminal of 80 x 25; its CPU time (user + system, from
 wait4) and its peak memory (VmHWM, read while it waits for its last key) are taken, the best of
-several runs. Then the packer against iconv -f UTF-8 -t CP437 on the same texts, and on the larger
-one with a character without a glyph every 100 (against iconv's //TRANSLIT): CPU time and peak
-memory of the whole process. Ends with one table of the figures and their ratios, and the targets
+several runs. Then the packer against iconv -f UTF-8 -t CP437 on the same texts, on the larger
+one with a character without a glyph every 100 (with --charset cp437, against iconv's //TRANSLIT),
+and on 16 MB of it
+in Cyrillic letters, which the packer stores as UTF-8 (against iconv -f UTF-8 -t UTF-8): CPU time
+and peak memory of the whole process. Ends with one table of the figures and their ratios, and the targets
 met or missed.
 
     bench/compare.py [BUILD_DIR]     (default build-bench, configured with -DSELFDOC_BENCH=ON)
@@ -416,6 +418,23 @@ def near_forms_text(text, work):
     return out
 
 
+def cyrillic_text(text, work):
+    """The text's lines with their Latin letters as Cyrillic ones, as many as make 16 MB of UTF-8:
+    Russian to the packer, which stores it as UTF-8."""
+    latin, cyrillic = "abcdefghijklmnopqrstuvwxyz", "абвгдежзийклмнопрстуфхцчшщ"
+    letters = dict(zip(latin + latin.upper(), cyrillic + cyrillic.upper()))
+    out = os.path.join(work, "cyrillic.txt")
+    written = 0
+    with open(text, encoding="utf-8") as source, open(out, "w", encoding="utf-8") as target:
+        for line in source:
+            line = "".join(letters.get(c, c) for c in line)
+            written += len(line.encode())
+            if written > 16_000_000:
+                break
+            target.write(line)
+    return out
+
+
 def markdown_text(text, work):
     """A Markdown page of nearly 2 MiB, as much as the packer lays out, from the text's words: a
     section heading every 10 paragraphs of 1,000 characters with emphasis and code, a list every
@@ -462,11 +481,12 @@ def measure_pack(build, documents, work):
     doc, copy = os.path.join(work, "packed"), os.path.join(work, "copy")
     texts = {width: documents[width][0] for width in WIDTHS}
     texts["near"] = near_forms_text(texts[1000], work)
+    texts["cyrillic"] = cyrillic_text(texts[1000], work)
     figures = {}
     for key, text in texts.items():
-        iconv = [ICONV, "-f", "UTF-8", "-t", "CP437//TRANSLIT" if key == "near" else "CP437", text]
-        figures[key] = ((min(cpu_of([packer, "pack", text, "-o", doc]) for _ in range(RUNS)),
-                         peak_of([packer, "pack", text, "-o", "-"])),
+        iconv = [ICONV, "-f", "UTF-8", "-t", ICONV_TARGET.get(key, "CP437"), text]
+        pack = [packer, "pack", *PACK_OPTIONS.get(key, []), text, "-o"]
+        figures[key] = ((min(cpu_of(pack + [doc]) for _ in range(RUNS)), peak_of(pack + ["-"])),
                         (min(cpu_of(iconv) for _ in range(RUNS)), peak_of(iconv)),
                         (min(cpu_of([CP, text, copy]) for _ in range(RUNS)), peak_of([CP, text, "/dev/stdout"])))
     os.remove(copy)
@@ -718,7 +738,12 @@ def largest_checks(largest):
 
 MOVES = LINE_COUNT - (ROWS - 1)  # Down presses from the first page to the last
 LABEL = {80: "80-char lines (1.3 MB)", 1000: "1,000-char lines (16 MB)",
-         "near": "16 MB, a near form every 100 characters"}
+         "near": "16 MB, a near form every 100 characters", "cyrillic": "16 MB of Cyrillic, stored as UTF-8"}
+# What iconv converts each text to beside the packer: code page 437, but for these.
+ICONV_TARGET = {"near": "CP437//TRANSLIT", "cyrillic": "UTF-8"}
+# The packer's options for a text: the near forms are code page 437's, which auto would not take.
+PACK_OPTIONS = {"near": ["--charset", "cp437"]}
+PACKED_TEXTS = (80, 1000, "near", "cyrillic")
 LARGEST_LABEL = "65,534-char lines (1.07 GB)"
 TALL_LABEL = "80-char lines, 13.3 million (1.07 GB)"
 
@@ -732,9 +757,9 @@ def per_line_moved(figure, program):
 
 def pack_rows(pack):
     rows = []
-    for key in (80, 1000, "near"):
+    for key in PACKED_TEXTS:
         (ours, our_peak), iconv, cp = pack[key]
-        against = "iconv -t CP437//TRANSLIT" if key == "near" else "iconv -t CP437"
+        against = "iconv -t " + ICONV_TARGET.get(key, "CP437")
         for other, (theirs, their_peak) in [(against, iconv)] + ([("cp", cp)] if key == 1000 else []):
             rows.append(("selfdoc pack vs %s, CPU" % other, LABEL[key], ms(ours), ms(theirs), ratio(theirs, ours)))
             rows.append(("selfdoc pack vs %s, peak memory" % other, LABEL[key], mib(our_peak), mib(their_peak),
@@ -751,7 +776,7 @@ def pack_rows(pack):
 
 def pack_checks(pack):
     (ours, _), (theirs, _), _ = pack[1000]
-    peak = max(pack[key][0][1] for key in (80, 1000, "near"))
+    peak = max(pack[key][0][1] for key in PACKED_TEXTS)
     return [
         ("Pack of the 16 MB text: at most the CPU of iconv -f UTF-8 -t CP437", "%s, %.2f× iconv's %s"
          % (ms(ours), ours / theirs, ms(theirs)), ours <= theirs),

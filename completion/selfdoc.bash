@@ -1,5 +1,6 @@
 # bash completion for selfdoc (with bash-completion): the commands, the options of each, the
-# targets of --target, the encodings that iconv knows for --encoding, and file names.
+# targets of --target, the encodings that iconv knows for --encoding, the charsets of --charset,
+# and file names.
 
 # The encodings of `iconv --list`, in lower case as selfdoc's help writes them (latin1, cp1252).
 _selfdoc_encodings()
@@ -34,6 +35,10 @@ _selfdoc()
                     COMPREPLY=($(compgen -W "$(_selfdoc_encodings)" -- "$cur"))
                     return
                     ;;
+                --charset)
+                    COMPREPLY=($(compgen -W 'auto utf-8 cp437' -- "$cur"))
+                    return
+                    ;;
                 -o | --output | --stub)
                     _filedir
                     return
@@ -42,8 +47,8 @@ _selfdoc()
                     return
                     ;;
             esac
-            options='-o --output --target --body --bar --encoding --tab --wrap --width --markdown
-                --plain --replace --strict --stub -h --help'
+            options='-o --output --target --body --bar --encoding --charset --tab --wrap --width
+                --markdown --plain --replace --strict --stub -h --help'
             ;;
         info)
             options='-h --help'

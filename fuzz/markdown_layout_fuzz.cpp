@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "pack/markdown/markdown_layout.hpp"
+#include "pack/markdown/text_width.hpp"
 
 namespace {
 
@@ -192,11 +193,12 @@ class PlaceGlyphs : public GlyphConversion {
   const Places& places_;
 };
 
-constexpr char TableTopLeft = '\xDA';     // ┌
-constexpr char TableBottomLeft = '\xC0';  // └
-constexpr std::string_view Rules = "\xC4\xCD";  // ─ ═
+// The layout's glyphs, in UTF-8 as the layout gives its lines.
+constexpr std::string_view TableTopLeft = "┌";
+constexpr std::string_view TableBottomLeft = "└";
+constexpr std::string_view Rules[] = {"─", "═"};
 
-constexpr char Continued = '\xAF';  // » before each further piece of a broken address
+constexpr std::string_view Continued = "»";  // before each further piece of a broken address
 
 bool HoldsText(std::string_view text) { return text.find_first_of("xca") != std::string_view::npos; }
 
@@ -219,7 +221,9 @@ bool IsAddressAlone(std::string_view line) { return WordAlone(line).find(InLink)
 
 // A list marker alone on its line: the layout's glyphs only, no rule among them.
 bool IsMarkerAlone(std::string_view line) {
-  return !HoldsText(line) && line.find_first_of(Rules) == std::string_view::npos;
+  return !HoldsText(line) && std::none_of(std::begin(Rules), std::end(Rules), [line](std::string_view rule) {
+           return line.find(rule) != std::string_view::npos;
+         });
 }
 
 // Checks the width of the page's lines, line after line. Wider than the page may be: those that
@@ -235,7 +239,7 @@ class WideLines {
   void Check(const std::string& line) {
     if (piecePending_ && !StartsWithContinuation(line)) std::abort();
     piecePending_ = false;
-    if (MayBeWide(line) || StartsWithContinuation(line) || static_cast<int>(line.size()) <= width_) return;
+    if (MayBeWide(line) || StartsWithContinuation(line) || TextWidth(line) <= width_) return;
     if (WordAlone(line).empty()) std::abort();
     piecePending_ = true;
   }
@@ -246,16 +250,16 @@ class WideLines {
 
  private:
   bool MayBeWide(const std::string& line) {
-    if (line.find(TableTopLeft) != std::string::npos) tableWidth_ = line.size();
+    if (line.find(TableTopLeft) != std::string::npos) tableWidth_ = TextWidth(line);
     const bool inTable = tableWidth_ != 0;
-    if (inTable && line.size() != tableWidth_) std::abort();
+    if (inTable && TextWidth(line) != tableWidth_) std::abort();
     if (line.find(TableBottomLeft) != std::string::npos) tableWidth_ = 0;
     return inTable || line.find(CodeOrTable) != std::string::npos || IsAddressAlone(line) || IsMarkerAlone(line);
   }
 
  private:
   const int width_;
-  std::size_t tableWidth_ = 0;  // the width of the table whose lines these are, or 0
+  int tableWidth_ = 0;  // the width of the table whose lines these are, or 0
   bool piecePending_ = false;   // the last line is a word alone that only its continuation allows
 };
 

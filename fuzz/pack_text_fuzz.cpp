@@ -19,18 +19,20 @@ namespace {
 using namespace selfdoc;
 
 // Lines as a document would take them: within the limits, without a NUL.
-struct CheckedLines : LineSink {
+struct CheckedLines : DocumentSink {
   void Line(std::string_view stored) override {
     if (++count > limits::MaxLineCount || stored.size() > limits::MaxLineLength ||
         stored.find('\0') != std::string_view::npos) {
       std::abort();
     }
   }
+  uint64_t UseUtf8() override { return 0; }
   int count = 0;
 };
 
 constexpr const char* Encodings[] = {"", "latin1", "utf-16le", "cp437"};
 constexpr GlyphMode Modes[] = {GlyphMode::NearForms, GlyphMode::Replace, GlyphMode::Strict};
+constexpr Charset Charsets[] = {Charset::Auto, Charset::Cp437, Charset::Utf8};
 
 }  // namespace
 
@@ -40,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   TextOptions options;
   options.encoding = Encodings[choice % 4];
   options.glyphs = Modes[(choice / 4) % 3];
+  options.charset = Charsets[(choice / 12) % 3];
   if (choice & 0x10) options.wrapWidth = 1 + (choice >> 5) * 9;
   if (choice & 0x20) options.tabWidth = 0;
 

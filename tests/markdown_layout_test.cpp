@@ -15,16 +15,19 @@
 namespace selfdoc {
 namespace {
 
-// The text's stored characters in code page 437, near forms included, as the packer stores them.
+// The text's stored characters in code page 437, near forms included, as the packer stores them:
+// the UTF-8 of their glyphs, as the layout holds them.
 class Cp437Glyphs : public GlyphConversion {
  public:
   std::string operator()(std::string_view utf8, InputPosition where) const override {
-    return converter_.Convert(utf8, where);
+    std::string glyphs;
+    for (const char byte : converter_.Convert(utf8, where)) glyphs += GlyphUtf8(static_cast<uint8_t>(byte));
+    return glyphs;
   }
   bool HasStoredForm(std::string_view utf8) const override { return converter_.HasStoredForm(utf8); }
 
  private:
-  mutable GlyphConverter converter_{GlyphMode::NearForms};
+  mutable GlyphConverter converter_{Charset::Cp437, GlyphMode::NearForms};
 };
 
 // Text stored as UTF-8, as it is.
@@ -34,18 +37,14 @@ class Utf8Glyphs : public GlyphConversion {
   bool HasStoredForm(std::string_view) const override { return true; }
 };
 
-// The page of `markdown` at `width`, each line's stored characters shown as their glyphs (in
-// UTF-8, as they are).
+// The page of `markdown` at `width`, in UTF-8 as the layout gives it (a code page 437 page as the
+// UTF-8 of its glyphs).
 std::vector<std::string> Page(const std::string& markdown, int width = 80, bool utf8 = false) {
   MarkdownOptions options;
   options.width = width;
   options.utf8 = utf8;
   std::vector<std::string> shown;
-  const auto keep = [&shown, utf8](std::string_view line, InputPosition) {
-    std::string glyphs;
-    for (const char byte : line) glyphs += utf8 ? std::string(1, byte) : std::string(GlyphUtf8(static_cast<uint8_t>(byte)));
-    shown.push_back(glyphs);
-  };
+  const auto keep = [&shown](std::string_view line, InputPosition) { shown.emplace_back(line); };
   if (utf8) {
     LayOutMarkdown(markdown, options, Utf8Glyphs(), keep);
   } else {
@@ -277,9 +276,8 @@ TEST(MarkdownLayout, GitHubsElements) {
       {"footnotes in code page 437: [fN] marks, listed under Notes in the order of their references",
        "A[^n] b[^m] [^none].\n\n[^m]: Em.\n[^n]: En.", 40,
        {"A[f1] b[f2] [^none].", "", "Notes", "═════", "", "[f1] En.", "", "[f2] Em."}},
-      // The layout's own glyphs (the underline) are code page 437 bytes still.
       {"footnotes in UTF-8: superscript numbers", "A[^n] b[^m].\n\n[^m]: Em.\n[^n]: En.", 20,
-       {"A¹ b².", "", "Notes", "\xCD\xCD\xCD\xCD\xCD", "", "¹ En.", "", "² Em."}, true},
+       {"A¹ b².", "", "Notes", "═════", "", "¹ En.", "", "² Em."}, true},
       {"the links of footnotes numbered after those of the text, their addresses listed last",
        "[x](u1) A[^1]\n\n[^1]: See [y](u2).", 20,
        {"x[1] A[f1]", "", "Notes", "═════", "", "[f1] See y[2].", "", std::string(Repeated("─", 20)), "[1] u1",
@@ -350,6 +348,24 @@ TEST(MarkdownLayout, NothingVanishes) {
   for (const WordCase& c : cases) {
     const std::vector<std::string> words = Words(Page(c.markdown, c.width));
     EXPECT_NE(std::find(words.begin(), words.end(), c.word), words.end()) << c.label;
+  }
+}
+
+// A UTF-8 page counts columns, a wide character two, and breaks text without blanks between its
+// ideographs, but never before closing punctuation nor after opening punctuation.
+TEST(MarkdownLayout, ChineseAndJapaneseInTheirColumns) {
+  const Case cases[] = {
+      {"a paragraph without blanks", "这是一个句子。下一句话，还有更多。", 12,
+       {"这是一个句", "子。下一句", "话，还有更", "多。"}},
+      {"opening punctuation stays with what follows it", "他说「你好」，然后走了。", 10, {"他说「你", "好」，然后", "走了。"}},
+      {"a note's mark stays with its text", "请查看[文档](u)。再见", 14,
+       {"请查看文", "档[1]。再见", "", "──────────────", "[1] u"}},
+      {"a table's columns as wide as their columns", "| 项 | 说明 |\n|:-:|---|\n| 拼音 | 支持 🚀 |", 80,
+       {"┌──────┬─────────┐", "│  项  │ 说明    │", "├──────┼─────────┤", "│ 拼音 │ 支持 🚀 │", "└──────┴─────────┘"}},
+      {"a title centred in its box", "# 标题", 12, {"╔══════════╗", "║   标题   ║", "╚══════════╝"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Page(c.markdown, c.width, true), c.lines) << c.label;
   }
 }
 

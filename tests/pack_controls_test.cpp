@@ -176,14 +176,14 @@ TEST(Cp437Lines, EveryByteButTheLineEndsIsAGlyph) {
   for (const auto& [bytes, lines] : cases) {
     for (const std::size_t size : {std::size_t{1}, std::size_t{2}, std::size_t{1} << 16}) {
       testing::RecordedStored out;
-      Cp437Lines cp437(out, "in.txt");
+      Cp437Lines cp437(out, "in.txt", false);
       for (std::size_t at = 0; at < bytes.size(); at += size) cp437.Take(std::string_view(bytes).substr(at, size));
       cp437.Finish();
       EXPECT_EQ(out.Texts(), lines) << "pieces of " << size;
     }
   }
   testing::RecordedStored out;
-  Cp437Lines cp437(out, "in.txt");
+  Cp437Lines cp437(out, "in.txt", false);
   try {
     cp437.Take("ok\n\x82\0"s);
     ADD_FAILURE() << "nothing thrown";

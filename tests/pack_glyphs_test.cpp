@@ -55,16 +55,50 @@ TEST(GlyphConverter, StoresGlyphsComposedFormsNearFormsOrQuestionMarks) {
       {"controls", "a\x07" "b\x7F" "c\u0085d\re", "a?b?c?d?e", 0, 4},
   };
   for (const Case& c : cases) {
-    GlyphConverter converter(GlyphMode::NearForms);
+    GlyphConverter converter(Charset::Cp437, GlyphMode::NearForms);
     EXPECT_EQ(AsGlyphs(converter.Convert(c.text, {1, 1})), c.shown) << c.label;
     EXPECT_EQ(converter.Report().nearForms, c.nearForms) << c.label;
     EXPECT_EQ(converter.Report().unknown, c.unknown) << c.label;
   }
 }
 
+struct Utf8Case {
+  const char* label;
+  std::string text;
+  std::string stored;
+  int controls;
+  int directionMarks;
+  int zeroWidth;
+};
+
+TEST(GlyphConverter, StoresUtf8ComposedWithoutWhatADocumentNeverHolds) {
+  const Utf8Case cases[] = {
+      {"composed", "e\u0301 A\u030A \u212B \u1100\u1161 x\u0302", "\u00E9 \u00C5 \u00C5 \uAC00 x\u0302", 0, 0, 0},
+      {"every script as written", "Печатает Σύγκριση כשל 连接 ファイル 결합 Nối (các)", "Печатает Σύγκριση כשל 连接 ファイル 결합 Nối (các)",
+       0, 0, 0},
+      {"controls", "a\x07" "b\x7F" "c\u0085d\re", "abcde", 4, 0, 0},
+      {"direction marks", "a\u200Eb\u200Fc\u061Cd\u202Ae\u202Ef\u2066g\u2069", "abcdefg", 0, 7, 0},
+      {"zero-width characters", "a\u200Bb\u200Cc\u200Dd\u2060e\uFEFFf\u00ADg x\uFE0F", "abcdefg x", 0, 0, 7},
+      {"emoji sequences whole", "\U0001F468\u200D\U0001F469\u200D\U0001F467 \u2714\uFE0F \u263A\uFE0E 1\uFE0F\u20E3 "
+       "\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F \U0001F44D\U0001F3FD \U0001F1EB\U0001F1F7",
+       "\U0001F468\u200D\U0001F469\u200D\U0001F467 \u2714\uFE0F \u263A\uFE0E 1\uFE0F\u20E3 "
+       "\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F \U0001F44D\U0001F3FD \U0001F1EB\U0001F1F7",
+       0, 0, 0},
+      {"a joiner between no two emoji", "\U0001F44D\u200Dx a\u200D\U0001F44D", "\U0001F44Dx a\U0001F44D", 0, 0, 2},
+  };
+  for (const Utf8Case& c : cases) {
+    GlyphConverter converter(Charset::Utf8, GlyphMode::NearForms);
+    EXPECT_EQ(converter.Convert(c.text, {1, 1}), c.stored) << c.label;
+    EXPECT_EQ(converter.Report().controls, c.controls) << c.label;
+    EXPECT_EQ(converter.Report().directionMarks, c.directionMarks) << c.label;
+    EXPECT_EQ(converter.Report().zeroWidth, c.zeroWidth) << c.label;
+    EXPECT_EQ(converter.Report().Changed(), 0) << c.label;
+  }
+}
+
 TEST(GlyphConverter, ReplaceAndStrictTakeNoNearForms) {
   for (const GlyphMode mode : {GlyphMode::Replace, GlyphMode::Strict}) {
-    GlyphConverter converter(mode);
+    GlyphConverter converter(Charset::Cp437, mode);
     EXPECT_EQ(AsGlyphs(converter.Convert("\u201Ca\u201D \u2014 \u00E9 e\u0301 x\u0302 \u0151\u200B", {1, 1})),
               "?a? ? \u00E9 \u00E9 ? ?");
     EXPECT_EQ(converter.Report().nearForms, 0);
@@ -75,7 +109,7 @@ TEST(GlyphConverter, ReplaceAndStrictTakeNoNearForms) {
 // Printing sends a line's bytes as they are: no near form takes a byte of the control range,
 // whose glyphs stand only for the characters they show.
 TEST(GlyphConverter, NoNearFormTakesAControlByte) {
-  GlyphConverter converter(GlyphMode::NearForms);
+  GlyphConverter converter(Charset::Cp437, GlyphMode::NearForms);
   constexpr char32_t Surrogates = 0xD800, SurrogatesEnd = 0xE000;
   for (char32_t codePoint = 0xA0; codePoint < 0x10000; ++codePoint) {
     if (Cp437FromCodePoint(codePoint) || (codePoint >= Surrogates && codePoint < SurrogatesEnd)) continue;
@@ -87,18 +121,18 @@ TEST(GlyphConverter, NoNearFormTakesAControlByte) {
 }
 
 TEST(GlyphConverter, TellsWhetherTextHasAStoredFormCountingNothing) {
-  GlyphConverter converter(GlyphMode::NearForms);
+  GlyphConverter converter(Charset::Cp437, GlyphMode::NearForms);
   EXPECT_TRUE(converter.HasStoredForm("caf\u00E9 \u2714\uFE0F \u2026 e\u0301"));
   EXPECT_FALSE(converter.HasStoredForm("a \U0001F389"));
   EXPECT_FALSE(converter.HasStoredForm("\u274C"));
   EXPECT_EQ(converter.Report().Changed(), 0);
-  GlyphConverter replacing(GlyphMode::Replace);
+  GlyphConverter replacing(Charset::Cp437, GlyphMode::Replace);
   EXPECT_FALSE(replacing.HasStoredForm("\u2714"));
   EXPECT_TRUE(replacing.HasStoredForm("caf\u00E9"));
 }
 
 TEST(GlyphConverter, NotesWhereItChangedWhat) {
-  GlyphConverter converter(GlyphMode::NearForms);
+  GlyphConverter converter(Charset::Cp437, GlyphMode::NearForms);
   converter.Convert("\u201Ca\u201D \U0001F600 e\u0301 o\u030B", {3, 5});
   const std::vector<ChangedCharacter> expected = {
       {{3, 5}, 0x201C}, {{3, 7}, 0x201D}, {{3, 9}, 0x1F600}, {{3, 14}, 0x151}};
@@ -113,6 +147,14 @@ TEST(GlyphConverter, NotesWhereItChangedWhat) {
 }
 
 TEST(GlyphConverter, SummaryAndStrictRefusal) {
+  GlyphReport dropped;
+  dropped.controls = 1;
+  dropped.zeroWidth = 6;
+  for (int i = 1; i <= 7; ++i) dropped.first.push_back({{i, 3}, i == 1 ? U'\x07' : U'\u200B'});
+  EXPECT_EQ(GlyphSummary(dropped, "in.txt"),
+            "in.txt: 7 characters not stored: 1 control character, 6 zero-width characters (1:3 U+0007, 2:3 U+200B, "
+            "3:3 U+200B, 4:3 U+200B, 5:3 U+200B, ...)");
+
   GlyphReport report;
   EXPECT_EQ(GlyphSummary(report, "in.txt"), "");
 
@@ -132,13 +174,14 @@ TEST(GlyphConverter, SummaryAndStrictRefusal) {
   const std::string refusal = StrictRefusal(report, "in.txt");
   EXPECT_TRUE(refusal.starts_with("in.txt: 23 characters without a code page 437 glyph: 1:2 U+1F600, 2:2 U+1F600, "))
       << refusal;
-  EXPECT_TRUE(refusal.ends_with(", 20:2 U+1F600 and 3 more; without --strict they are stored as near forms or \"?\""))
+  EXPECT_TRUE(refusal.ends_with(", 20:2 U+1F600 and 3 more; without --strict they are stored as UTF-8, or with "
+                                "--charset cp437 as near forms or \"?\""))
       << refusal;
 }
 
 TEST(Glyphs, KeepsAClusterWholeAcrossPiecesAndGivesEachItsPlace) {
   testing::RecordedStored out;
-  GlyphConverter converter(GlyphMode::NearForms);
+  GlyphConverter converter(Charset::Cp437, GlyphMode::NearForms);
   Glyphs glyphs(converter, out);
   glyphs.Text("cafe", {1, 1});
   glyphs.Text("\u0301 \u2014", {1, 5});
@@ -153,6 +196,24 @@ TEST(Glyphs, KeepsAClusterWholeAcrossPiecesAndGivesEachItsPlace) {
             (std::vector<std::string>{"1:1 caf", "1:4 =\x82", "1:6  ", "1:7 =--", "1:12  done"}));
   EXPECT_EQ(out.lines[1].pieces, (std::vector<std::string>{"2:1 \x82\x8Ax"}));
   EXPECT_EQ(converter.Report().first, (std::vector<ChangedCharacter>{{{1, 7}, 0x2014}}));
+}
+
+// Under auto a text is code page 437 up to the first cluster without glyphs there, which tells the
+// next stage, and UTF-8 from it on. Dropped characters change nothing.
+TEST(Glyphs, UnderAutoTurnsUtf8AtTheFirstClusterWithoutGlyphs) {
+  testing::RecordedStored out;
+  GlyphConverter converter(Charset::Auto, GlyphMode::NearForms);
+  Glyphs glyphs(converter, out);
+  glyphs.Text("caf\u00E9 \u2500\u200B\u00E9", {1, 1});
+  glyphs.EndLine({1, 9});
+  glyphs.Text("ok \u4E2D\u6587 \u00E9", {2, 1});
+  glyphs.EndLine({2, 8});
+
+  EXPECT_EQ(out.Texts(), (std::vector<std::string>{"caf\x82 \xC4\x82", "ok \u4E2D\u6587 \u00E9"}));
+  EXPECT_EQ(out.lines[0].pieces, (std::vector<std::string>{"1:1 caf\x82 \xC4", "1:7 =", "1:8 \x82"}));
+  EXPECT_EQ(out.lines[1].pieces, (std::vector<std::string>{"2:1 ok ", "2:4 UTF-8", "2:4 =\u4E2D", "2:5 \u6587 \u00E9"}));
+  EXPECT_EQ(converter.Report().zeroWidth, 1);
+  EXPECT_EQ(converter.Report().Changed(), 0);
 }
 
 }  // namespace

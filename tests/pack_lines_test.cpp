@@ -2,6 +2,7 @@
 // lines that reach further than the viewer scrolls.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,9 +49,29 @@ TEST(WrapLine, BreaksAtBlanksKeepingTheIndentationAndCutsOnlyWordsLongerThanThei
     // Handed over a character at a time, the line breaks the same.
     testing::RecordedLines out;
     LineWrapper wrapper(c.width, out);
-    for (const char character : c.line) wrapper.Append(std::string_view(&character, 1));
+    for (const char character : c.line) wrapper.Append(std::string_view(&character, 1), 1);
     wrapper.EndLine();
     EXPECT_EQ(out.lines, c.wrapped) << "'" << c.line << "' at " << c.width << ", a character at a time";
+  }
+}
+
+// In UTF-8 the widths are columns, a wide character two; text without blanks breaks between
+// ideographs, never before closing punctuation nor after opening punctuation.
+TEST(WrapLine, InUtf8CountsColumnsAndBreaksBetweenIdeographs) {
+  const WrapCase cases[] = {
+      {"中文中文中文中文", 10, {"中文中文中", "文中文"}},
+      {"这是一个句子。下一句", 12, {"这是一个句", "子。下一句"}},
+      {"他说「你好」", 6, {"他说", "「你", "好」"}},
+      {"ファイル（複数可）の内容", 10, {"ファイル", "（複数可）", "の内容"}},
+      {"abc 中文中文", 6, {"abc 中", "文中文"}},
+      {"naïve café déjà vu", 10, {"naïve café", "déjà vu"}},
+      {"  中文中文中文", 8, {"  中文中", "  文中文"}},
+      {"中a", 1, {"中", "a"}},
+      {"Chinese (中文), English", 15, {"Chinese (中文),", "English"}},
+      {"Chinese (中文), English", 14, {"Chinese (中", "文), English"}},
+  };
+  for (const WrapCase& c : cases) {
+    EXPECT_EQ(WrapLine(c.line, c.width, true), c.wrapped) << "'" << c.line << "' at " << c.width;
   }
 }
 
@@ -112,8 +133,9 @@ TEST(Lines, RefusesPastTheLongestLine) {
 // characters more fills the 2,147,483,647 bytes a document holds, and the line after it is refused
 // at its input line.
 TEST(Lines, RefusesPastTheMostDataAtTheInputLineThatReachedIt) {
-  struct CountedLines : LineSink {
+  struct CountedLines : DocumentSink {
     void Line(std::string_view) override { ++count; }
+    uint64_t UseUtf8() override { return 0; }
     int count = 0;
   } out;
   Lines lines({}, out, "in.txt");
@@ -156,6 +178,26 @@ TEST(Lines, NotesTheLinesWithTextBeyondWhatTheViewerScrollsTo) {
             "in.txt: 1 line has text beyond character 254, further than the viewer scrolls (line 3); --wrap breaks "
             "long lines");
   EXPECT_EQ(ReachWarning({}, "in.txt"), "");
+}
+
+// Turning UTF-8, the line so far, the wrapper's text and the lines written so far become UTF-8,
+// and tabs keep going to the stops of the columns.
+TEST(Lines, TurnUtf8WithTheTextTheyHold) {
+  for (const std::optional<int> wrap : {std::optional<int>(), std::optional<int>(8)}) {
+    testing::RecordedLines out;
+    Lines lines({.wrapWidth = wrap}, out, "in.txt");
+    lines.AppendText("\xC4\x82", {1, 1});
+    lines.EndLine({1, 3});
+    lines.AppendText("\xC9\xCD", {2, 1});
+    lines.UseUtf8({2, 3});
+    lines.AppendForm("\u4E2D", {2, 3});
+    lines.AppendTab({2, 4});
+    lines.AppendText("x", {2, 5});
+    lines.EndLine({2, 6});
+    const std::vector<std::string> expected =
+        wrap ? Texts{"\u2500\u00E9", "\u2554\u2550\u4E2D", "x"} : Texts{"\u2500\u00E9", "\u2554\u2550\u4E2D    x"};
+    EXPECT_EQ(out.lines, expected) << (wrap ? "with --wrap" : "without");
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <optional>
+#include <sstream>
 #include <tuple>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "program_file.hpp"
 #include "scratch_dir.hpp"
 #include "base/cp437.hpp"
+#include "base/unicode.hpp"
 
 namespace selfdoc {
 namespace {
@@ -117,14 +120,19 @@ struct RoundTrip {
   std::string extracted;
   int lineCount;
   int dataSize;
+  TextEncoding encoding = TextEncoding::Cp437;
 };
 
 TEST_F(PackTest, ExtractGivesBackWhatWasPacked) {
   const TextOptions plain;
   const TextOptions tab4{.tabWidth = 4};
   const TextOptions keepTabs{.tabWidth = 0};
-  const TextOptions replace{.glyphs = GlyphMode::Replace};
+  const TextOptions nearForms{.charset = Charset::Cp437};
+  const TextOptions replace{.charset = Charset::Cp437, .glyphs = GlyphMode::Replace};
+  const TextOptions utf8{.charset = Charset::Utf8};
+  const TextOptions keepTabsInUtf8{.charset = Charset::Utf8, .tabWidth = 0};
   const TextOptions cp437{.encoding = "cp437"};
+  const TextOptions cp437AsUtf8{.encoding = "cp437", .charset = Charset::Utf8};
   const TextOptions latin1{.encoding = "latin1"};
   const TextOptions wrap{.wrapWidth = 12};
   const RoundTrip cases[] = {
@@ -138,26 +146,41 @@ TEST_F(PackTest, ExtractGivesBackWhatWasPacked) {
       {"tabs", "a\tb\n\tc\n12345678\td\n", plain, "a       b\n        c\n12345678        d\n", 3, 38},
       {"tabs of 4", "ab\tc\n", tab4, "ab  c\n", 1, 6},
       {"tabs kept", "a\tb\n", keepTabs, "a\u25CBb\n", 1, 4},
-      {"the glyph of a tab is no tab", "a\u25CB\tb\n", plain, "a\u25CB      b\n", 1, 10},
+      {"the glyph of a tab is no tab", "a\u25CB\tb\n", nearForms, "a\u25CB      b\n", 1, 10},
+      {"the glyph of a tab is no tab in UTF-8 either", "a\u25CB\tb\n", plain, "a\u25CB      b\n", 1, 12,
+       TextEncoding::Utf8},
       {"accents", "café über niño façade ¿sí? £½°±\n", plain, "café über niño façade ¿sí? £½°±\n", 1, 32},
       {"box drawing", "┌─┬─┐\n│ ║ │\n╚═╩═╝\n", plain, "┌─┬─┐\n│ ║ │\n╚═╩═╝\n", 3, 18},
       {"pictures, blocks, Greek", "☺♀⌂ ░▒▓█ αßΓπΣµ\u00A0\n", plain, "☺♀⌂ ░▒▓█ αßΓπΣµ\u00A0\n", 1, 17},
-      {"near forms", "“q” — ‘x’… e\u0301 ő 😀\n", plain, "\"q\" -- 'x'... é o ?\n", 1, 20},
+      {"near forms", "“q” — ‘x’… e\u0301 ő 😀\n", nearForms, "\"q\" -- 'x'... é o ?\n", 1, 20},
       {"replaced", "5 € ✓ a\x07" "b\n", replace, "5 ? ? a?b\n", 1, 10},
+      {"UTF-8, composed, for characters without a glyph", "“q” — ‘x’… e\u0301 ő 😀\n", plain,
+       "“q” — ‘x’… é ő 😀\n", 1, 34, TextEncoding::Utf8},
+      {"UTF-8 asked for", "plain\n", utf8, "plain\n", 1, 6, TextEncoding::Utf8},
+      {"no controls, direction marks or zero-width characters in UTF-8",
+       "a\x07" "b\u200Bc\u202Ed\u00AD ✓\u2066x\uFE0F\u200D\n", plain, "abcd ✓x\n", 1, 10, TextEncoding::Utf8},
+      {"emoji sequences whole: joined, with a variation selector, a keycap, a flag of tags",
+       "👨‍👩‍👧 ✔️ 1️⃣ 🏴󠁧󠁢󠁳󠁣󠁴󠁿\n", plain, "👨‍👩‍👧 ✔️ 1️⃣ 🏴󠁧󠁢󠁳󠁣󠁴󠁿\n", 1, 63, TextEncoding::Utf8},
+      {"a tab kept in UTF-8", "a\tb \u2713\n", keepTabsInUtf8, "a\tb \u2713\n", 1, 8, TextEncoding::Utf8},
+      {"a tab kept, then UTF-8", "a\tb\n\u2713\n", keepTabs, "a\tb\n\u2713\n", 2, 8, TextEncoding::Utf8},
+      {"the glyph of a tab in UTF-8, as it is no tab", "a\u25CB\tb\n", keepTabs, "a\u25CB\tb\n", 1, 7,
+       TextEncoding::Utf8},
       {"page breaks", "one\f\ntwo\fthree\n\f\n", plain, "one\ntwo\nthree\n\n", 4, 15},
       {"colours and overstrikes", "\x1B[1mN\bNA\bAME\x1B[0m\n_\bu_\bs\n", plain, "NAME\nus\n", 2, 8},
       {"Latin-1", "caf\xE9 \xA3\n", latin1, "café £\n", 1, 7},
       {"UTF-16 by its byte order mark", "\xFF\xFEh\0\xE9\0\r\0\n\0"s, plain, "hé\n", 1, 3},
       {"wrapped", "  one two three four\n", wrap, "  one two\n  three four\n", 2, 23},
       {"code page 437 as it is", "\x82t\x82\r\n\x01\x1B\r\x7F", cp437, "été\n☺←♪⌂\n", 2, 9},
+      {"code page 437 as UTF-8", "\x82t\x82\r\n\x01\x1B\r\x7F", cp437AsUtf8, "été\n☺←♪⌂\n", 2, 19, TextEncoding::Utf8},
   };
   for (const RoundTrip& c : cases) {
     SCOPED_TRACE(c.label);
     const std::string packed = PackText(c.input, c.options);
     const PackedDocument document = Inspect(packed);
     EXPECT_EQ(document.mismatch, "");
-    EXPECT_EQ(document.header.LineCount, c.lineCount);
+    EXPECT_EQ(document.head.LineCount, c.lineCount);
     EXPECT_EQ(document.header.DataSize, c.dataSize);
+    EXPECT_EQ(document.head.Encoding, c.encoding);
     Extract(PathOf("out"), PathOf("back.txt"));
     EXPECT_EQ(ReadWholeFile(PathOf("back.txt")), c.extracted);
   }
@@ -193,18 +216,141 @@ TEST_F(PackTest, WritesEachFormByteForByteAsItsRulesMakeIt) {
   }
 }
 
+// Under auto a text is code page 437 up to its first character without a glyph of its own there;
+// from that character on the document is UTF-8, and the lines before it are written again as
+// UTF-8: the document is the one that UTF-8 from the start makes. The switch comes on the first
+// line, past the first pieces written, and past line 16,383, where the form is extended already;
+// in the middle of its line, whose start is held (or wrapped in part).
+TEST_F(PackTest, TurnsUtf8AtTheFirstCharacterWithoutItsOwnGlyph) {
+  for (const int first : {1, 5000, 20000}) {
+    std::string text;
+    for (int line = 1; line <= first + 10; ++line) {
+      text += std::to_string(line) + " \u2500\u00E9 " + std::string(300, 'x') + (line == first ? " \u4E2D\u6587" : "") + "\n";
+    }
+    for (const std::optional<int> wrap : {std::optional<int>(80), std::optional<int>()}) {
+      const std::string utf8 = PackText(text, {.charset = Charset::Utf8, .wrapWidth = wrap});
+      const std::string packed = PackText(text, {.wrapWidth = wrap});
+      EXPECT_TRUE(packed == utf8) << first << (wrap ? " wrapped" : "");
+      const PackedDocument document = Inspect(packed);
+      EXPECT_EQ(document.mismatch, "") << first;
+      EXPECT_EQ(document.head.Encoding, TextEncoding::Utf8) << first;
+    }
+    Extract(PathOf("out"), PathOf("back.txt"));
+    EXPECT_TRUE(ReadWholeFile(PathOf("back.txt")) == text) << first;
+  }
+  // Nothing before the first character turns: a look-alike's glyph is none of its own.
+  EXPECT_EQ(Inspect(PackText("\u03B1\u03B2\n")).head.Encoding, TextEncoding::Utf8);
+  EXPECT_EQ(Inspect(PackText("\u03B1\u00DF\n")).head.Encoding, TextEncoding::Cp437);
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A line of each script, emoji and marks, stored in UTF-8 as written and given back so; info counts
+// the characters of its longest line (line 7's, though line 1 takes more bytes).
+TEST_F(PackTest, KeepsEveryScriptAsWritten) {
+  const std::string text = ReadWholeFile(SELFDOC_SOURCE_DIR "/tests/data/multiscript.txt");
+  std::vector<std::string> notes;
+  const PackedDocument document = Inspect(PackText(text, {}, &notes));
+  EXPECT_EQ(notes, std::vector<std::string>{});
+  EXPECT_EQ(document.mismatch, "");
+  EXPECT_EQ(document.head.Encoding, TextEncoding::Utf8);
+  EXPECT_EQ(document.longestLineNumber, 7u);
+  EXPECT_EQ(document.longestLine, 75u);
+  Extract(PathOf("out"), PathOf("back.txt"));
+  EXPECT_EQ(ReadWholeFile(PathOf("back.txt")), text);
+}
+
+// A README in Chinese laid out at 80 columns as the viewer's width table counts them: its text,
+// lists and tables within them, only code kept as written and addresses longer than the page
+// wider; its Chinese and its emoji kept.
+TEST_F(PackTest, LaysOutAChineseReadmeWithinItsColumns) {
+  const std::string readme = ReadWholeFile(SELFDOC_SOURCE_DIR "/tests/data/pinyin-pro-readme.md");
+  const PackedDocument document = Inspect(PackText(readme, {.wrapWidth = 80, .markdown = true}));
+  EXPECT_EQ(document.head.Encoding, TextEncoding::Utf8);
+  Extract(PathOf("out"), PathOf("back.txt"));
+  const std::vector<std::string> page = LinesOf(ReadWholeFile(PathOf("back.txt")));
+  for (const std::string& line : page) {
+    if (TextColumns(line) <= 80) continue;
+    const std::string text = line.substr(line.find_first_not_of(' '));
+    const bool code = readme.find(text) != std::string::npos;
+    const bool address = text.starts_with("https://") && text.find(' ') == std::string::npos;
+    EXPECT_TRUE(code || address) << line;
+  }
+  for (const std::string shown : {"📖 介绍", "pinyin-pro 是一个专业的 js 汉字拼音转换库，功能丰富、准确率高、性能优异。",
+                                  "  ∙ 支持拼音/声母/韵母/首字母/音调/全部信息",
+                                  "│ 1m字转换耗时  │ ⛔ 内存溢出转 │ 🚀 297.41ms     │ 🚀 328.338ms  │            │",
+                                  "│               │ 换失败        │                 │               │            │"}) {
+    EXPECT_NE(std::find(page.begin(), page.end(), shown), page.end()) << shown;
+  }
+}
+
+// Under auto a Markdown page is code page 437 while all it shows has glyphs there, its emoji's
+// shortcodes expanded: one that has none (or a character of the text) lays the page out again in
+// UTF-8, with the marks of a UTF-8 page, whatever came before it; what was dropped counted once.
+TEST_F(PackTest, LaysMarkdownOutInTheCharsetOfItsExpandedText) {
+  const TextOptions markdown{.wrapWidth = 80, .markdown = true};
+  struct Case {
+    std::string markdown;
+    std::string page;
+    TextEncoding encoding;
+  };
+  const Case cases[] = {
+      {"# Caf\u00E9\n\nA[^1] `:tada:`\n\n[^1]: Note.\n",
+       "A[f1] :tada:\n\nNotes\n\u2550\u2550\u2550\u2550\u2550\n\n[f1] Note.\n", TextEncoding::Cp437},
+      {"A[^1] :arrow_up:\n\n[^1]: Note.\n", "A\u00B9 \u2B06\uFE0F\n\nNotes\n\u2550\u2550\u2550\u2550\u2550\n\n\u00B9 Note.\n",
+       TextEncoding::Utf8},
+      {"A[^1] b\u200B :tada:\n\n[^1]: Note.\n", "A\u00B9 b \U0001F389\n\nNotes\n\u2550\u2550\u2550\u2550\u2550\n\n\u00B9 Note.\n",
+       TextEncoding::Utf8},
+      {"A[^1] :heavy_check_mark: \u4E2D\n\n[^1]: Note.\n", "A\u00B9 \u2714\uFE0F \u4E2D\n\nNotes\n\u2550\u2550\u2550\u2550\u2550\n\n\u00B9 Note.\n",
+       TextEncoding::Utf8},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> notes;
+    const PackedDocument document = Inspect(PackText(c.markdown, markdown, &notes));
+    EXPECT_EQ(document.head.Encoding, c.encoding) << c.markdown;
+    Extract(PathOf("out"), PathOf("back.txt"));
+    const std::string page = ReadWholeFile(PathOf("back.txt"));
+    EXPECT_TRUE(page.ends_with(c.page)) << page;
+    if (c.markdown.find("\u200B") != std::string::npos) {
+      EXPECT_EQ(notes, std::vector<std::string>{PathOf("in.txt") + ": 1 character not stored: 1 zero-width character (1:8 U+200B)"});
+    }
+  }
+  const std::string cp437 = "# Title\n\n| a | \u00E9 |\n|---|---|\n| \u2500 | [x](u) |\n";
+  EXPECT_TRUE(PackText(cp437, markdown) == PackText(cp437, {.charset = Charset::Cp437, .wrapWidth = 80, .markdown = true}));
+}
+
 TEST_F(PackTest, TellsWhatItStoredOtherwiseAndWhatReachesTooFar) {
   std::vector<std::string> notes;
   PackText("plain\n" + std::string(300, 'x') + "\n", {}, &notes);
   EXPECT_EQ(notes, (std::vector<std::string>{
                        PathOf("in.txt") + ": 1 line has text beyond character 254, further than the viewer scrolls "
                                           "(line 2); --wrap breaks long lines"}));
-  PackText("a — b\n", {}, &notes);
+  PackText("a — b\n", {.charset = Charset::Cp437}, &notes);
   EXPECT_EQ(notes, (std::vector<std::string>{PathOf("in.txt") +
                                              ": 1 character without a code page 437 glyph: 1 stored as near forms, "
                                              "0 as \"?\" (1:3 U+2014)"}));
+  PackText("a — b\n", {}, &notes);
+  EXPECT_EQ(notes, std::vector<std::string>{});
   PackText("plain\n" + std::string(300, 'x') + "\n", {.wrapWidth = 80}, &notes);
   EXPECT_EQ(notes, std::vector<std::string>{});
+
+  // Dropped characters, in code page 437 (auto) and UTF-8 alike; the reach counts columns in UTF-8,
+  // a wide character two, one cut by the reach's edge beyond it.
+  PackText("a\x07" "b\u200Bc\n\u202Ed\n", {}, &notes);
+  EXPECT_EQ(notes, (std::vector<std::string>{PathOf("in.txt") + ": 3 characters not stored: 1 control character, "
+                                                                "1 direction mark, 1 zero-width character (1:2 U+0007, "
+                                                                "1:4 U+200B, 2:1 U+202E)"}));
+  std::string wide;
+  for (int i = 0; i < 126; ++i) wide += "\u4E2D";
+  PackText(wide + "ab\n" + wide + "a\u4E2D\n" + wide + "\u4E2D\n" + wide + "\u4E2Dx\n", {}, &notes);
+  EXPECT_EQ(notes, (std::vector<std::string>{
+                       PathOf("in.txt") + ": 2 lines have text beyond column 254, further than the viewer scrolls "
+                                          "(lines 2, 4); --wrap breaks long lines"}));
 }
 
 TEST_F(PackTest, RefusesWhatCannotBePackedNamingWhere) {
@@ -213,13 +359,17 @@ TEST_F(PackTest, RefusesWhatCannotBePackedNamingWhere) {
     for (int i = 0; i < 24; ++i) text += i % 2 ? "\u2014\n" : "\U0001F600\n";
     return text;
   }();
-  const TextOptions strict{.glyphs = GlyphMode::Strict};
+  const TextOptions strict{.charset = Charset::Cp437, .glyphs = GlyphMode::Strict};
+  std::string boxes;
+  for (int i = 0; i < 30000; ++i) boxes += "\u2500";
   const std::pair<std::string, TextOptions> cases[] = {
       {"ab\n\0"s, {}},
       {"caf\xE9\n", {}},
       {std::string(65535, 'x'), {}},
       {"one — two\n", strict},
       {strictList, strict},
+      {boxes + "\n\u4E2D\n", {}},
+      {boxes + "\u4E2D\n", {}},
   };
   const std::string in = PathOf("in.txt");
   const std::string refusals[] = {
@@ -227,12 +377,17 @@ TEST_F(PackTest, RefusesWhatCannotBePackedNamingWhere) {
       in + ":1:4: malformed UTF-8 at byte 0xE9; for text in another encoding give it, such as --encoding latin1 or "
            "--encoding cp1252",
       in + ":1:65535: line longer than 65,534 characters; --wrap breaks long lines",
-      in + ": 1 character without a code page 437 glyph: 1:5 U+2014; without --strict they are stored as near forms "
-           "or \"?\"",
+      in + ": 1 character without a code page 437 glyph: 1:5 U+2014; without --strict they are stored as UTF-8, or "
+           "with --charset cp437 as near forms or \"?\"",
       in + ": 24 characters without a code page 437 glyph: 1:1 U+1F600, 2:1 U+2014, 3:1 U+1F600, 4:1 U+2014, "
            "5:1 U+1F600, 6:1 U+2014, 7:1 U+1F600, 8:1 U+2014, 9:1 U+1F600, 10:1 U+2014, 11:1 U+1F600, 12:1 U+2014, "
            "13:1 U+1F600, 14:1 U+2014, 15:1 U+1F600, 16:1 U+2014, 17:1 U+1F600, 18:1 U+2014, 19:1 U+1F600, "
-           "20:1 U+2014 and 4 more; without --strict they are stored as near forms or \"?\"",
+           "20:1 U+2014 and 4 more; without --strict they are stored as UTF-8, or with --charset cp437 as near forms "
+           "or \"?\"",
+      // 30,000 box-drawing characters take as many bytes in code page 437, three times as many in UTF-8.
+      in + ":2:1: from here on the text needs UTF-8, in which stored line 1 would be longer than 65,534 bytes, the "
+           "most a line holds; --charset cp437 stores it in one byte a character",
+      in + ":1:30001: line longer than 65,534 bytes of UTF-8; --wrap breaks long lines",
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(ThrownMessage([&] { PackText(cases[i].first, cases[i].second); }), refusals[i]);

@@ -6,6 +6,7 @@
 #include "base/utf8.hpp"
 #include "pack/glyphs.hpp"
 #include "pack/messages.hpp"
+#include "pack/stored_text.hpp"
 
 namespace selfdoc {
 namespace {
@@ -397,13 +398,13 @@ void Controls::Advance(unsigned char byte) {
 // Every byte is its glyph but LF and CR LF, which end lines, and the tab, which the line stage
 // expands.
 
-Cp437Lines::Cp437Lines(StoredSink& out, std::string_view name) : out_(out), name_(name) {}
+Cp437Lines::Cp437Lines(StoredSink& out, std::string_view name, bool utf8) : out_(out), name_(name), utf8_(utf8) {}
 
 void Cp437Lines::Take(std::string_view bytes) {
   std::size_t start = 0;
   InputPosition startAt = at_;
   auto handOn = [&](std::size_t end) {
-    if (end > start) out_.AppendText(bytes.substr(start, end - start), startAt);
+    if (end > start) HandOn(bytes.substr(start, end - start), startAt);
   };
   if (carriageReturnPending_ && !bytes.empty()) {
     carriageReturnPending_ = false;
@@ -411,7 +412,7 @@ void Cp437Lines::Take(std::string_view bytes) {
       EndLine();
       start = 1;
     } else {
-      out_.AppendText(CarriageReturnText, at_);  // every byte but a line end is its glyph
+      HandOn(CarriageReturnText, at_);  // every byte but a line end is its glyph
       ++at_.column;
     }
     startAt = at_;
@@ -452,7 +453,7 @@ void Cp437Lines::Take(std::string_view bytes) {
 void Cp437Lines::Finish() {
   if (carriageReturnPending_) {
     carriageReturnPending_ = false;
-    out_.AppendText(CarriageReturnText, at_);
+    HandOn(CarriageReturnText, at_);
     ++at_.column;
   }
   if (at_.column > 1) EndLine();
@@ -465,6 +466,11 @@ InputPosition Cp437Lines::NextPosition() const {
 void Cp437Lines::EndLine() {
   out_.EndLine(at_);
   at_ = {at_.line + 1, 1};
+}
+
+void Cp437Lines::HandOn(std::string_view bytes, InputPosition at) {
+  if (utf8_) return out_.AppendText(Cp437AsUtf8(bytes), at);
+  out_.AppendText(bytes, at);
 }
 
 }  // namespace selfdoc

@@ -72,7 +72,8 @@ class Controls : public DecodedSink {
 
 class Cp437Lines : public DecodedSink {
  public:
-  Cp437Lines(StoredSink& out, std::string_view name);
+  // `utf8`: each byte goes on as the UTF-8 of its glyph.
+  Cp437Lines(StoredSink& out, std::string_view name, bool utf8);
 
   void Take(std::string_view bytes) override;
   void Finish() override;
@@ -80,9 +81,11 @@ class Cp437Lines : public DecodedSink {
 
  private:
   void EndLine();
+  void HandOn(std::string_view bytes, InputPosition at);
 
   StoredSink& out_;
   std::string_view name_;
+  bool utf8_;
   InputPosition at_;
   bool carriageReturnPending_ = false;  // the last byte was a CR: LF may follow
 };

@@ -3,31 +3,16 @@
 #include <algorithm>
 #include <vector>
 
-#include "base/cp437.hpp"
 #include "base/limits.hpp"
 #include "base/strings.hpp"
 #include "pack/pack_error.hpp"
+#include "pack/stored_text.hpp"
 
 namespace selfdoc {
 namespace {
 
 // Line data gathered before each write, and the piece that the data is moved up in.
 constexpr std::size_t WriteSize = std::size_t{1} << 20;
-
-// Code page 437 line data as UTF-8: each byte its glyph, but for the NULs that end the lines and a
-// tab, which a UTF-8 document keeps as it is.
-std::string Cp437DataAsUtf8(std::string_view data) {
-  std::string text;
-  text.reserve(data.size());
-  for (const char byte : data) {
-    if (byte == '\0' || byte == '\t' || (byte > 0 && byte < 0x7F && byte >= 0x20)) {
-      text += byte;
-    } else {
-      text += GlyphUtf8(static_cast<uint8_t>(byte));
-    }
-  }
-  return text;
-}
 
 // Throws where a line of UTF-8 data grows past the longest a document holds: `line` counts the
 // lines from the start of the data and `length` the bytes of the current one, across pieces.
@@ -38,8 +23,7 @@ void CheckLineLengths(std::string_view data, int& line, std::size_t& length) {
       length = 0;
     } else if (++length > static_cast<std::size_t>(limits::MaxLineLength)) {
       throw PackError("stored line " + GroupedNumber(line) + " would be longer than " +
-                      GroupedNumber(limits::MaxLineLength) +
-                      " bytes as UTF-8, the most a line holds; --charset cp437 stores the text in one byte a character");
+                      GroupedNumber(limits::MaxLineLength) + " bytes, the most a line holds");
     }
   }
 }
@@ -79,33 +63,33 @@ void DocumentWriter::WriteBuffer() {
 }
 
 void DocumentWriter::UseExtendedForm() {
-  extended_ = true;
   RewriteData(WrittenExtensionSize, [](std::string_view piece) { return std::string(piece); }, [](std::string_view) {});
+  extended_ = true;
 }
 
-void DocumentWriter::UseUtf8() {
-  if (head_.Encoding == TextEncoding::Utf8) return;
+uint64_t DocumentWriter::UseUtf8() {
+  if (head_.Encoding == TextEncoding::Utf8) return static_cast<uint64_t>(head_.DataSize);
   head_.Encoding = TextEncoding::Utf8;
   int line = 1;
   std::size_t length = 0;
   const auto check = [&](std::string_view recoded) { CheckLineLengths(recoded, line, length); };
-  RewriteData(extended_ ? 0 : WrittenExtensionSize, Cp437DataAsUtf8, check);
+  RewriteData(extended_ ? 0 : WrittenExtensionSize, Cp437AsUtf8, check);
   extended_ = true;
-  buffer_ = Cp437DataAsUtf8(buffer_);
+  buffer_ = Cp437AsUtf8(buffer_);
   check(buffer_);
   const uint64_t dataSize = dataWritten_ + buffer_.size();
   if (dataSize > static_cast<uint64_t>(limits::MaxDataSize)) {
-    throw PackError("more than " + GroupedNumber(limits::MaxDataSize) +
-                    " bytes of line data as UTF-8, the most a document holds; --charset cp437 stores the text in one "
-                    "byte a character");
+    throw PackError("the stored lines would take more than " + GroupedNumber(limits::MaxDataSize) +
+                    " bytes, the most a document holds");
   }
   head_.DataSize = static_cast<int32_t>(dataSize);
+  return dataSize;
 }
 
 // The pieces are read from the start to learn where each lands, then rewritten from the end, so
 // that none is written over before it is read: each lands at or after where it was.
 void DocumentWriter::RewriteData(uint64_t by, Recoding recode, const std::function<void(std::string_view)>& check) {
-  const uint64_t dataAt = headAt_ + DocHeaderSize;
+  const uint64_t dataAt = headAt_ + DocHeaderSize + (extended_ ? WrittenExtensionSize : 0);
   std::vector<uint64_t> sizes;
   for (uint64_t read = 0; read < dataWritten_; read += WriteSize) {
     const std::size_t count = static_cast<std::size_t>(std::min<uint64_t>(WriteSize, dataWritten_ - read));

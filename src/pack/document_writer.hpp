@@ -25,7 +25,7 @@ class DocumentOutput {
   virtual std::string ReadAt(uint64_t offset, std::size_t count) = 0;
 };
 
-class DocumentWriter : public LineSink {
+class DocumentWriter : public DocumentSink {
  public:
   DocumentWriter(DocumentOutput& output, std::string_view image, uint8_t bodyAttr, uint8_t barAttr);
 
@@ -35,17 +35,17 @@ class DocumentWriter : public LineSink {
   // data, since a DataSize of 0 cannot be loaded.
   void Finish();
   // The lines from here on are UTF-8: the data so far, code page 437, becomes UTF-8 too (each
-  // glyph its character, a tab kept as it is), in the extended form. Throws PackError where a
-  // line or the data grows past what a document holds.
-  void UseUtf8();
+  // glyph its character, a tab kept as it is), in the extended form.
+  uint64_t UseUtf8() override;
   TextEncoding Encoding() const { return head_.Encoding; }
 
  private:
   void WriteBuffer();
   // The room for the head grows to the extended form's: the data written so far moves up.
   void UseExtendedForm();
-  // The data written so far, moved up by `by` bytes and each piece passed through `recode`, each
-  // piece as recoded shown to `check` first, in order.
+  // The data written so far, from where it begins now (behind the room for the head, old or
+  // extended), moved up by `by` bytes and each piece passed through `recode`, each piece as
+  // recoded shown to `check` first, in order.
   using Recoding = std::string (*)(std::string_view);
   void RewriteData(uint64_t by, Recoding recode, const std::function<void(std::string_view)>& check);
 

@@ -7,11 +7,14 @@
 #include <cstring>
 #include <langinfo.h>
 
+#include "base/cp437.hpp"
+#include "base/shown_text.hpp"
+#include "base/strings.hpp"
+#include "base/unicode.hpp"
+#include "base/utf8.hpp"
 #include "pack/lines.hpp"
 #include "pack/messages.hpp"
-#include "base/strings.hpp"
-#include "base/cp437.hpp"
-#include "base/utf8.hpp"
+#include "pack/stored_text.hpp"
 
 namespace selfdoc {
 namespace {
@@ -73,6 +76,14 @@ class GlyphLookup {
 std::optional<uint8_t> GlyphOf(char32_t codePoint) {
   static const GlyphLookup lookup;
   return lookup(codePoint);
+}
+
+// The glyph that is the code point's own, not a look-alike's (ß for β, µ for μ), nor the tab's
+// byte: ○ is 0x09, which text turned UTF-8 keeps as the tab that --tab 0 stored.
+std::optional<uint8_t> OwnGlyphOf(char32_t codePoint) {
+  const std::optional<uint8_t> glyph = GlyphOf(codePoint);
+  if (!glyph || *glyph == '\t' || GlyphCodePoint(*glyph) != codePoint) return std::nullopt;
+  return glyph;
 }
 
 bool IsPrintableAscii(unsigned char byte) { return byte >= 0x20 && byte < 0x7F; }
@@ -156,29 +167,115 @@ std::string WithoutGlyph(const GlyphReport& report, std::string_view name) {
   return std::string(name) + ": " + Counted(report.Changed(), "character") + " without a code page 437 glyph: ";
 }
 
+// The first SummarisedChanges places of `count` characters, "..." for more.
+std::string SummarisedPlaces(const GlyphReport& report, int count) {
+  std::string places;
+  for (const std::string& place : Places(report, SummarisedChanges)) places += (places.empty() ? "" : ", ") + place;
+  if (count > SummarisedChanges) places += ", ...";
+  return places;
+}
+
+// "1 control character, 2 zero-width characters": the kinds dropped.
+std::string DroppedKinds(const GlyphReport& report) {
+  std::vector<std::string> kinds;
+  if (report.controls > 0) kinds.push_back(Counted(report.controls, "control character"));
+  if (report.directionMarks > 0) kinds.push_back(Counted(report.directionMarks, "direction mark"));
+  if (report.zeroWidth > 0) kinds.push_back(Counted(report.zeroWidth, "zero-width character"));
+  std::string text;
+  for (const std::string& kind : kinds) text += (text.empty() ? "" : ", ") + kind;
+  return text;
+}
+
+// Of the zero-width characters, those that set the direction of the text: the bidirectional
+// controls (embeddings, overrides, isolates) and marks (U+200E, U+200F, U+061C).
+bool IsDirectionMark(const utf8proc_property_t& property) {
+  return property.category == UTF8PROC_CATEGORY_CF && property.bidi_class != UTF8PROC_BIDI_CLASS_BN;
+}
+
+const utf8proc_property_t& PropertyOf(char32_t codePoint) {
+  return *utf8proc_get_property(static_cast<utf8proc_int32_t>(codePoint));
+}
+
+bool IsPictograph(char32_t codePoint) {
+  return PropertyOf(codePoint).boundclass == UTF8PROC_BOUNDCLASS_EXTENDED_PICTOGRAPHIC;
+}
+
+// Whether the zero-width character at `index` of a cluster's code points belongs to an emoji
+// sequence: a joiner between two emoji, a variation selector after an emoji or a keycap's digit,
+// a tag of a flag.
+bool InEmojiSequence(const std::vector<char32_t>& codePoints, std::size_t index) {
+  constexpr char32_t TextPresentation = 0xFE0E;
+  constexpr char32_t EnclosingKeycap = 0x20E3;
+  constexpr std::u32string_view KeycapBases = U"#*0123456789";
+  constexpr char32_t FirstTag = 0xE0020, LastTag = 0xE007F;
+  const char32_t codePoint = codePoints[index];
+  const bool startsWithEmoji = IsPictograph(codePoints.front());
+  const char32_t after = index + 1 < codePoints.size() ? codePoints[index + 1] : 0;
+  if (codePoint == ZeroWidthJoiner) return startsWithEmoji && IsPictograph(after);
+  if (codePoint == EmojiPresentation || codePoint == TextPresentation) {
+    if (index == 0) return false;
+    const char32_t before = codePoints[index - 1];
+    return IsPictograph(before) || (KeycapBases.find(before) != std::u32string_view::npos && after == EnclosingKeycap);
+  }
+  return startsWithEmoji && codePoint >= FirstTag && codePoint <= LastTag;
+}
+
+// The code points of a UTF-8 text.
+std::vector<char32_t> CodePointsOf(std::string_view utf8) {
+  std::vector<char32_t> codePoints;
+  for (std::size_t at = 0; at < utf8.size();) {
+    const Utf8Char character = DecodeUtf8(utf8.substr(at));
+    codePoints.push_back(character.codePoint);
+    at += character.length;
+  }
+  return codePoints;
+}
+
+// The code page 437 glyphs of a UTF-8 text, or nothing where one of its characters has no glyph
+// of its own.
+std::optional<std::string> Cp437Glyphs(std::string_view utf8) {
+  std::string glyphs;
+  for (const char32_t codePoint : CodePointsOf(utf8)) {
+    const std::optional<uint8_t> glyph = OwnGlyphOf(codePoint);
+    if (!glyph) return std::nullopt;
+    glyphs.push_back(static_cast<char>(*glyph));
+  }
+  return glyphs;
+}
+
 // A text of one line as a StoredSink receives it, its tabs expanded.
 struct StoredText : StoredSink {
+  explicit StoredText(bool inUtf8) : utf8(inUtf8) {}
   void AppendText(std::string_view stored, InputPosition) override { text += stored; }
   void AppendForm(std::string_view stored, InputPosition) override { text += stored; }
-  void AppendTab(InputPosition) override { text.append(DefaultTabWidth - text.size() % DefaultTabWidth, ' '); }
+  void AppendTab(InputPosition) override {
+    const int columns = utf8 ? TextColumns(text) : static_cast<int>(text.size());
+    text.append(static_cast<std::size_t>(DefaultTabWidth - columns % DefaultTabWidth), ' ');
+  }
   void EndLine(InputPosition) override {}
+  void UseUtf8(InputPosition) override {
+    text = Cp437AsUtf8(text);
+    utf8 = true;
+  }
+  bool utf8;
   std::string text;
 };
 
 }  // namespace
 
 std::string GlyphSummary(const GlyphReport& report, std::string_view name) {
-  if (report.Changed() == 0) return "";
-  std::string places;
-  for (const std::string& place : Places(report, SummarisedChanges)) places += (places.empty() ? "" : ", ") + place;
-  if (report.Changed() > SummarisedChanges) places += ", ...";
-  return WithoutGlyph(report, name) + GroupedNumber(report.nearForms) + " stored as near forms, " +
-         GroupedNumber(report.unknown) + " as \"?\" (" + places + ")";
+  if (report.Changed() > 0) {
+    return WithoutGlyph(report, name) + GroupedNumber(report.nearForms) + " stored as near forms, " +
+           GroupedNumber(report.unknown) + " as \"?\" (" + SummarisedPlaces(report, report.Changed()) + ")";
+  }
+  if (report.Dropped() == 0) return "";
+  return std::string(name) + ": " + Counted(report.Dropped(), "character") + " not stored: " + DroppedKinds(report) +
+         " (" + SummarisedPlaces(report, report.Dropped()) + ")";
 }
 
 std::string StrictRefusal(const GlyphReport& report, std::string_view name) {
   return WithoutGlyph(report, name) + ListWithMore(Places(report, ListedChanges), report.Changed()) +
-         "; without --strict they are stored as near forms or \"?\"";
+         "; without --strict they are stored as UTF-8, or with --charset cp437 as near forms or \"?\"";
 }
 
 // Below U+0300 no character joins the one before it, nor the one after it (but CR to LF, which
@@ -195,7 +292,8 @@ bool ClusterBreaks(char32_t before, char32_t after, int32_t& state) {
 
 // ---- GlyphConverter ----
 
-GlyphConverter::GlyphConverter(GlyphMode mode) : mode_(mode) {}
+GlyphConverter::GlyphConverter(Charset charset, GlyphMode mode)
+    : charset_(charset), mode_(mode), utf8_(charset == Charset::Utf8) {}
 
 GlyphConverter::~GlyphConverter() {
   if (iconv_ != NoIconv) iconv_close(iconv_);
@@ -203,7 +301,7 @@ GlyphConverter::~GlyphConverter() {
 }
 
 std::string GlyphConverter::Convert(std::string_view text, InputPosition at) {
-  StoredText stored;
+  StoredText stored(utf8_);
   Glyphs glyphs(*this, stored);
   glyphs.Text(text, at);
   glyphs.Flush();
@@ -211,12 +309,41 @@ std::string GlyphConverter::Convert(std::string_view text, InputPosition at) {
 }
 
 void GlyphConverter::ConvertCluster(std::string_view cluster, InputPosition at, std::string& out) {
+  if (charset_ != Charset::Cp437) return ConvertKept(cluster, at, out);
   const Converted& converted = ConvertedCluster(cluster);
   out += converted.form;
   if (converted.changed) Record(converted.unknown, *converted.changed, at);
 }
 
+std::optional<uint8_t> GlyphConverter::SingleGlyph(char32_t codePoint) const {
+  if (utf8_) return std::nullopt;
+  return charset_ == Charset::Cp437 ? GlyphOf(codePoint) : OwnGlyphOf(codePoint);
+}
+
+// Asked for nearly every character of a text in another script: the answers for the Basic
+// Multilingual Plane are kept in a table.
+bool GlyphConverter::KeptAsItIs(char32_t codePoint) {
+  constexpr char32_t Tabled = 0x10000;
+  const auto lookUp = [this, codePoint] {
+    std::string utf8;
+    AppendUtf8(utf8, codePoint);
+    const Utf8Form& form = Utf8FormOf(utf8);
+    return form.dropped.empty() && form.text == utf8;
+  };
+  if (codePoint >= Tabled) return lookUp();
+  if (keptAsItIs_.empty()) keptAsItIs_.resize(Tabled, Unknown);
+  int8_t& kept = keptAsItIs_[codePoint];
+  if (kept == Unknown) kept = lookUp() ? Kept : NotKept;
+  return kept == Kept;
+}
+
+void GlyphConverter::StartAgainInUtf8() {
+  utf8_ = true;
+  report_ = {};
+}
+
 bool GlyphConverter::HasStoredForm(std::string_view text) {
+  if (charset_ != Charset::Cp437) return true;
   int32_t state = 0;
   char32_t before = 0;
   std::size_t start = 0;  // of the cluster being read
@@ -312,6 +439,66 @@ void GlyphConverter::Record(bool unknown, char32_t codePoint, InputPosition at) 
   if (static_cast<int>(report_.first.size()) < ListedChanges) report_.first.push_back({at, codePoint});
 }
 
+// Under auto and UTF-8: the cluster without what a document never holds; under auto, while the
+// text is code page 437 still, as the glyphs of what is left where they are its own, else (and
+// from here on) as UTF-8.
+void GlyphConverter::ConvertKept(std::string_view cluster, InputPosition at, std::string& out) {
+  const Utf8Form& form = Utf8FormOf(cluster);
+  for (const DroppedCharacter& dropped : form.dropped) RecordDropped(dropped, at);
+  if (!utf8_) {
+    if (const std::optional<std::string> glyphs = Cp437Glyphs(form.text)) {
+      out += *glyphs;
+      return;
+    }
+    utf8_ = true;
+  }
+  out += form.text;
+}
+
+// A cluster of one character converts as every other of that character: kept once converted.
+const GlyphConverter::Utf8Form& GlyphConverter::Utf8FormOf(std::string_view cluster) {
+  const auto convert = [](std::string_view text) {
+    Utf8Form form;
+    const std::vector<char32_t> codePoints = CodePointsOf(text);
+    std::string kept;
+    for (std::size_t index = 0; index < codePoints.size(); ++index) {
+      const char32_t codePoint = codePoints[index];
+      const utf8proc_property_t& property = PropertyOf(codePoint);
+      std::optional<DropKind> drop;
+      if (IsControl(codePoint)) {
+        drop = DropKind::Control;
+      } else if (property.ignorable && IsDirectionMark(property)) {
+        drop = DropKind::DirectionMark;
+      } else if (property.ignorable && !InEmojiSequence(codePoints, index)) {
+        drop = DropKind::ZeroWidth;
+      }
+      if (drop) {
+        form.dropped.push_back({*drop, static_cast<int>(index), codePoint});
+      } else {
+        AppendUtf8(kept, codePoint);
+      }
+    }
+    form.text = Composed(kept);
+    return form;
+  };
+  const Utf8Char first = DecodeUtf8(cluster);
+  if (first.length != cluster.size()) return utf8Multiple_ = convert(cluster);
+  const auto [single, isNew] = utf8Singles_.try_emplace(first.codePoint);
+  if (isNew) single->second = convert(cluster);
+  return single->second;
+}
+
+void GlyphConverter::RecordDropped(const DroppedCharacter& dropped, InputPosition at) {
+  switch (dropped.kind) {
+    case DropKind::Control: ++report_.controls; break;
+    case DropKind::DirectionMark: ++report_.directionMarks; break;
+    case DropKind::ZeroWidth: ++report_.zeroWidth; break;
+  }
+  if (static_cast<int>(report_.first.size()) < ListedChanges) {
+    report_.first.push_back({{at.line, at.column + dropped.index}, dropped.codePoint});
+  }
+}
+
 // ---- Glyphs ----
 
 Glyphs::Glyphs(GlyphConverter& converter, StoredSink& out) : converter_(converter), out_(out) {}
@@ -361,35 +548,44 @@ void Glyphs::TakeCharacter(std::string_view utf8, char32_t codePoint, InputPosit
   ++clusterLength_;
 }
 
+// A cluster of one character is stored as its glyph, or in UTF-8 as it is, where it can be.
 void Glyphs::FlushCluster() {
   if (cluster_.empty()) return;
-  const std::optional<uint8_t> glyph = clusterLength_ == 1 ? GlyphOf(lastCodePoint_) : std::nullopt;
+  const bool single = clusterLength_ == 1;
+  const bool utf8 = converter_.StoresUtf8();
+  const std::optional<uint8_t> glyph = single ? converter_.SingleGlyph(lastCodePoint_) : std::nullopt;
   if (lastCodePoint_ == '\t') {  // always a cluster of its own
     FlushGlyphs();
     out_.AppendTab(clusterAt_);
   } else if (glyph) {
-    AppendGlyph(static_cast<char>(*glyph), clusterAt_);
+    const char byte = static_cast<char>(*glyph);
+    AppendGlyph(std::string_view(&byte, 1), clusterAt_);
+  } else if (single && utf8 && converter_.KeptAsItIs(lastCodePoint_)) {
+    AppendGlyph(cluster_, clusterAt_);
   } else {
     form_.clear();
     converter_.ConvertCluster(cluster_, clusterAt_, form_);
     FlushGlyphs();
+    if (!utf8 && converter_.StoresUtf8()) out_.UseUtf8(clusterAt_);
     out_.AppendForm(form_, clusterAt_);
   }
   cluster_.clear();
   clusterLength_ = 0;
 }
 
-void Glyphs::AppendGlyph(char byte, InputPosition at) {
-  const bool follows = at.line == glyphsAt_.line && at.column == glyphsAt_.column + static_cast<int>(glyphs_.size());
+void Glyphs::AppendGlyph(std::string_view stored, InputPosition at) {
+  const bool follows = at.line == glyphsAt_.line && at.column == glyphsAt_.column + glyphsCount_;
   if (!follows) FlushGlyphs();
   if (glyphs_.empty()) glyphsAt_ = at;
-  glyphs_.push_back(byte);
+  glyphs_ += stored;
+  ++glyphsCount_;
 }
 
 void Glyphs::FlushGlyphs() {
   if (glyphs_.empty()) return;
   out_.AppendText(glyphs_, glyphsAt_);
   glyphs_.clear();
+  glyphsCount_ = 0;
 }
 
 }  // namespace selfdoc

@@ -8,6 +8,7 @@
 
 #include "base/limits.hpp"
 #include "base/strings.hpp"
+#include "base/unicode.hpp"
 #include "pack/attributes.hpp"
 #include "pack/image_end.hpp"
 #include "pack/pack_error.hpp"
@@ -95,12 +96,26 @@ std::string AttrText(uint8_t attr) {
   return std::string(buffer) + " (" + DescribeAttr(attr) + ")";
 }
 
+// The characters of a line of UTF-8 as the viewer shows them: a character with the marks that
+// join it is one.
+uint32_t CharacterCount(std::string_view line) {
+  const auto ascii = [&line](std::size_t at) { return static_cast<unsigned char>(line[at]) < 0x80; };
+  uint32_t count = 0;
+  for (std::size_t at = 0; at < line.size(); ++count) {
+    // No ASCII character joins the one before it.
+    at += ascii(at) && (at + 1 == line.size() || ascii(at + 1)) ? 1 : NextCharacter(line, at).length;
+  }
+  return count;
+}
+
 // The lines checked as the data goes by, a piece at a time, as the viewer's index walks them (by
 // the line rule): the longest, and the first line that breaks a rule or the bytes behind the last
-// line. `dataAt` is the data's offset in the file, which the mismatches name.
+// line. `dataAt` is the data's offset in the file, which the mismatches name. A line of code page
+// 437 has a character a byte; a line of UTF-8 is kept until its end to count its characters.
 class LineCheck {
  public:
-  LineCheck(uint32_t lineCount, uint64_t dataAt) : lineCount_(lineCount), dataAt_(dataAt) {}
+  LineCheck(uint32_t lineCount, uint64_t dataAt, TextEncoding encoding)
+      : lineCount_(lineCount), dataAt_(dataAt), utf8_(encoding == TextEncoding::Utf8) {}
 
   void Take(std::string_view piece) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(piece.data());
@@ -109,6 +124,7 @@ class LineCheck {
     while (position < piece.size() && line_ <= lineCount_) {
       const LineStep step = StepLine(bytes, piece.size(), position, length_);
       length_ += step.length;
+      if (utf8_ && mismatch_.empty()) lineText_ += piece.substr(position, step.length);
       if (step.ending == LineEnding::Open) break;
       EndLine(step.ending);
       lineAt_ = bytes_ + step.next;
@@ -148,20 +164,26 @@ class LineCheck {
   void EndLine(LineEnding ending) {
     if (mismatch_.empty() && ending == LineEnding::Limit) {
       mismatch_ = "line " + std::to_string(line_) + " at offset " + std::to_string(dataAt_ + lineAt_) +
-                  " is longer than " + GroupedNumber(limits::MaxLineLength) + " characters";
-    } else if (mismatch_.empty() && (length_ > longestLine || longestLineNumber == 0)) {
-      longestLine = static_cast<uint32_t>(length_);
-      longestLineNumber = line_;
+                  " is longer than " + GroupedNumber(limits::MaxLineLength) + (utf8_ ? " bytes" : " characters");
+    } else if (mismatch_.empty()) {
+      const uint32_t characters = utf8_ ? CharacterCount(lineText_) : static_cast<uint32_t>(length_);
+      if (characters > longestLine || longestLineNumber == 0) {
+        longestLine = characters;
+        longestLineNumber = line_;
+      }
     }
     ++line_;
     length_ = 0;
+    lineText_.clear();
   }
 
   uint32_t lineCount_;
   uint64_t dataAt_;
+  bool utf8_;
   uint32_t line_ = 1;      // the line the data has reached
   uint64_t lineAt_ = 0;    // where it begins in the data
   std::size_t length_ = 0;  // its bytes so far
+  std::string lineText_;    // in UTF-8, its bytes so far
   uint64_t bytes_ = 0;     // all the data before the piece being taken, then all of it
   uint64_t after_ = 0;     // the bytes behind the NUL of line lineCount_
   char firstByte_ = 0;
@@ -239,7 +261,7 @@ std::string CheckDocument(const PackedDocument& document, uint64_t dataAt, const
 // further than a settled mismatch.
 void ReadLineData(InputFile& file, uint64_t dataAt, PackedDocument& document, const DataPieces& takePiece) {
   const auto dataSize = static_cast<uint64_t>(document.head.DataSize);
-  LineCheck check(document.head.LineCount, dataAt);
+  LineCheck check(document.head.LineCount, dataAt, document.head.Encoding);
   while (document.dataRead < dataSize) {
     const uint64_t at = dataAt + document.dataRead;
     const std::string piece = file.ReadAt(at, static_cast<std::size_t>(std::min<uint64_t>(DataPiece, dataSize - document.dataRead)));

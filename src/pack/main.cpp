@@ -102,6 +102,9 @@ executable yourself (chmod +x FILE).
                        cp1252, cp850, utf-16le, ...: iconv --list); cp437 takes
                        every byte but the line ends as its glyph. Without it:
                        UTF-8, or UTF-16 or UTF-32 after a byte order mark
+      --charset=SET    what the document stores: auto (the default: code page
+                       437 while every character has its own glyph there, then
+                       UTF-8), utf-8, or cp437 (near forms for the rest)
       --tab=N          expand tabs to the next multiple of N columns (default 8);
                        0 keeps each tab as a character, shown as its glyph
       --wrap           break lines longer than the width at blanks, the
@@ -111,9 +114,10 @@ executable yourself (chmod +x FILE).
                        or .markdown
       --plain          take INPUT line for line, as it stands, whatever its name
       --replace        store "?" for each character without a glyph, instead
-                       of its near form
+                       of its near form (with code page 437, which it asks for)
       --strict         refuse INPUT if any character has no glyph, naming where
-                       the first 20 are and how many more there are
+                       the first 20 are and how many more there are (with code
+                       page 437, which it asks for)
       --stub=PATH      the viewer to copy, whatever the target; a document it
                        already carries is left behind. Without it the viewer
                        for the target is looked for beside this program
@@ -130,23 +134,32 @@ bold and underlined letters of manual pages) become their letters.
 
 Each character is stored as its code page 437 glyph (ASCII, accented Latin
 letters, box drawing, blocks, some Greek letters and mathematical signs), after
-combining accents are composed (e and U+0301 is é); zero-width characters are
-dropped. A character without a glyph is stored as its near form (— as --, “” as
-", … as ..., ő as o, € as EUR); one without a near form, and any other control
-character, as "?". Then one line on standard error counts the characters stored
-so and names where the first of them are. A line holds at most )" +
-         GroupedNumber(limits::MaxLineLength) + R"(
-characters, as stored (after page breaks, tab expansion and --wrap), and a
-document at most )" + GroupedNumber(limits::MaxDataSize) + R"( bytes of lines, each line's characters and its
-end. The viewer scrolls as far as character )" + std::to_string(limits::LastViewableChar) + R"( of a line; a warning names the
-lines with text beyond it.
+combining accents are composed (e and U+0301 is é), while every character has
+its own glyph there. From the first that has none (a letter of another script,
+an emoji, ✓, “) the document is UTF-8, the text before it too, composed (NFC).
+Control characters, the marks of writing direction and zero-width characters
+(but the joiners and selectors of emoji) are dropped; one line on standard
+error counts them and names where the first are. With --charset cp437, a
+character without a glyph is stored as its near form (— as --, “” as ", … as
+..., ő as o, € as EUR); one without a near form, and any other control
+character, as "?"; zero-width characters are dropped; one line on standard
+error counts the characters stored so and names where the first of them are.
+
+A line holds at most )" + GroupedNumber(limits::MaxLineLength) + R"( bytes as stored (after page breaks, tab expansion
+and --wrap; in code page 437 a character a byte), and a document at most
+)" + GroupedNumber(limits::MaxDataSize) + R"( bytes of lines, each line's bytes and its end. The viewer scrolls
+as far as column )" + std::to_string(limits::LastViewableChar) + R"( of a line; a warning names the lines with text beyond it.
+Widths (--wrap, --width) count a terminal's columns: 2 for Chinese, Japanese
+and Korean characters and for emoji. Text without blanks breaks between its
+ideographs, but not before a closing mark (、。」）) nor after an opening one
+(「（).
 
 A binary file (a NUL in it, or the signature of an executable or of compressed
 data at its start) is refused, as is text that is not UTF-8 without --encoding.
 
 Markdown (GitHub's, with tables, task lists, autolinks, strikethrough,
 footnotes, alerts and emoji shortcodes) is laid out as a page of --width
-characters, counted as stored: titles boxed, paragraphs wrapped, lists with
+columns, counted as stored: titles boxed, paragraphs wrapped, lists with
 bullets, quotes with a bar, tables drawn (HTML's too), code kept as written; the
 addresses of links and images become numbered notes listed at the end, after
 the footnotes, and an address is never broken across lines. Only code, tables
@@ -162,7 +175,8 @@ light magenta, yellow and white.
 
 Exit status: 0 on success, 1 when INPUT cannot be packed, the viewer for the
 target is not there or a file cannot be read or written, 2 for a wrong command
-line (an unknown target or encoding among them, and -o - to a terminal).
+line (an unknown target, encoding or charset among them, --strict or --replace
+with --charset utf-8, and -o - to a terminal).
 
 Examples:
   selfdoc pack README.md
@@ -192,23 +206,23 @@ carries no document or cannot be read, 2 for a wrong command line.
 
 constexpr const char* ExtractHelp = R"(Usage: selfdoc extract FILE [-o OUT]
 Write the document carried by the packed FILE, made for any target, as UTF-8
-text, to OUT or else to standard output: each character as its code page 437
-glyph, each line ended by LF. FILE "-" is standard input, OUT "-" standard
-output.
+text, to OUT or else to standard output, each line ended by LF: a UTF-8
+document's text as it is stored, a code page 437 document's each character as
+its glyph. FILE "-" is standard input, OUT "-" standard output.
 
   -o, --output=OUT  the file to write; it is replaced only once it is complete
   -h, --help        show this help and exit
 
 The text comes back as it was stored. For UTF-8 text whose lines all end with
-LF, and that holds no tabs, no control characters and only characters with a
-code page 437 glyph, pack then extract gives back the input byte for byte.
-Otherwise a last line without a line end gets one, CR LF and CR come back as LF,
-tabs as the blanks they were expanded to, page breaks as the line ends they
-made, escape sequences and backspace overstrikes as the text they left, near
-forms as they were stored (— as --), "?" as "?", lines broken by --wrap as
-the lines they became, and a character stored under a look-alike glyph (β as ß)
-as that glyph. A text of another encoding, code page 437 among them, comes back
-as UTF-8.
+LF, composed (NFC, as most text is), that holds no tabs, no control characters
+and no zero-width characters, pack then extract gives back the input byte for
+byte. Otherwise a last line without a line end gets one, CR LF and CR come back
+as LF, tabs as the blanks they were expanded to, page breaks as the line ends
+they made, escape sequences and backspace overstrikes as the text they left,
+lines broken by --wrap as the lines they became; with --charset cp437, near
+forms as they were stored (— as --), "?" as "?", and a character stored under a
+look-alike glyph (β as ß) as that glyph. A text of another encoding, code page
+437 among them, comes back as UTF-8.
 
 Exit status: 0 on success, 1 when the data does not match the header or a file
 cannot be read or written, 2 for a wrong command line.
@@ -242,7 +256,8 @@ enum LongOnlyOption {
   StubOption,
   TargetOption,
   MarkdownOption,
-  PlainOption
+  PlainOption,
+  CharsetOption
 };
 
 // The next option from getopt_long, with a wrong one turned into a UsageError.
@@ -294,6 +309,24 @@ std::string EncodingArgument(std::string_view text) {
                    "pack"};
 }
 
+Charset CharsetArgument(std::string_view text) {
+  if (text == "auto") return Charset::Auto;
+  if (text == "utf-8" || text == "utf8") return Charset::Utf8;
+  if (text == "cp437") return Charset::Cp437;
+  throw UsageError{"--charset: '" + std::string(text) + "' is not a charset: give auto, utf-8 or cp437", "pack"};
+}
+
+// --strict and --replace are code page 437's: they ask for it.
+Charset CharsetForGlyphMode(std::optional<Charset> charset, GlyphMode mode) {
+  if (mode == GlyphMode::NearForms) return charset.value_or(Charset::Auto);
+  if (charset == Charset::Utf8) {
+    throw UsageError{std::string(mode == GlyphMode::Strict ? "--strict" : "--replace") +
+                         " is for code page 437, not --charset utf-8, which stores every character",
+                     "pack"};
+  }
+  return Charset::Cp437;
+}
+
 GlyphMode GlyphModeArgument(GlyphMode current, GlyphMode wanted) {
   if (current != GlyphMode::NearForms && current != wanted) {
     throw UsageError{"--replace and --strict exclude each other", "pack"};
@@ -332,6 +365,7 @@ int RunPack(int argc, char** argv) {
       {"target", required_argument, nullptr, TargetOption},
       {"markdown", no_argument, nullptr, MarkdownOption},
       {"plain", no_argument, nullptr, PlainOption},
+      {"charset", required_argument, nullptr, CharsetOption},
       {"help", no_argument, nullptr, 'h'},
       {nullptr, 0, nullptr, 0},
   };
@@ -341,6 +375,7 @@ int RunPack(int argc, char** argv) {
   TextOptions& text = request.text;
   bool wrap = false;
   std::optional<int> width;
+  std::optional<Charset> charset;
   for (int found; (found = NextOption(argc, argv, ":o:h", options, "pack")) != -1;) {
     switch (found) {
       case 'o': request.output = optarg; break;
@@ -356,9 +391,11 @@ int RunPack(int argc, char** argv) {
       case TargetOption: target = TargetArgument(optarg); break;
       case MarkdownOption: markdown = true; break;
       case PlainOption: markdown = false; break;
+      case CharsetOption: charset = CharsetArgument(optarg); break;
       case 'h': return PrintHelp(PackHelp());
     }
   }
+  text.charset = CharsetForGlyphMode(charset, text.glyphs);
   request.input = OneOperand(argc, argv, "INPUT", "pack");
   if (request.output.empty() && request.input == StandardStream) {
     throw UsageError{"missing -o OUTPUT: standard input has no name to name the document after", "pack"};

@@ -1,7 +1,7 @@
 // Markdown as the packer's input: the decoded text gathered whole, since it is parsed whole, then
 // laid out as a page (pack/markdown) whose lines go on to the lines stage. The glyph stage's
 // converter stores the text of each element, so that near forms are measured as stored and
-// counted in its summary with their places in the input.
+// counted in its summary with their places in the input, and decides the page's charset.
 #pragma once
 
 #include <cstddef>
@@ -28,7 +28,8 @@ class MarkdownText : public TextSink {
   // A line ends; a table's delimiter row of more than MostTableColumns is refused.
   void EndLine(InputPosition at) override;
 
-  // Lays the text out and hands the page's lines to `out`, each at the input line it comes from.
+  // Lays the text out and hands the page's lines to `out`, each at the input line it comes from,
+  // in code page 437 or UTF-8 as the converter stores the text (`options.utf8` follows it).
   // Memory that runs out is refused as the input's.
   void LayOut(const MarkdownOptions& options, GlyphConverter& converter, StoredSink& out);
 
@@ -38,6 +39,13 @@ class MarkdownText : public TextSink {
  private:
   void StartLine(InputPosition at);
   void CheckLine() const;
+  // The page in the charset the converter stores, its lines handed on as they come.
+  void LayOutPage(MarkdownOptions options, GlyphConverter& converter, StoredSink& out);
+  // Under auto: the page laid out in code page 437, its lines kept until it is complete; false,
+  // with nothing handed on, where a character on it needs UTF-8.
+  bool LaidOutInCp437(MarkdownOptions options, GlyphConverter& converter, StoredSink& out);
+  // A line of the page, at the input line of the text it shows.
+  void Store(std::string_view line, InputPosition where, StoredSink& out) const;
 
   std::string_view name_;
   std::size_t inputBytes_ = 0;

@@ -29,11 +29,13 @@ MarkdownOptions PageLayout(const TextOptions& options) {
 // place in the constructor.
 class Chain {
  public:
-  Chain(const TextOptions& options, LineSink& out, std::string_view name)
-      : options_(options), converter_(options.glyphs), lines_(LinesLayout(options), out, name) {
+  Chain(const TextOptions& options, DocumentSink& out, std::string_view name)
+      : options_(options), converter_(options.charset, options.glyphs), lines_(LinesLayout(options), out, name) {
+    const bool utf8 = options.charset == Charset::Utf8;
+    if (utf8) lines_.UseUtf8({1, 1});
     const bool cp437 = IsCp437(options.encoding);
     if (!options.markdown && cp437) {
-      first_ = &cp437Lines_.emplace(lines_, name);  // every byte is a glyph already
+      first_ = &cp437Lines_.emplace(lines_, name, utf8);  // every byte is a glyph already
       return;
     }
     TextSink& text = options.markdown ? static_cast<TextSink&>(markdown_.emplace(name))
@@ -81,7 +83,7 @@ void ReadAll(InputFile& input, Chain& chain, Decoder& decoder) {
 
 }  // namespace
 
-std::vector<std::string> ReadText(InputFile& input, const TextOptions& options, LineSink& out) {
+std::vector<std::string> ReadText(InputFile& input, const TextOptions& options, DocumentSink& out) {
   const std::string& name = input.Name();
   Chain chain(options, out, name);
   Decoder decoder(options.encoding, chain.First(), name);

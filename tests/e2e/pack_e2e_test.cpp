@@ -75,12 +75,12 @@ TEST_F(PackE2eTest, TheViewerShowsWhatWasPacked) {
       {"a Notepad file",
        std::string("\xFF\xFE" "G\0r\0\xFC\0\xDF\0" "e\0\r\0\n\0\x1C\x20" "q\0\x1D\x20 \0\x14\x20 \0" "x\0\r\0\n\0", 34),
        "",
-       {"Grüße", "\"q\" -- x"}},
+       {"Grüße", "\u201Cq\u201D \u2014 x"}},
       {"Latin-1", "caf\xE9 cr\xE8me br\xFBl\xE9" "e\n", "--encoding latin1", {"café crème brûlée"}},
       {"a manual page with overstrikes and a page break",
        "N\bNA\bAM\bME\bE\n       ls \xE2\x80\x90 list, _\bu_\bs_\be_\br\f\nnext page\n",
        "",
-       {"NAME", "       ls - list, user", "next page"}},
+       {"NAME", "       ls \u2010 list, user", "next page"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -129,6 +129,15 @@ TEST_F(PackE2eTest, CommandLineAnswersWithMessagesAndExitCodes) {
        "Try 'selfdoc pack --help' for more information.\nexit 2\n"},
       {"pack " + input + " -o " + packed + " --strict --replace",
        "selfdoc: --replace and --strict exclude each other\nTry 'selfdoc pack --help' for more information.\nexit 2\n"},
+      {"pack " + input + " -o " + packed + " --charset latin1",
+       "selfdoc: --charset: 'latin1' is not a charset: give auto, utf-8 or cp437\n"
+       "Try 'selfdoc pack --help' for more information.\nexit 2\n"},
+      {"pack " + input + " -o " + packed + " --charset utf-8 --strict",
+       "selfdoc: --strict is for code page 437, not --charset utf-8, which stores every character\n"
+       "Try 'selfdoc pack --help' for more information.\nexit 2\n"},
+      {"pack " + input + " -o " + packed + " --replace --charset utf-8",
+       "selfdoc: --replace is for code page 437, not --charset utf-8, which stores every character\n"
+       "Try 'selfdoc pack --help' for more information.\nexit 2\n"},
       {"pack " + input + " -o " + packed + " --stub " + ShellQuote(dir_ + "/none"),
        "selfdoc: viewer stub " + dir_ +
            "/none: No such file or directory; give its path with --stub PATH\nexit 1\n"},
@@ -225,8 +234,7 @@ TEST_F(PackE2eTest, MessagesShowControlCharactersEscaped) {
   EXPECT_EQ(Selfdoc("pack " + ShellQuote(escaped) + " -o " + ShellQuote(dir_ + "/out")),
             "selfdoc: " + dir_ + "/doc\\x1B]0;owned\\x07.txt: a binary file, not text (a NUL at 2:5)\nexit 1\n");
   EXPECT_EQ(Selfdoc("pack " + ShellQuote(c1) + " -o " + ShellQuote(dir_ + "/out")),
-            "selfdoc: " + dir_ + "/c1\\u009B.txt: 1 character without a code page 437 glyph: 0 stored as near forms, 1 "
-            "as \"?\" (1:6 U+0085)\nexit 0\n");
+            "selfdoc: " + dir_ + "/c1\\u009B.txt: 1 character not stored: 1 control character (1:6 U+0085)\nexit 0\n");
 }
 
 TEST_F(PackE2eTest, StandardInputAndOutputStandForFiles) {
@@ -321,6 +329,28 @@ TEST_F(PackE2eTest, FortyThousandLinesPackedInTheExtendedFormAndExtractedAsTheyW
   for (const auto& [command, expected] : cases) EXPECT_EQ(Shell(command), expected) << command;
 }
 
+// A line of each script, emoji and marks: packed in UTF-8, which info tells, and given back by
+// extract byte for byte; with --charset cp437 stored in one byte a character, as today.
+TEST_F(PackE2eTest, EveryScriptPackedInUtf8AndExtractedAsItWas) {
+  const std::string input = ShellQuote(SELFDOC_SOURCE_DIR "/tests/data/multiscript.txt");
+  const std::string packed = ShellQuote(dir_ + "/scripts");
+  ASSERT_EQ(Selfdoc("pack " + input + " -o " + packed), "exit 0\n");
+  const std::pair<std::string, std::string> cases[] = {
+      {Packer() + " info " + packed + " | grep -e '^encoding' -e '^longest' -e '^data'",
+       "encoding:     UTF-8\n"
+       "longest line: 75 characters (line 7)\n"
+       "data:         matches the header\n"
+       "exit 0\n"},
+      {Packer() + " extract " + packed + " | cmp - " + input, "exit 0\n"},
+      {Packer() + " pack --charset cp437 " + input + " -o " + packed + " 2>/dev/null && " + Packer() + " info " + packed +
+           " | grep -e '^form' -e '^encoding'",
+       "form:         old: DocHeader, then the line data\n"
+       "encoding:     code page 437\n"
+       "exit 0\n"},
+  };
+  for (const auto& [command, expected] : cases) EXPECT_EQ(Shell(command), expected) << command;
+}
+
 TEST_F(PackE2eTest, NoDocumentGoesToATerminalAndNoPartOfOneIntoAPipe) {
   const std::string input = ShellQuote(WriteFile("in.txt", "one\n"));
   TmuxSession terminal(Packer() + " pack " + input + " -o -; echo \"exit $?\"; sleep 60");
@@ -372,7 +402,7 @@ TEST_F(PackE2eTest, TakesTheLicencesOfThisMachineAndARenderedManualPage) {
 TEST_F(PackE2eTest, TakesThisProjectsReadmeWithNearForms) {
   const std::string readme = SELFDOC_SOURCE_DIR "/README.md";
   const std::string out = ShellQuote(dir_ + "/out");
-  const std::string packed = Selfdoc("pack --plain " + ShellQuote(readme) + " -o " + out);
+  const std::string packed = Selfdoc("pack --plain --charset cp437 " + ShellQuote(readme) + " -o " + out);
   EXPECT_TRUE(packed.starts_with("selfdoc: " + readme + ": ")) << packed;
   EXPECT_NE(packed.find(" characters without a code page 437 glyph: "), std::string::npos) << packed;
   EXPECT_TRUE(packed.ends_with("exit 0\n")) << packed;
@@ -530,7 +560,8 @@ TEST_F(PackE2eTest, EveryMessageSaysWhatIsWrongAndWhere) {
   const Row rows[] = {
       {"the --strict line of the help", "pack --help",
        "      --strict         refuse INPUT if any character has no glyph, naming where\n"
-       "                       the first 20 are and how many more there are\n",
+       "                       the first 20 are and how many more there are (with code\n"
+       "                       page 437, which it asks for)\n",
        0},
       {"an output where the file system takes no new file", "pack " + text + " -o /proc/version",
        "selfdoc: /proc/version: Permission denied\n", 1},
@@ -551,7 +582,7 @@ TEST_F(PackE2eTest, EveryMessageSaysWhatIsWrongAndWhere) {
       {"a line of code too long, in a list item", "pack " + ShellQuote(codeInAnItem) + out,
        "selfdoc: " + codeInAnItem + ":4:3: line longer than 65,534 characters: code or a table, which are not wrapped\n",
        1},
-      {"a letter with 100 combining marks is one character", "pack " + ShellQuote(manyMarks) + out,
+      {"a letter with 100 combining marks is one character", "pack --charset cp437 " + ShellQuote(manyMarks) + out,
        "selfdoc: " + manyMarks + ": 1 character without a code page 437 glyph: 1 stored as near forms, 0 as \"?\" "
        "(1:2 U+0301)\n",
        0},
@@ -573,9 +604,10 @@ TEST_F(PackE2eTest, MarkdownMessagesNameThePlacesOfTheInput) {
     std::string page;
   };
   const Case cases[] = {
-      {ShellQuote(dash),
+      {"--charset cp437 " + ShellQuote(dash),
        "selfdoc: " + dash + ": 1 character without a code page 437 glyph: 1 stored as near forms, 0 as \"?\" (3:9 U+2014)\n",
        "Grüße -- hier."},
+      {ShellQuote(dash), "", "Grüße \u2014 hier."},
       {ShellQuote(wide),
        "selfdoc: " + wide + ": 1 line has text beyond character 254, further than the viewer scrolls (line 4): code "
        "or a table, which are not wrapped\n",

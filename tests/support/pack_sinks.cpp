@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "pack/stored_text.hpp"
+
 namespace selfdoc::testing {
 namespace {
 
@@ -64,6 +66,20 @@ void RecordedStored::AppendTab(InputPosition at) {
 }
 
 void RecordedStored::EndLine(InputPosition at) { EndRecordedLine(*this, at); }
+
+void RecordedStored::UseUtf8(InputPosition at) {
+  current.pieces.push_back(PositionText(at) + " UTF-8");
+  next = {0, 0};
+}
+
+uint64_t RecordedLines::UseUtf8() {
+  uint64_t size = 0;
+  for (std::string& line : lines) {
+    line = Cp437AsUtf8(line);
+    size += line.size() + 1;
+  }
+  return size;
+}
 
 std::vector<std::string> RecordedStored::Texts() const { return TextsOf(*this); }
 

@@ -30,13 +30,15 @@ struct RecordedText : TextSink {
   InputPosition next{0, 0};  // where a piece that follows the last one starts
 };
 
-// Records a StoredSink's lines; a form is a piece of its own, "LINE:COLUMN =bytes", and a tab
-// "LINE:COLUMN tab".
+// Records a StoredSink's lines; a form is a piece of its own, "LINE:COLUMN =bytes", a tab
+// "LINE:COLUMN tab" and the switch to UTF-8 "LINE:COLUMN UTF-8" (the text recorded before it
+// left as it was).
 struct RecordedStored : StoredSink {
   void AppendText(std::string_view stored, InputPosition at) override;
   void AppendForm(std::string_view stored, InputPosition at) override;
   void AppendTab(InputPosition at) override;
   void EndLine(InputPosition at) override;
+  void UseUtf8(InputPosition at) override;
   std::vector<std::string> Texts() const;
 
   std::vector<RecordedLine> lines;
@@ -44,9 +46,11 @@ struct RecordedStored : StoredSink {
   InputPosition next{0, 0};
 };
 
-// Records the lines a LineSink is given.
-struct RecordedLines : LineSink {
+// Records the lines a document is given, those before a switch to UTF-8 made UTF-8 as the
+// document's writer makes them.
+struct RecordedLines : DocumentSink {
   void Line(std::string_view stored) override { lines.emplace_back(stored); }
+  uint64_t UseUtf8() override;
   std::vector<std::string> lines;
 };
 

@@ -52,7 +52,7 @@ void InlineBuilder::Words(std::string_view utf8, InputPosition where, bool short
       if (shortcodes) {
         Word(word, where);
       } else {
-        Target().Append(context_.toGlyphs(word, where));
+        Target().AppendWords(context_.toGlyphs(word, where));
       }
       where.column += CharacterCount(word);
     }
@@ -76,14 +76,14 @@ void InlineBuilder::Word(std::string_view utf8, InputPosition where) {
       continue;
     }
     const std::string_view before = utf8.substr(done, open - done);
-    Target().Append(context_.toGlyphs(before, where));
+    Target().AppendWords(context_.toGlyphs(before, where));
     where.column += CharacterCount(before);
-    Target().Append(context_.toGlyphs(*emoji, where));
+    Target().AppendWords(context_.toGlyphs(*emoji, where));
     where.column += CharacterCount(utf8.substr(open, close + 1 - open));
     done = close + 1;
     open = utf8.find(ShortcodeEdge, done);
   }
-  Target().Append(context_.toGlyphs(utf8.substr(done), where));
+  Target().AppendWords(context_.toGlyphs(utf8.substr(done), where));
 }
 
 void InlineBuilder::Break() {

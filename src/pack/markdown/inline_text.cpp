@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/limits.hpp"
+#include "base/unicode.hpp"
 #include "pack/markdown/layout_glyphs.hpp"
 #include "pack/markdown/text_width.hpp"
 
@@ -18,10 +19,11 @@ class LineFiller {
 
   void Place(const Word& word) {
     const int width = TextWidth(word.text);
-    if (started_ && lineWidth_ + 1 + width <= Room()) {
-      line_ += ' ';
+    const int gap = word.joined ? 0 : 1;
+    if (started_ && lineWidth_ + gap + width <= Room()) {
+      if (!word.joined) line_ += ' ';
       line_ += word.text;
-      lineWidth_ += 1 + width;
+      lineWidth_ += gap + width;
       return;
     }
     if (started_) NewLine();
@@ -67,7 +69,7 @@ class LineFiller {
       line_ = prefix + std::string(rest.substr(0, piece));
       NewLine();
       rest.remove_prefix(piece);
-      prefix = std::string(1, glyphs::Continued);
+      prefix = std::string(glyphs::Continued);
     }
     Start(prefix + std::string(rest));
   }
@@ -100,6 +102,27 @@ void InlineText::Append(std::string_view glyphs) {
   if (!inWord_) words.emplace_back();
   words.back().text += glyphs;
   inWord_ = true;
+  for (std::size_t at = 0; at < glyphs.size();) {
+    const TextCharacter character = NextCharacter(glyphs, at);
+    lastCharacter_ = character.first;
+    at += character.length;
+  }
+}
+
+void InlineText::AppendWords(std::string_view glyphs) {
+  std::size_t start = 0;  // of the part not appended yet
+  for (std::size_t at = 0; at < glyphs.size();) {
+    const TextCharacter character = NextCharacter(glyphs, at);
+    const char32_t before = at > start ? lastCharacter_ : (inWord_ ? lastCharacter_ : 0);
+    if (before != 0 && BreaksBetween(before, character.first)) {
+      Append(glyphs.substr(start, at - start));
+      lines_.back().push_back({.text = {}, .whole = false, .joined = true});
+      start = at;
+    }
+    lastCharacter_ = character.first;
+    at += character.length;
+  }
+  Append(glyphs.substr(start));
 }
 
 void InlineText::Space() { inWord_ = false; }
@@ -131,6 +154,7 @@ void InlineText::AppendText(const InlineText& other) {
       if (word.text.empty()) continue;
       Append(word.text);
       lines_.back().back().whole = word.whole;
+      lines_.back().back().joined = word.joined && lines_.back().size() > 1;
       Space();
     }
   }
@@ -156,7 +180,7 @@ int InlineText::NaturalWidth() const {
   int widest = 0;
   for (const auto& words : lines_) {
     int width = -1;
-    for (const Word& word : words) width += 1 + TextWidth(word.text);
+    for (const Word& word : words) width += (word.joined ? 0 : 1) + TextWidth(word.text);
     widest = std::max(widest, width);
   }
   return widest;

@@ -1,6 +1,6 @@
-// Inline text as stored characters: words, the blanks between them where a line may break, and
-// hard line breaks. Measured (text_width.hpp) and wrapped here, whatever the Markdown or HTML it
-// came from.
+// Inline text as stored characters: words, the blanks between them where a line may break (and
+// the places between ideographs, where words join without a blank), and hard line breaks.
+// Measured (text_width.hpp) and wrapped here, whatever the Markdown or HTML it came from.
 #pragma once
 
 #include <string>
@@ -17,12 +17,16 @@ using PageLines = std::vector<std::string>;
 struct Word {
   std::string text;    // its stored characters
   bool whole = false;  // an address: never cut, but where it passes the viewer's reach
+  bool joined = false;  // it follows the word before it without a blank (text without blanks)
 };
 
 class InlineText {
  public:
   // Adds characters to the word being built: glyphs of two calls in a row form one word.
   void Append(std::string_view glyphs);
+  // Adds text to the word being built, which breaks where text without blanks may break
+  // (between ideographs, BreaksBetween): each further part is a word joined to the one before.
+  void AppendWords(std::string_view glyphs);
   // A blank: the word being built ends; blanks in a row count as one.
   void Space();
   // A hard line break: what follows starts a new line.
@@ -38,9 +42,9 @@ class InlineText {
   void AppendText(const InlineText& other);
 
   bool Empty() const;
-  // The columns of the longest line, its words set one blank apart.
+  // The columns of the longest line, its words set one blank apart (joined words none).
   int NaturalWidth() const;
-  // The columns of the longest word.
+  // The columns of the longest word (of a word joined to others, its own).
   int LongestWord() const;
 
   // Each hard-broken line's words.
@@ -53,6 +57,7 @@ class InlineText {
   std::vector<std::vector<Word>> lines_{1};
   std::vector<int> levels_{0};  // the level of each line
   bool inWord_ = false;  // the next Append goes on the last word of the last line
+  char32_t lastCharacter_ = 0;  // the first code point of the last character of that word
 };
 
 // The room that lines of text are wrapped into.

@@ -26,8 +26,9 @@ namespace {
 
 constexpr int ListIndent = 2;  // a list stands this far in from the text around it
 constexpr int CodeIndent = 4;
-constexpr char QuoteBar[] = {glyphs::Vertical, ' ', '\0'};
-constexpr int QuoteBarWidth = static_cast<int>(std::string_view(QuoteBar).size());
+// The bar before each line of a quote: its glyph and a blank.
+std::string QuoteBar() { return std::string(glyphs::Vertical) + " "; }
+constexpr int QuoteBarWidth = 2;
 constexpr int TitleFrame = 4;       // "║ " before a title's text, " ║" after it
 constexpr int SmallestTitleBox = TitleFrame + 1;
 // Blocks and inlines nested deeper than this are laid out as their plain text, so that a
@@ -36,7 +37,7 @@ constexpr int MaxNesting = 100;
 constexpr std::array ParserExtensions = {"table", "strikethrough", "autolink", "tasklist"};
 constexpr std::array Bullets = {glyphs::Disc, glyphs::Circle, glyphs::Square};
 constexpr std::string_view OpenTask = "[ ] ";
-constexpr char DoneTask[] = {'[', glyphs::Check, ']', ' ', '\0'};
+std::string DoneTask() { return "[" + std::string(glyphs::Check) + "] "; }
 
 constexpr std::string_view FrontMatterFence = "---";
 constexpr std::array FrontMatterEnds = {"---", "..."};
@@ -179,7 +180,11 @@ std::string PlainText(cmark_node* node) {
   return text;
 }
 
-std::string Repeated(char glyph, int count) { return std::string(static_cast<std::size_t>(std::max(count, 0)), glyph); }
+std::string Repeated(std::string_view glyph, int count) {
+  std::string repeated;
+  for (int i = 0; i < count; ++i) repeated += glyph;
+  return repeated;
+}
 
 int LongestLine(const PageLines& lines) {
   int longest = 0;
@@ -393,12 +398,13 @@ class PageLayout {
     if (level == 1 && width >= SmallestTitleBox) {
       const PageLines title = WrapText(text, RoomOf(inside, pageWidth_ - inside));
       if (LongestLine(title) <= inside) {
-        PageLines box{glyphs::DoubleTopLeft + Repeated(glyphs::DoubleHorizontal, width - 2) + glyphs::DoubleTopRight};
+        const std::string frame = Repeated(glyphs::DoubleHorizontal, width - 2);
+        PageLines box{std::string(glyphs::DoubleTopLeft) + frame + std::string(glyphs::DoubleTopRight)};
         for (const std::string& line : title) {
-          box.push_back(glyphs::DoubleVertical + (" " + Centred(line, inside) + " ") + glyphs::DoubleVertical);
+          box.push_back(std::string(glyphs::DoubleVertical) + " " + Centred(line, inside) + " " +
+                        std::string(glyphs::DoubleVertical));
         }
-        box.push_back(glyphs::DoubleBottomLeft + Repeated(glyphs::DoubleHorizontal, width - 2) +
-                      glyphs::DoubleBottomRight);
+        box.push_back(std::string(glyphs::DoubleBottomLeft) + frame + std::string(glyphs::DoubleBottomRight));
         return box;
       }
     }
@@ -420,7 +426,7 @@ class PageLayout {
     for (std::size_t start = 0; start < code.size(); ++where.line) {
       const std::size_t end = std::min(code.find_first_of("\r\n", start), code.size());
       const std::string line = CodeLine(code.substr(start, end - start), where);
-      lines.Add(line.empty() ? line : Repeated(' ', CodeIndent) + line, where);
+      lines.Add(line.empty() ? line : Repeated(" ", CodeIndent) + line, where);
       start = code.substr(end).starts_with("\r\n") ? end + 2 : end + 1;
     }
     return lines;
@@ -437,7 +443,7 @@ class PageLayout {
         return line;
       }
       if (tabWidth_ > 0) {
-        line += Repeated(' ', tabWidth_ - TextWidth(line) % tabWidth_);
+        line += Repeated(" ", tabWidth_ - TextWidth(line) % tabWidth_);
       } else {
         line += '\t';
       }
@@ -502,7 +508,7 @@ class PageLayout {
       word.Append(*alert);
       lines.Prepend(WrapText(word, Room(inner)), where);
     }
-    return barred ? std::move(lines).Prefixed(QuoteBar, QuoteBar) : lines;
+    return barred ? std::move(lines).Prefixed(QuoteBar(), QuoteBar()) : lines;
   }
 
   // Each item after its bullet, number or task box; a list inside an item stands at the item's
@@ -512,12 +518,12 @@ class PageLayout {
     const bool tight = cmark_node_get_list_tight(node) != 0;
     const bool inItem = cmark_node_get_type(cmark_node_parent(node)) == CMARK_NODE_ITEM;
     const int indent = !inItem && ListIndent <= IndentRoom(width, pageWidth_) ? ListIndent : 0;
-    const std::string indentation = Repeated(' ', indent);
+    const std::string indentation = Repeated(" ", indent);
     int itemCount = 0;
     for (cmark_node* item = cmark_node_first_child(node); item != nullptr; item = cmark_node_next(item)) ++itemCount;
     const int firstNumber = cmark_node_get_list_start(node);
     const int numberWidth = static_cast<int>(std::to_string(firstNumber + std::max(itemCount - 1, 0)).size());
-    const char bullet = Bullets[static_cast<std::size_t>(listDepth_) % Bullets.size()];
+    const std::string_view bullet = Bullets[static_cast<std::size_t>(listDepth_) % Bullets.size()];
     ++listDepth_;
     PlacedLines lines;
     int number = firstNumber;
@@ -528,9 +534,9 @@ class PageLayout {
                             numberWidth + 1) + " ";
       }
       if (IsType(item, "tasklist")) {
-        marker += cmark_gfm_extensions_get_tasklist_item_checked(item) ? DoneTask : OpenTask;
+        marker += cmark_gfm_extensions_get_tasklist_item_checked(item) ? DoneTask() : std::string(OpenTask);
       } else if (!ordered) {
-        marker = std::string{bullet, ' '};
+        marker = std::string(bullet) + " ";
       }
       const PlacedLines itemLines = Item(item, marker, width - indent, tight, depth).Prefixed(indentation, indentation);
       if (!lines.Empty() && !tight) lines.Add("", itemLines.at.front());
@@ -548,7 +554,7 @@ class PageLayout {
     const int hang = std::min(markerWidth, IndentRoom(width, pageWidth_));
     PlacedLines lines = Blocks(item, width - hang, tight, depth, markerWidth - hang);
     if (lines.Empty()) lines.Add("", Position(item));
-    return std::move(lines).Prefixed(marker, Repeated(' ', hang));
+    return std::move(lines).Prefixed(marker, Repeated(" ", hang));
   }
 
   PageLines Table(cmark_node* node, int width, int depth) {

@@ -14,7 +14,7 @@ namespace {
 constexpr int CellPadding = 2;
 
 struct Rule {
-  char left, join, right, line;
+  std::string_view left, join, right, line;
 };
 constexpr Rule TopRule{glyphs::TopLeft, glyphs::TopTee, glyphs::TopRight, glyphs::Horizontal};
 constexpr Rule MiddleRule{glyphs::LeftTee, glyphs::Cross, glyphs::RightTee, glyphs::Horizontal};
@@ -78,12 +78,12 @@ std::vector<int> ColumnWidths(const TableText& table, int width) {
 }
 
 std::string DrawRule(const Rule& rule, const std::vector<int>& widths) {
-  std::string line(1, rule.left);
+  std::string line(rule.left);
   for (std::size_t column = 0; column < widths.size(); ++column) {
     if (column > 0) line += rule.join;
-    line.append(static_cast<std::size_t>(widths[column] + CellPadding), rule.line);
+    for (int i = 0; i < widths[column] + CellPadding; ++i) line += rule.line;
   }
-  return line + rule.right;
+  return line + std::string(rule.right);
 }
 
 std::string Aligned(const std::string& text, int width, ColumnAlignment alignment) {
@@ -105,7 +105,7 @@ PageLines DrawRow(const TableText& table, std::size_t row, const std::vector<int
   }
   PageLines lines;
   for (std::size_t line = 0; line < height; ++line) {
-    std::string text(1, glyphs::Vertical);
+    std::string text(glyphs::Vertical);
     for (std::size_t column = 0; column < widths.size(); ++column) {
       const std::string part = line < cells[column].size() ? cells[column][line] : std::string();
       text += ' ';
