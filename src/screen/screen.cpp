@@ -54,6 +54,11 @@ void ScreenModel::PutText(std::string_view text, int row, int col, uint8_t attr)
   }
 }
 
+std::span<Cell> ScreenModel::Row(int row) {
+  drawn = true;
+  return {&At(row, 1), static_cast<std::size_t>(cols)};
+}
+
 void ScreenModel::PutCells(const std::vector<Cell>& row, int rowNumber, int col) {
   drawn = true;
   if (rowNumber < 1 || rowNumber > rows || col < 1) return;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -92,6 +93,8 @@ struct ScreenModel {
   // Writes the glyphs of the code page 437 `text` into the cells from (row, col) rightwards, all in
   // `attr`; stops at the end of the row. The cursor does not move.
   void PutText(std::string_view text, int row, int col, uint8_t attr);
+  // The cells of row `row`, to draw into: the model counts as drawn.
+  std::span<Cell> Row(int row);
   // Writes `cells` into the row from (row, col) rightwards; stops at the end of the row.
   void PutCells(const std::vector<Cell>& row, int rowNumber, int col);
   // Gives `count` cells from (row, col) the attribute `attr`; their characters stay.

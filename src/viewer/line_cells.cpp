@@ -19,13 +19,12 @@ std::string_view LineText(const uint8_t* line) {
 }
 
 // A code page 437 line, as DrawLine has always taken it: the characters from FirstCol on, as many
-// as the row shows, padded with blanks.
-std::vector<Cell> Cp437Cells(const uint8_t* line, int firstCol, int count, uint8_t attr) {
-  const std::string text = PadRight(ZToString(ZCopyRange(line, firstCol - 1, count)), count);
-  std::vector<Cell> cells;
-  cells.reserve(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) cells.push_back(GlyphCell(static_cast<uint8_t>(text[static_cast<std::size_t>(i)]), attr));
-  return cells;
+// as the row shows, padded with blanks (as PadRight pads them).
+void Cp437Cells(std::span<Cell> cells, const uint8_t* line, int firstCol, uint8_t attr) {
+  const std::string_view text = ZToString(ZCopyRange(line, firstCol - 1, static_cast<int>(cells.size())));
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    cells[i] = i < text.size() ? GlyphCell(static_cast<uint8_t>(text[i]), attr) : BlankCell(attr);
+  }
 }
 
 // Each character of a UTF-8 line with the column it begins at, until `visit` says to stop.
@@ -42,10 +41,13 @@ void EachCharacter(std::string_view text, Visit visit) {
 
 }  // namespace
 
-std::vector<Cell> LineCells(const uint8_t* line, TextEncoding encoding, int firstCol, int count, uint8_t attr) {
-  if (encoding == TextEncoding::Cp437) return Cp437Cells(line, firstCol, count, attr);
-  std::vector<Cell> cells(static_cast<std::size_t>(count), BlankCell(attr));
-  const int lastCol = firstCol + count - 1;
+void LineCells(std::span<Cell> cells, const uint8_t* line, TextEncoding encoding, int firstCol, uint8_t attr) {
+  if (encoding == TextEncoding::Cp437) {
+    Cp437Cells(cells, line, firstCol, attr);
+    return;
+  }
+  std::fill(cells.begin(), cells.end(), BlankCell(attr));
+  const int lastCol = firstCol + static_cast<int>(cells.size()) - 1;
   const std::string_view text = LineText(line);
   EachCharacter(text, [&](std::size_t at, int col, const TextCharacter& character) {
     if (col > lastCol) return false;
@@ -59,7 +61,6 @@ std::vector<Cell> LineCells(const uint8_t* line, TextEncoding encoding, int firs
     }
     return true;
   });
-  return cells;
 }
 
 int ColumnOfOffset(const uint8_t* line, TextEncoding encoding, std::size_t offset) {

@@ -6,16 +6,16 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <span>
 
 #include "base/doc_format.hpp"
 #include "screen/screen.hpp"
 
 namespace selfdoc {
 
-// The cells of the NUL-terminated `line` from column `firstCol` (from 1) on, `count` of them, in
+// Fills `cells` with those of the NUL-terminated `line` from column `firstCol` (from 1) on, in
 // `attr`: blanks past the line's end, and a blank for a wide character that either edge cuts.
-std::vector<Cell> LineCells(const uint8_t* line, TextEncoding encoding, int firstCol, int count, uint8_t attr);
+void LineCells(std::span<Cell> cells, const uint8_t* line, TextEncoding encoding, int firstCol, uint8_t attr);
 
 // The column (from 1) at which byte `offset` of the line begins: the character that holds it.
 int ColumnOfOffset(const uint8_t* line, TextEncoding encoding, std::size_t offset);

@@ -66,7 +66,7 @@ void DrawLine(Session& session, int line, int row) {
   const uint8_t attr = session.view.BodyAttr;
   const int cols = session.ScreenCols();
   if (line <= document.LineCount) {
-    session.screen.PutCells(LineCells(document.Line(line), document.Encoding, session.view.FirstCol, cols, attr), row, 1);
+    LineCells(session.screen.Row(row), document.Line(line), document.Encoding, session.view.FirstCol, attr);
   } else {
     session.screen.PutText(PadRight("", cols), row, 1, attr);
   }
