@@ -8,7 +8,7 @@
 
 namespace selfdoc {
 
-void Cell::Set(std::string_view character) {
+void Cell::SetLong(std::string_view character) {
   std::size_t kept = std::min(character.size(), TextCapacity);
   // A sequence too long for the cell keeps the code points that fit whole.
   while (kept < character.size() && kept > 0 && (static_cast<uint8_t>(character[kept]) & 0xC0) == 0x80) --kept;

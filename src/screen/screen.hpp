@@ -41,7 +41,16 @@ struct Cell {
   uint8_t flags = 0;
 
  private:
-  void Set(std::string_view character);
+  // A character of one code point, as most are, is copied here; a longer one by SetLong.
+  void Set(std::string_view character) {
+    if (character.size() > 4) {
+      SetLong(character);
+      return;
+    }
+    length = static_cast<uint8_t>(character.size());
+    for (std::size_t i = 0; i < character.size(); ++i) text[i] = character[i];
+  }
+  void SetLong(std::string_view character);
 };
 
 // The cell of a code page 437 byte: its glyph.
@@ -82,8 +91,8 @@ struct ScreenModel {
   // Takes a new size: every cell blank in startAttr, the cursor's look kept and its place kept
   // within the new size, the recorded scrolls dropped.
   void Resize(int rowCount, int colCount);
-  Cell& At(int row, int col) { return cells[static_cast<std::size_t>((row - 1) * cols + (col - 1))]; }
-  const Cell& At(int row, int col) const { return cells[static_cast<std::size_t>((row - 1) * cols + (col - 1))]; }
+  [[gnu::always_inline]] Cell& At(int row, int col) { return cells[static_cast<std::size_t>((row - 1) * cols + (col - 1))]; }
+  [[gnu::always_inline]] const Cell& At(int row, int col) const { return cells[static_cast<std::size_t>((row - 1) * cols + (col - 1))]; }
   // The characters of a row as code page 437 bytes ("?" for one that has no glyph there, nothing
   // for the second cell of a wide one), for tests and tools.
   std::string RowText(int row) const;

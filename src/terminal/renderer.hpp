@@ -55,7 +55,7 @@ class TerminalRenderer {
   void MoveCursor(int row, int col, std::string& out);
   void SetAttr(const ScreenModel& screen, uint8_t attr, std::string& out);
   void PlaceCursor(const ScreenModel& screen, std::string& out);
-  ShownCell& Shown(int row, int col) { return shown_[static_cast<std::size_t>((row - 1) * cols_ + (col - 1))]; }
+  [[gnu::always_inline]] ShownCell& Shown(int row, int col) { return shown_[static_cast<std::size_t>((row - 1) * cols_ + (col - 1))]; }
 
   TerminalCaps caps_;
   bool known_ = false;
