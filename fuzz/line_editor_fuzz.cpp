@@ -3,8 +3,8 @@
 // is drawn outside the prompt row's prompt and field.
 //
 // Input: maximum length, text length, flags (bit 0: control characters allowed, bit 1: the
-// "DEVICE: " prompt instead of "FIND: "), screen columns, field width, the text, then key words
-// of two bytes each, low byte first.
+// "DEVICE: " prompt instead of "FIND: ", bit 2: a UTF-8 document), screen columns, field width,
+// the text, then key words of two bytes each, low byte first.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +27,7 @@ struct EditorInput {
   int maxLength;
   bool controlCharsAllowed;
   bool devicePrompt;
+  TextEncoding encoding;
   int cols;
   int fieldWidth;
   std::string text;
@@ -40,6 +41,7 @@ EditorInput ParseInput(std::span<const uint8_t> bytes) {
   input.maxLength = bytes[0];
   input.controlCharsAllowed = (bytes[2] & 1) != 0;
   input.devicePrompt = (bytes[2] & 2) != 0;
+  input.encoding = (bytes[2] & 4) != 0 ? TextEncoding::Utf8 : TextEncoding::Cp437;
   input.cols = std::max<int>(bytes[3], 1);
   input.fieldWidth = bytes[4];
   const std::size_t wantedLength = bytes[1];
@@ -57,27 +59,34 @@ void Check(bool holds) {
   if (!holds) std::abort();
 }
 
+// The columns an editor's text takes: a byte each in code page 437, a wide character two in UTF-8.
+int Columns(const FieldEdit& edit) {
+  int columns = 0;
+  for (const std::string& character : edit.Characters()) columns += edit.Width(character);
+  return columns;
+}
+
 // The editing alone, from a text within the maximum length.
 void EditAlone(const EditorInput& input) {
   const std::string start = input.text.substr(0, static_cast<std::size_t>(input.maxLength));
-  FieldEdit edit(start, input.maxLength, input.controlCharsAllowed);
+  FieldEdit edit(start, input.maxLength, input.controlCharsAllowed, input.encoding);
   for (const KeyWord key : input.keys) {
     const FieldEdit::Outcome outcome = edit.HandleKey(key);
-    const int length = static_cast<int>(edit.Text().size());
-    Check(length <= input.maxLength);
-    Check(edit.Cursor() >= 0 && edit.Cursor() <= length);
+    Check(Columns(edit) <= std::max(input.maxLength, Columns(FieldEdit(start, 0, false, input.encoding))));
+    Check(edit.Cursor() >= 0 && edit.Cursor() <= static_cast<int>(edit.Characters().size()));
     if (outcome != FieldEdit::Outcome::Editing) return;
   }
 }
 
 constexpr int Rows = 2;
-constexpr Cell Untouched{'z', 0x4F};
+const Cell Untouched{"z", 0x4F};
 
 // The editor on a screen, as a prompt on the last row; the entering text may be longer than the
 // maximum length, as a device name is on a very narrow screen.
 void EditOnScreen(const EditorInput& input) {
   HeadlessPorts backend;
   Session session(backend.AsPorts(), ScreenModel(Rows, input.cols, false));
+  session.document.Encoding = input.encoding;
   ScreenModel& screen = session.screen;
   std::fill(screen.cells.begin(), screen.cells.end(), Untouched);
   screen.cursor.visible = false;
@@ -106,9 +115,9 @@ void EditOnScreen(const EditorInput& input) {
   const FieldEdit::Outcome outcome =
       EditField(session, editor, {prompt, Rows, 1, input.fieldWidth}, input.maxLength, text, [] { return Rows; });
 
-  const std::size_t longest = std::max(input.text.size(), static_cast<std::size_t>(input.maxLength));
+  const int widest = std::max(Columns(FieldEdit(input.text, 0, false, input.encoding)), input.maxLength);
   if (outcome == FieldEdit::Outcome::Cancelled) Check(text == input.text);
-  Check(text.size() <= longest);
+  Check(Columns(FieldEdit(text, 0, false, input.encoding)) <= widest);
   Check(!screen.cursor.visible);
   for (int col = 1; col <= input.cols; ++col) Check(screen.At(1, col) == Untouched);
   for (int col = std::max(fieldLast, fieldCol - 1) + 1; col <= input.cols; ++col) {
