@@ -387,12 +387,17 @@ std::vector<Cell> CellsOf(std::string_view text, uint8_t attr) {
   return cells;
 }
 
-// Rows of wide characters, emoji and marks written over one another at random places: the
-// terminal shows the model; where the terminal takes the width of an emoji or a symbol otherwise,
-// only that character and the cell after it may differ, and the rest of the row stays in place.
+// Rows of wide characters, emoji and marks written over one another at random places, and the
+// window scrolled: the terminal shows the model; where the terminal takes the width of an emoji or
+// a symbol otherwise, only that character and the cell after it may differ, and the rest of the
+// row stays in place. Flags and emoji sequences that begin alike tell the long ones apart.
 TEST_F(TerminalRendererTest, WideCharactersAndThoseOfUncertainWidthLeaveTheRestOfTheRowInPlace) {
-  const std::vector<std::string> pieces = {"a",  "中", "文", "e\xCC\x81", "\xF0\x9F\x98\x80", "\xE2\x9C\x93",
-                                           "Ж", " ",  "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7"};
+  const std::vector<std::string> pieces = {
+      "a", "中", "文", "e\xCC\x81", "\xF0\x9F\x98\x80", "\xE2\x9C\x93", "Ж", " ",
+      "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7",                                  // the flag of France
+      "\xF0\x9F\x87\xAB\xF0\x9F\x87\xAE",                                  // of Finland
+      "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9",                      // a man and a woman
+      "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA6"};                     // a man and a boy
   std::mt19937 random(5);
   for (const bool disagrees : {false, true}) {
     SCOPED_TRACE(disagrees ? "a terminal that disagrees" : "a terminal that agrees");
@@ -414,6 +419,10 @@ TEST_F(TerminalRendererTest, WideCharactersAndThoseOfUncertainWidthLeaveTheRestO
         model.SetAttrs(1 + static_cast<int>(random() % 6), 1 + static_cast<int>(random() % 25),
                        1 + static_cast<int>(random() % 80), static_cast<uint8_t>(0x61 + random() % 2));
       }
+      if (random() % 4 == 0) {
+        if (random() % 2 == 0) model.ScrollUp(1, 1, 80, 24, 1);
+        else model.ScrollDown(1, 1, 80, 24, 1);
+      }
       terminal.Feed(fresh.Render(model));
       model.scrolls.clear();
       // Where the terminal disagrees: the character itself; the cell after a narrow one, which the
@@ -426,6 +435,20 @@ TEST_F(TerminalRendererTest, WideCharactersAndThoseOfUncertainWidthLeaveTheRestO
       });
     }
   }
+}
+
+// A long character that a scroll brings to a row is known there as itself: the flag of Finland
+// scrolled onto the row where France's stood is painted over by France's in the same frame.
+TEST_F(TerminalRendererTest, ALongCharacterScrolledIntoARowIsKnownThereAsItself) {
+  const std::string france = "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7", finland = "\xF0\x9F\x87\xAB\xF0\x9F\x87\xAE";
+  Emulator terminal(25, 80);
+  screen.PutCells(CellsOf(france, 0x07), 1, 1);
+  screen.PutCells(CellsOf(finland, 0x07), 2, 1);
+  terminal.Feed(renderer.Render(screen));
+  screen.ScrollUp(1, 1, 80, 24, 1);
+  screen.PutCells(CellsOf(france, 0x07), 1, 1);
+  terminal.Feed(renderer.Render(screen));
+  ExpectShows(terminal, screen, "France's flag back on row 1");
 }
 
 // A terminal whose locale is not UTF-8 gets one ASCII form a column: a character's code page 437

@@ -1,9 +1,12 @@
 #include "posix/program_image.hpp"
 
+#include <fcntl.h>
 #include <link.h>
+#include <sys/auxv.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 
 namespace selfdoc {
@@ -58,9 +61,24 @@ int HoldSegments(dl_phdr_info* info, std::size_t, void* pageSizeArgument) {
   return 1;  // the program alone
 }
 
+// Whether the system keeps the program's file from being written while it runs, as a kernel that
+// runs the program itself does: the file opened for writing is refused as "text file busy". The
+// probe writes nothing; where the file can be opened, it is closed at once.
+bool FileKeptFromWriting() {
+  const auto* name = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
+  if (name == nullptr) return false;
+  const int fd = ::open(name, O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd >= 0) {
+    ::close(fd);
+    return false;
+  }
+  return errno == ETXTBSY;
+}
+
 }  // namespace
 
 void HoldProgramImageInMemory() {
+  if (FileKeptFromWriting()) return;
   auto pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
   ::dl_iterate_phdr(HoldSegments, &pageSize);
 }

@@ -28,8 +28,8 @@ std::string MonochromeStyle(uint8_t mapped) {
 
 constexpr uint8_t DefaultColours = 0x07;  // drawn in the terminal's own colours
 
-bool IsWide(const Cell& cell) { return (cell.flags & Cell::Wide) != 0; }
-bool Continues(const Cell& cell) { return (cell.flags & Cell::WideContinued) != 0; }
+bool IsWide(uint8_t flags) { return (flags & Cell::Wide) != 0; }
+bool Continues(uint8_t flags) { return (flags & Cell::WideContinued) != 0; }
 
 }  // namespace
 
@@ -70,10 +70,27 @@ std::string TerminalRenderer::Render(const ScreenModel& screen) {
   return out;
 }
 
-bool TerminalRenderer::IsShown(const ScreenModel& screen, int row, int col) {
-  const ShownCell& shown = Shown(row, col);
-  return shown.known && shown.cell == screen.At(row, col);
+TerminalRenderer::ShownCell TerminalRenderer::Compact(const Cell& cell) {
+  ShownCell shown{{}, cell.length, cell.attr, cell.flags, true};
+  std::copy_n(cell.text.begin(), std::min<std::size_t>(cell.length, HeadSize), shown.head.begin());
+  return shown;
 }
+
+bool TerminalRenderer::Matches(int row, int col, const Cell& cell) const {
+  const ShownCell& shown = shown_[Index(row, col)];
+  if (!shown.known || shown.length != cell.length || shown.attr != cell.attr || shown.flags != cell.flags) return false;
+  if (cell.length > HeadSize) return longText_[Index(row, col)] == cell.Text();
+  return std::equal(shown.head.begin(), shown.head.begin() + cell.length, cell.text.begin());
+}
+
+void TerminalRenderer::Record(int row, int col, const Cell& cell) {
+  Shown(row, col) = Compact(cell);
+  if (cell.length <= HeadSize) return;
+  if (longText_.empty()) longText_.resize(shown_.size());
+  longText_[Index(row, col)] = cell.Text();
+}
+
+bool TerminalRenderer::IsShown(const ScreenModel& screen, int row, int col) { return Matches(row, col, screen.At(row, col)); }
 
 // Each cell that changed, on its own; in a row with wide characters (in the model or on the
 // terminal), the run from the first change to the last in one go, from the start of the character
@@ -84,20 +101,20 @@ void TerminalRenderer::PaintRow(const ScreenModel& screen, int row, std::string&
   int first = 0, last = 0;
   bool wide = false;
   for (int col = 1; col <= cols_; ++col) {
-    wide = wide || IsWide(screen.At(row, col)) || IsWide(Shown(row, col).cell);
+    wide = wide || IsWide(screen.At(row, col).flags) || IsWide(Shown(row, col).flags);
     if (IsShown(screen, row, col)) continue;
     if (first == 0) first = col;
     last = col;
   }
   if (first == 0) return;
   if (wide) {
-    const auto continued = [&](int col) { return Continues(screen.At(row, col)) || Continues(Shown(row, col).cell); };
+    const auto continued = [&](int col) { return Continues(screen.At(row, col).flags) || Continues(Shown(row, col).flags); };
     if (first > 1 && continued(first)) --first;
   }
   bool paintNext = false;
   for (int col = first; col <= cols_ && (col <= last || paintNext); ++col) {
     const Cell& cell = screen.At(row, col);
-    if (Continues(cell) && col > first) continue;  // painted with its first half
+    if (Continues(cell.flags) && col > first) continue;  // painted with its first half
     if (!wide && !paintNext && IsShown(screen, row, col)) continue;
     paintNext = (cell.flags & Cell::Uncertain) != 0;
     PaintCell(screen, row, col, out);
@@ -123,7 +140,8 @@ void TerminalRenderer::StartFrame(const ScreenModel& screen, std::string& out) {
     regionTop_ = regionBottom_ = 0;
   }
   out += "\x1B[H\x1B[2J";
-  shown_.assign(static_cast<std::size_t>(rows_ * cols_), ShownCell{BlankCell(DefaultColours), true});
+  shown_.assign(static_cast<std::size_t>(rows_ * cols_), Compact(BlankCell(DefaultColours)));
+  longText_.clear();
   attr_ = DefaultColours;
   cursorRow_ = cursorCol_ = 1;
   known_ = true;
@@ -159,18 +177,21 @@ void TerminalRenderer::ApplyScroll(const ScrollEvent& scroll, std::string& out) 
   const int step = scroll.up ? 1 : -1;
   const int first = scroll.up ? scroll.y1 : scroll.y2;
   const int last = scroll.up ? scroll.y2 : scroll.y1;
-  for (int row = first; row != last; row += step) std::copy_n(&Shown(row + step, 1), cols_, &Shown(row, 1));
+  for (int row = first; row != last; row += step) {
+    std::copy_n(&Shown(row + step, 1), cols_, &Shown(row, 1));
+    if (!longText_.empty()) std::copy_n(&longText_[Index(row + step, 1)], cols_, &longText_[Index(row, 1)]);
+  }
   // The row the terminal vacated is filled in a colour of its choosing.
   for (int col = 1; col <= cols_; ++col) Shown(last, col).known = false;
 }
 
 void TerminalRenderer::PaintCell(const ScreenModel& screen, int row, int col, std::string& out) {
   const Cell& cell = screen.At(row, col);
-  const int width = IsWide(cell) && col < cols_ ? 2 : 1;
+  const int width = IsWide(cell.flags) && col < cols_ ? 2 : 1;
   MoveCursor(row, col, out);
   SetAttr(screen, cell.attr, out);
   const bool blank = screen.monochrome && (MapAttr(cell.attr, true) & ~BlinkBit) == mono::Blank;
-  if (blank || Continues(cell)) {
+  if (blank || Continues(cell.flags)) {
     out.append(static_cast<std::size_t>(width), ' ');
   } else if (caps_.utf8) {
     // A wide character that a terminal may draw narrow leaves a blank, not what was there.
@@ -183,8 +204,8 @@ void TerminalRenderer::PaintCell(const ScreenModel& screen, int row, int col, st
   } else {
     out.append(static_cast<std::size_t>(width), AsciiForm(cell.Text()));
   }
-  Shown(row, col) = ShownCell{cell, true};
-  if (width == 2) Shown(row, col + 1) = ShownCell{screen.At(row, col + 1), true};
+  Record(row, col, cell);
+  if (width == 2) Record(row, col + 1, screen.At(row, col + 1));
   // After the last column the terminal waits to wrap: the row is certain, the column is not. After
   // a character whose width terminals disagree on, neither is: the next cell is placed explicitly.
   const int next = col + width;

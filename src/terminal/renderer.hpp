@@ -15,6 +15,8 @@
 //   ESC [ Ps SP q        DECSCUSR, cursor shape: 0 the terminal's default, 2 block, 4 underline
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -39,10 +41,18 @@ class TerminalRenderer {
   void SetTerminalRows(int rows) { terminalRows_ = rows; }
 
  private:
+  // What the terminal shows in a cell, in 8 bytes: the first bytes of the character (a character
+  // of one code point is all there), its length, attribute and flags. The whole text of a longer
+  // character is kept in longText_.
   struct ShownCell {
-    Cell cell;
+    std::array<char, 4> head;
+    uint8_t length;
+    uint8_t attr;
+    uint8_t flags;
     bool known;
   };
+  static constexpr std::size_t HeadSize = 4;
+  static ShownCell Compact(const Cell& cell);
 
   void StartFrame(const ScreenModel& screen, std::string& out);
   int ShownRows() const;
@@ -55,7 +65,12 @@ class TerminalRenderer {
   void MoveCursor(int row, int col, std::string& out);
   void SetAttr(const ScreenModel& screen, uint8_t attr, std::string& out);
   void PlaceCursor(const ScreenModel& screen, std::string& out);
-  [[gnu::always_inline]] ShownCell& Shown(int row, int col) { return shown_[static_cast<std::size_t>((row - 1) * cols_ + (col - 1))]; }
+  [[gnu::always_inline]] std::size_t Index(int row, int col) const {
+    return static_cast<std::size_t>((row - 1) * cols_ + (col - 1));
+  }
+  [[gnu::always_inline]] ShownCell& Shown(int row, int col) { return shown_[Index(row, col)]; }
+  bool Matches(int row, int col, const Cell& cell) const;
+  void Record(int row, int col, const Cell& cell);
 
   TerminalCaps caps_;
   bool known_ = false;
@@ -63,6 +78,8 @@ class TerminalRenderer {
   int terminalRows_ = 0;               // 0: as many as the screen
   int regionTop_ = 0, regionBottom_ = 0;  // the scroll region set; 0: the whole screen
   std::vector<ShownCell> shown_;
+  // The text of each shown character longer than a head, by cell; empty until there is one.
+  std::vector<std::string> longText_;
   int cursorRow_ = 0, cursorCol_ = 0;  // 0: not known
   int attr_ = -1;                      // -1: not known
   int cursorVisible_ = -1;             // -1: not known
