@@ -593,7 +593,7 @@ def measure_largest(build, work):
             "start": (best_of(RUNS, viewer_start, doc), best_of(RUNS, less_start, text)),
             "end": best_of(RUNS, viewer_end, doc),
             "search": best_of(RUNS, viewer_search, doc),
-            "info": usage_of([packer, "info", "-"], doc),
+            "info": usage_of([packer, "info", "-"], doc, small_pipe=True),
             "extract": usage_of([packer, "extract", "-"], doc),
             "size": os.path.getsize(text),
         })
@@ -642,7 +642,7 @@ def measure_tall(build, work):
                     best_of(LESS_SLOW_RUNS, lambda path: less_end(path, lines), text)),
             "search": (best_of(RUNS, viewer_search, doc), best_of(1, less_search, text)),
             "anonymous": best_of(1, lambda path: viewer_anonymous_memory(path, lines), doc),
-            "info": usage_of([packer, "info", "-"], doc),
+            "info": usage_of([packer, "info", "-"], doc, small_pipe=True),
             "extract": usage_of([packer, "extract", "-"], doc),
             "size": os.path.getsize(text),
         })
@@ -803,6 +803,9 @@ def table_rows(figures, micro):
         grep = f["size"] / f["grep"]
         rows.append(("Search throughput: FindNext vs grep -ci (its start-up left out)", name,
                      rate(find), rate(grep), ratio(find, grep)))
+    for text, key in UTF8_SEARCHES:
+        rows.append(("Search throughput: FindNext without a match, UTF-8", text, rate(micro[key]["bytes_per_second"]),
+                     "", ""))
     # The difference of two runs is too small to tell anything on the small document.
     wide = figures[1000]
     (search, _), (start, _) = wide["search"][0], wide["start"][0]
@@ -819,6 +822,12 @@ def table_rows(figures, micro):
         rows.append(("In-process hold Down: CPU per line, drawing and rendering", LABEL[width],
                      us(down["per_move"]), "", ""))
     return rows
+
+
+# The UTF-8 searches of the microbenchmarks, by their text, and the least throughput each is to have.
+UTF8_SEARCHES = [("an ASCII word in English with accented letters", "BM_FindNextUtf8NoMatch/russian:0"),
+                 ("a Cyrillic word in Russian", "BM_FindNextUtf8NoMatch/russian:1")]
+UTF8_SEARCH_LEAST = [5, 1]
 
 
 def start_up_check(figures, width, most):
@@ -858,7 +867,9 @@ def target_checks(figures, micro):
          "%.0f / %.0f" % (line_down_mean, line_down_most), line_down_mean <= 86 and line_down_most <= 90),
         ("Holding Down: under 1 ms of CPU per line moved (whole process, worse document)", us(per_line),
          per_line < 0.001),
-    ]
+    ] + [("Search without a match, UTF-8, %s: at least %d GB/s" % (text, least), rate(micro[key]["bytes_per_second"]),
+          micro[key]["bytes_per_second"] >= least * 1e9)
+         for (text, key), least in zip(UTF8_SEARCHES, UTF8_SEARCH_LEAST)]
 
 
 def main():
