@@ -803,7 +803,7 @@ def table_rows(figures, micro):
         grep = f["size"] / f["grep"]
         rows.append(("Search throughput: FindNext vs grep -ci (its start-up left out)", name,
                      rate(find), rate(grep), ratio(find, grep)))
-    for text, key in UTF8_SEARCHES:
+    for text, key, _ in UTF8_SEARCHES:
         rows.append(("Search throughput: FindNext without a match, UTF-8", text, rate(micro[key]["bytes_per_second"]),
                      "", ""))
     # The difference of two runs is too small to tell anything on the small document.
@@ -824,10 +824,9 @@ def table_rows(figures, micro):
     return rows
 
 
-# The UTF-8 searches of the microbenchmarks, by their text, and the least throughput each is to have.
-UTF8_SEARCHES = [("an ASCII word in English with accented letters", "BM_FindNextUtf8NoMatch/russian:0"),
-                 ("a Cyrillic word in Russian", "BM_FindNextUtf8NoMatch/russian:1")]
-UTF8_SEARCH_LEAST = [5, 1]
+# The UTF-8 searches of the microbenchmarks: their text, benchmark, and the least GB/s each is to have.
+UTF8_SEARCHES = [("an ASCII word in English with accented letters", "BM_FindNextUtf8NoMatch/russian:0", 5),
+                 ("a Cyrillic word in Russian", "BM_FindNextUtf8NoMatch/russian:1", 1)]
 
 
 def start_up_check(figures, width, most):
@@ -869,7 +868,7 @@ def target_checks(figures, micro):
          per_line < 0.001),
     ] + [("Search without a match, UTF-8, %s: at least %d GB/s" % (text, least), rate(micro[key]["bytes_per_second"]),
           micro[key]["bytes_per_second"] >= least * 1e9)
-         for (text, key), least in zip(UTF8_SEARCHES, UTF8_SEARCH_LEAST)]
+         for text, key, least in UTF8_SEARCHES]
 
 
 def main():

@@ -76,7 +76,8 @@ TerminalRenderer::ShownCell TerminalRenderer::Compact(const Cell& cell) {
   return shown;
 }
 
-bool TerminalRenderer::Matches(int row, int col, const Cell& cell) const {
+bool TerminalRenderer::IsShown(const ScreenModel& screen, int row, int col) const {
+  const Cell& cell = screen.At(row, col);
   const ShownCell& shown = shown_[Index(row, col)];
   if (!shown.known || shown.length != cell.length || shown.attr != cell.attr || shown.flags != cell.flags) return false;
   if (cell.length > HeadSize) return longText_[Index(row, col)] == cell.Text();
@@ -89,8 +90,6 @@ void TerminalRenderer::Record(int row, int col, const Cell& cell) {
   if (longText_.empty()) longText_.resize(shown_.size());
   longText_[Index(row, col)] = cell.Text();
 }
-
-bool TerminalRenderer::IsShown(const ScreenModel& screen, int row, int col) { return Matches(row, col, screen.At(row, col)); }
 
 // Each cell that changed, on its own; in a row with wide characters (in the model or on the
 // terminal), the run from the first change to the last in one go, from the start of the character

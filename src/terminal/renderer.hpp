@@ -59,7 +59,7 @@ class TerminalRenderer {
   int KeptRegionBottom() const;
   void SetRegion(int top, int bottom, std::string& out);
   void ApplyScroll(const ScrollEvent& scroll, std::string& out);
-  bool IsShown(const ScreenModel& screen, int row, int col);
+  bool IsShown(const ScreenModel& screen, int row, int col) const;
   void PaintRow(const ScreenModel& screen, int row, std::string& out);
   void PaintCell(const ScreenModel& screen, int row, int col, std::string& out);
   void MoveCursor(int row, int col, std::string& out);
@@ -69,7 +69,6 @@ class TerminalRenderer {
     return static_cast<std::size_t>((row - 1) * cols_ + (col - 1));
   }
   [[gnu::always_inline]] ShownCell& Shown(int row, int col) { return shown_[Index(row, col)]; }
-  bool Matches(int row, int col, const Cell& cell) const;
   void Record(int row, int col, const Cell& cell);
 
   TerminalCaps caps_;
