@@ -12,15 +12,14 @@ include(ExternalProject)
 set(SELFDOC_STUB_C_LIBRARIES)
 
 # The file of the C library that the stub of `target` links: musl's libc.a, or the mingw-w64
-# runtime as its compiler finds it.
+# runtime as its compiler (found by selfdoc_cross_stub_missing) finds it.
 function(selfdoc_stub_c_library target result)
   set(musl ${SELFDOC_TARGET_${target}_MUSL})
   if(musl)
     set(${result} /usr/lib/${musl}/libc.a PARENT_SCOPE)
     return()
   endif()
-  find_program(compiler ${SELFDOC_TARGET_${target}_COMPILER})
-  execute_process(COMMAND ${compiler} -print-file-name=libmingw32.a
+  execute_process(COMMAND ${SELFDOC_CXX_${target}} -print-file-name=libmingw32.a
                   OUTPUT_VARIABLE runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
   file(REAL_PATH ${runtime} runtime)
   set(${result} ${runtime} PARENT_SCOPE)
@@ -127,7 +126,6 @@ if(TARGET selfdoc_e2e_tests)
     string(APPEND built "    {\"${target}\", \"${CMAKE_BINARY_DIR}/${SELFDOC_TARGET_${target}_STUB}\", "
                         "\"${SELFDOC_TARGET_${target}_HEADERS}\"},\n")
     if(SELFDOC_TARGET_${target}_EMULATOR)
-      add_dependencies(selfdoc_e2e_tests stub-${target})
       string(APPEND emulated "    {\"${target}\", \"${CMAKE_BINARY_DIR}/${SELFDOC_TARGET_${target}_STUB}\", "
                              "\"${SELFDOC_TARGET_${target}_EMULATOR}\"},\n")
     endif()

@@ -18,6 +18,7 @@
 namespace {
 
 using selfdoc::unicode_classes::EmojiModifier;
+using selfdoc::unicode_classes::IsDiacriticalMark;
 using selfdoc::unicode_classes::Pictograph;
 using selfdoc::unicode_classes::RegionalIndicator;
 using selfdoc::unicode_classes::Uncertain;
@@ -49,13 +50,6 @@ uint8_t ClassOf(char32_t c) {
                          property.category == UTF8PROC_CATEGORY_CO;
   return static_cast<uint8_t>((width & WidthMask) | (uncertain ? Uncertain : 0) | (pictograph ? Pictograph : 0) |
                               (regional ? RegionalIndicator : 0) | (modifier ? EmojiModifier : 0));
-}
-
-// The combining diacritical marks, which the search drops: U+0300 to U+036F and their extended,
-// supplement, symbol and half-mark blocks.
-bool IsDiacriticalMark(char32_t c) {
-  return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
-         (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F);
 }
 
 // The character's canonical decomposition when it is a letter and diacritical marks alone: the
@@ -201,7 +195,6 @@ int main(int argc, char** argv) {
       << " data of utf8proc " << utf8proc_version() << ". Not to be edited.\n"
       << "#include \"base/unicode_tables.hpp\"\n\n"
       << "namespace selfdoc::unicode_tables {\n\n"
-      << "const char UnicodeVersion[] = \"" << utf8proc_unicode_version() << "\";\n\n"
       << "const uint32_t ClassRanges[] = {" << ValueList(ranges) << "\n};\n"
       << "const std::size_t ClassRangeCount = " << ranges.size() << ";\n\n"
       << "const uint16_t BaseCodes[] = {" << ValueList(baseCodes) << "\n};\n"

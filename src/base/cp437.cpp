@@ -116,22 +116,17 @@ std::string_view GlyphUtf8(uint8_t byte) {
   return {glyph.bytes, glyph.length};
 }
 
-void AppendGlyph(std::string& out, uint8_t byte, bool utf8) {
-  if (utf8) {
-    out += GlyphUtf8(byte);
-  } else {
-    out += AsciiStandIn(byte);
-  }
-}
-
 std::string GlyphText(std::string_view text, bool utf8) {
   std::string out;
   out.reserve(text.size());
   for (const char c : text) {
+    const auto byte = static_cast<uint8_t>(c);
     if (c == '\r' || c == '\n') {
       out += c;
+    } else if (utf8) {
+      out += GlyphUtf8(byte);
     } else {
-      AppendGlyph(out, static_cast<uint8_t>(c), utf8);
+      out += AsciiStandIn(byte);
     }
   }
   return out;

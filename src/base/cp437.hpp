@@ -19,8 +19,6 @@ std::string_view GlyphUtf8(uint8_t byte);
 // (box drawing as + - |, accented letters as their plain letter, the rest as a close shape).
 char AsciiStandIn(uint8_t byte);
 
-// The one glyph encoder: appends the glyph of a byte, as UTF-8 or as its ASCII stand-in.
-void AppendGlyph(std::string& out, uint8_t byte, bool utf8);
 // Console or printed text for a terminal: every byte as its glyph, except CR and LF, which keep
 // moving the cursor. No byte of the text reaches the terminal as a control.
 std::string GlyphText(std::string_view text, bool utf8);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <string>
 #include <vector>
 
 #include "base/find_text.hpp"
@@ -110,25 +111,10 @@ struct NibbleSet {
 };
 
 void AddUtf8Bytes(char32_t codePoint, NibbleSet& lastBytes, NibbleSet& firstBytes) {
-  uint8_t bytes[4];
-  int count = 0;
-  if (codePoint < 0x80) {
-    bytes[count++] = static_cast<uint8_t>(codePoint);
-  } else if (codePoint < 0x800) {
-    bytes[count++] = static_cast<uint8_t>(0xC0 | (codePoint >> 6));
-    bytes[count++] = static_cast<uint8_t>(0x80 | (codePoint & 0x3F));
-  } else if (codePoint < 0x10000) {
-    bytes[count++] = static_cast<uint8_t>(0xE0 | (codePoint >> 12));
-    bytes[count++] = static_cast<uint8_t>(0x80 | ((codePoint >> 6) & 0x3F));
-    bytes[count++] = static_cast<uint8_t>(0x80 | (codePoint & 0x3F));
-  } else {
-    bytes[count++] = static_cast<uint8_t>(0xF0 | (codePoint >> 18));
-    bytes[count++] = static_cast<uint8_t>(0x80 | ((codePoint >> 12) & 0x3F));
-    bytes[count++] = static_cast<uint8_t>(0x80 | ((codePoint >> 6) & 0x3F));
-    bytes[count++] = static_cast<uint8_t>(0x80 | (codePoint & 0x3F));
-  }
-  lastBytes.Add(bytes[count - 1]);
-  firstBytes.Add(bytes[0]);
+  std::string bytes;
+  AppendUtf8(bytes, codePoint);
+  lastBytes.Add(static_cast<uint8_t>(bytes.back()));
+  firstBytes.Add(static_cast<uint8_t>(bytes.front()));
 }
 
 // How common a folded character is in text, higher for more common: the rarest one is probed.

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "base/shown_text.hpp"
+#include "base/utf8.hpp"
 
 namespace selfdoc {
 namespace {

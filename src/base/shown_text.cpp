@@ -41,16 +41,4 @@ std::string TerminalText(std::string_view text, TextEncoding encoding, bool utf8
   return out;
 }
 
-void AppendUtf8(std::string& out, char32_t codePoint) {
-  if (codePoint < 0x10000) {
-    const Utf8Bytes bytes = EncodeUtf8(codePoint);
-    out.append(bytes.bytes, bytes.length);
-    return;
-  }
-  out += static_cast<char>(0xF0 | (codePoint >> 18));
-  out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-  out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-  out += static_cast<char>(0x80 | (codePoint & 0x3F));
-}
-
 }  // namespace selfdoc

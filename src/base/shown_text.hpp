@@ -25,7 +25,4 @@ char AsciiForm(std::string_view character);
 // (as UTF-8, or one ASCII form a column), but CR and LF, which keep moving the cursor.
 std::string TerminalText(std::string_view text, TextEncoding encoding, bool utf8);
 
-// UTF-8 text as a code point at a time.
-void AppendUtf8(std::string& out, char32_t codePoint);
-
 }  // namespace selfdoc

@@ -25,11 +25,6 @@ uint8_t ClassOf(char32_t codePoint) {
 
 bool Has(char32_t codePoint, uint8_t kind) { return (ClassOf(codePoint) & kind) != 0; }
 
-bool IsDiacriticalMark(char32_t c) {
-  return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
-         (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F);
-}
-
 // The code point at `at`, or the bytes there that begin none (then `valid` is false).
 Utf8Char DecodeAt(std::string_view text, std::size_t at) {
   Utf8Char decoded = DecodeUtf8(text.substr(at));
@@ -68,7 +63,7 @@ namespace {
 
 // The search's folding looked up in the tables.
 char32_t LookUpSearchFold(char32_t codePoint) {
-  if (IsDiacriticalMark(codePoint)) return DroppedBySearch;
+  if (classes::IsDiacriticalMark(codePoint)) return DroppedBySearch;
   return SimpleCaseFold(BaseLetter(codePoint));
 }
 

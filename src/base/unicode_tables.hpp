@@ -8,9 +8,6 @@
 
 namespace selfdoc::unicode_tables {
 
-// The version of Unicode they follow.
-extern const char UnicodeVersion[];
-
 // Every code point's class (base/unicode_classes.hpp), in ranges sorted by their first code
 // point: entry i is that code point (bits 8 up) and the class (bits 0-7), up to the next entry.
 extern const uint32_t ClassRanges[];

@@ -41,4 +41,16 @@ Utf8Char DecodeUtf8(std::span<const uint8_t> bytes) {
   return {Utf8Char::Status::Valid, codePoint, length};
 }
 
+void AppendUtf8(std::string& out, char32_t codePoint) {
+  if (codePoint < 0x10000) {
+    const Utf8Bytes bytes = EncodeUtf8(codePoint);
+    out.append(bytes.bytes, bytes.length);
+    return;
+  }
+  out += static_cast<char>(0xF0 | (codePoint >> 18));
+  out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+  out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+  out += static_cast<char>(0x80 | (codePoint & 0x3F));
+}
+
 }  // namespace selfdoc

@@ -40,4 +40,7 @@ constexpr Utf8Bytes EncodeUtf8(char32_t codePoint) {
           3};
 }
 
+// UTF-8 text as a code point at a time: any code point, in one to four bytes.
+void AppendUtf8(std::string& out, char32_t codePoint);
+
 }  // namespace selfdoc

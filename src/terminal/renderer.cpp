@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/attributes.hpp"
-#include "base/cp437.hpp"
 #include "base/shown_text.hpp"
 
 namespace selfdoc {
@@ -178,7 +177,10 @@ void TerminalRenderer::ApplyScroll(const ScrollEvent& scroll, std::string& out) 
   const int last = scroll.up ? scroll.y2 : scroll.y1;
   for (int row = first; row != last; row += step) {
     std::copy_n(&Shown(row + step, 1), cols_, &Shown(row, 1));
-    if (!longText_.empty()) std::copy_n(&longText_[Index(row + step, 1)], cols_, &longText_[Index(row, 1)]);
+    if (!longText_.empty()) {
+      const auto from = longText_.begin() + static_cast<std::ptrdiff_t>(Index(row + step, 1));
+      std::move(from, from + cols_, longText_.begin() + static_cast<std::ptrdiff_t>(Index(row, 1)));
+    }
   }
   // The row the terminal vacated is filled in a colour of its choosing.
   for (int col = 1; col <= cols_; ++col) Shown(last, col).known = false;

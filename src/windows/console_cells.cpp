@@ -9,15 +9,12 @@
 namespace selfdoc {
 namespace {
 
-
 // The cursor's size in percent of a cell for each shape but Normal, the console's own.
 constexpr int UnderlineCursorSize = 25;
 constexpr int BlockCursorSize = 100;
 
 // A cell whose content is not known: character 0, which no glyph has.
 constexpr ConsoleCell NotKnown{0, 0};
-
-}  // namespace
 
 // The one UTF-16 unit a console cell holds for a character: its first code point (the marks that
 // join it are left out), or U+FFFD for one beyond the Basic Multilingual Plane.
@@ -26,6 +23,8 @@ char16_t ConsoleCharacter(const Cell& cell) {
   if (decoded.status != Utf8Char::Status::Valid || decoded.codePoint > 0xFFFF) return u'\uFFFD';
   return static_cast<char16_t>(decoded.codePoint);
 }
+
+}  // namespace
 
 ConsoleCell ConsoleCellOf(const Cell& cell, bool monochrome) {
   const char16_t glyph = ConsoleCharacter(cell);

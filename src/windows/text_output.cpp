@@ -8,9 +8,9 @@
 
 #include "base/device_name.hpp"
 #include "base/print_sink.hpp"
-#include "base/utf8.hpp"
 #include "windows/file_identity.hpp"
 #include "windows/runtime_error.hpp"
+#include "windows/wide_text.hpp"
 
 namespace selfdoc {
 namespace {
@@ -214,24 +214,6 @@ class PrinterOutput final : public ByteSink {
   HANDLE printer_;
 };
 
-// The system's name (UTF-16) for a name in UTF-8; a NUL where the name is not UTF-8, which no file
-// is named.
-std::wstring SystemName(std::string_view name) {
-  std::wstring converted;
-  for (std::span bytes(reinterpret_cast<const uint8_t*>(name.data()), name.size()); !bytes.empty();) {
-    const Utf8Char decoded = DecodeUtf8(bytes);
-    if (decoded.status != Utf8Char::Status::Valid) return std::wstring(1, L'\0');
-    if (decoded.codePoint >= 0x10000) {
-      converted += static_cast<wchar_t>(0xD800 + ((decoded.codePoint - 0x10000) >> 10));
-      converted += static_cast<wchar_t>(0xDC00 + ((decoded.codePoint - 0x10000) & 0x3FF));
-    } else {
-      converted += static_cast<wchar_t>(decoded.codePoint);
-    }
-    bytes = bytes.subspan(decoded.length);
-  }
-  return converted;
-}
-
 // True when `handle` is the viewer's own file.
 bool IsProgramFile(HANDLE handle, const OutputContext& context) {
   const std::optional<FileIdentity> identity = IdentityOf(handle);
@@ -240,8 +222,8 @@ bool IsProgramFile(HANDLE handle, const OutputContext& context) {
 
 // A disk file is emptied only once it is known not to be the viewer's own.
 Owned<ByteSink> OpenFile(std::string_view name, const OutputContext& context) {
-  const std::wstring path = SystemName(name);
-  if (path.find(L'\0') != std::wstring::npos) return nullptr;
+  const std::wstring path = WideFromUtf8(name);
+  if (path.find(L'\0') != std::wstring::npos) return nullptr;  // no file is named so
   const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
