@@ -32,8 +32,9 @@ class LineFiller {
     if (word.whole) {
       PlaceAddress(rest);
     } else {
-      while (TextWidth(rest) > Room()) {
-        const std::size_t piece = std::max<std::size_t>(FittingStart(rest, Room()), 1);
+      // Each piece measured once: what fits of the rest, until all of it does.
+      for (std::size_t fits = FittingStart(rest, Room()); fits < rest.size(); fits = FittingStart(rest, Room())) {
+        const std::size_t piece = std::max<std::size_t>(fits, 1);
         line_ = rest.substr(0, piece);
         NewLine();
         rest.remove_prefix(piece);
@@ -64,8 +65,10 @@ class LineFiller {
   void PlaceAddress(std::string_view rest) {
     const int reach = std::max(room_.reach, 2);
     std::string prefix;
-    while (TextWidth(prefix) + TextWidth(rest) > reach) {
-      const std::size_t piece = std::max<std::size_t>(FittingStart(rest, reach - TextWidth(prefix)), 1);
+    for (;;) {
+      const std::size_t fits = FittingStart(rest, reach - TextWidth(prefix));
+      if (fits == rest.size()) break;
+      const std::size_t piece = std::max<std::size_t>(fits, 1);
       line_ = prefix + std::string(rest.substr(0, piece));
       NewLine();
       rest.remove_prefix(piece);
@@ -96,12 +99,16 @@ class LineFiller {
 
 }  // namespace
 
-void InlineText::Append(std::string_view glyphs) {
+void InlineText::AppendToWord(std::string_view glyphs) {
   if (glyphs.empty()) return;
   std::vector<Word>& words = lines_.back();
   if (!inWord_) words.emplace_back();
   words.back().text += glyphs;
   inWord_ = true;
+}
+
+void InlineText::Append(std::string_view glyphs) {
+  AppendToWord(glyphs);
   for (std::size_t at = 0; at < glyphs.size();) {
     const TextCharacter character = NextCharacter(glyphs, at);
     lastCharacter_ = character.first;
@@ -113,16 +120,16 @@ void InlineText::AppendWords(std::string_view glyphs) {
   std::size_t start = 0;  // of the part not appended yet
   for (std::size_t at = 0; at < glyphs.size();) {
     const TextCharacter character = NextCharacter(glyphs, at);
-    const char32_t before = at > start ? lastCharacter_ : (inWord_ ? lastCharacter_ : 0);
+    const char32_t before = at > start || inWord_ ? lastCharacter_ : 0;
     if (before != 0 && BreaksBetween(before, character.first)) {
-      Append(glyphs.substr(start, at - start));
+      AppendToWord(glyphs.substr(start, at - start));
       lines_.back().push_back({.text = {}, .whole = false, .joined = true});
       start = at;
     }
     lastCharacter_ = character.first;
     at += character.length;
   }
-  Append(glyphs.substr(start));
+  AppendToWord(glyphs.substr(start));
 }
 
 void InlineText::Space() { inWord_ = false; }
@@ -144,20 +151,6 @@ void InlineText::SetLevel(int level) {
 
 void InlineText::KeepLastWordWhole() {
   if (!lines_.back().empty()) lines_.back().back().whole = true;
-}
-
-void InlineText::AppendText(const InlineText& other) {
-  for (std::size_t line = 0; line < other.lines_.size(); ++line) {
-    if (line > 0) Break();
-    Space();
-    for (const Word& word : other.lines_[line]) {
-      if (word.text.empty()) continue;
-      Append(word.text);
-      lines_.back().back().whole = word.whole;
-      lines_.back().back().joined = word.joined && lines_.back().size() > 1;
-      Space();
-    }
-  }
 }
 
 std::vector<std::pair<int, InlineText>> InlineText::Sections() const {

@@ -38,8 +38,6 @@ class InlineText {
   void SetLevel(int level);
   // The last word holds an address, which is kept whole.
   void KeepLastWordWhole();
-  // Appends `other`: its first line goes on after a blank, its further lines as they break.
-  void AppendText(const InlineText& other);
 
   bool Empty() const;
   // The columns of the longest line, its words set one blank apart (joined words none).
@@ -54,6 +52,9 @@ class InlineText {
   std::vector<std::pair<int, InlineText>> Sections() const;
 
  private:
+  // Appends to the word being written, lastCharacter_ left to the caller.
+  void AppendToWord(std::string_view glyphs);
+
   std::vector<std::vector<Word>> lines_{1};
   std::vector<int> levels_{0};  // the level of each line
   bool inWord_ = false;  // the next Append goes on the last word of the last line
