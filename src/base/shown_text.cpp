@@ -8,7 +8,7 @@ namespace selfdoc {
 std::string_view ShownCharacter(std::string_view text, const TextCharacter& character) {
   if (!character.valid) return ReplacementUtf8;
   if (character.first < 0x20) return GlyphUtf8(static_cast<uint8_t>(character.first));
-  if (character.first == 0x7F || (character.first >= 0x80 && character.first < 0xA0)) return ReplacementUtf8;
+  if (IsControl(character.first)) return ReplacementUtf8;  // DEL and C1
   return text.substr(0, character.length);
 }
 

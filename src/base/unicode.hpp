@@ -14,6 +14,11 @@ constexpr char32_t ReplacementCharacter = 0xFFFD;
 constexpr char32_t ZeroWidthJoiner = 0x200D;
 constexpr char32_t EmojiPresentation = 0xFE0F;
 
+// A control character: C0, DEL or C1.
+constexpr bool IsControl(char32_t codePoint) {
+  return codePoint < 0x20 || (codePoint >= 0x7F && codePoint < 0xA0);
+}
+
 // The columns a code point takes by itself: 0 for combining marks, joiners and the other
 // characters that join the one before them; 2 for East Asian wide and fullwidth characters and
 // emoji; 1 for the rest, controls included.

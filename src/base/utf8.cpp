@@ -53,4 +53,10 @@ void AppendUtf8(std::string& out, char32_t codePoint) {
   out += static_cast<char>(0x80 | (codePoint & 0x3F));
 }
 
+int CharacterCount(std::string_view utf8) {
+  int count = 0;
+  for (const char byte : utf8) count += (static_cast<unsigned char>(byte) & 0xC0) != 0x80 ? 1 : 0;
+  return count;
+}
+
 }  // namespace selfdoc

@@ -40,6 +40,9 @@ constexpr Utf8Bytes EncodeUtf8(char32_t codePoint) {
           3};
 }
 
+// The code points of UTF-8 text: its bytes that begin one.
+int CharacterCount(std::string_view utf8);
+
 // UTF-8 text as a code point at a time: any code point, in one to four bytes.
 void AppendUtf8(std::string& out, char32_t codePoint);
 

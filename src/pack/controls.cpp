@@ -99,12 +99,6 @@ std::size_t ReachableStart(std::string_view run) {
   return start;
 }
 
-int CharacterCount(std::string_view text) {
-  int count = 0;
-  for (const char byte : text) count += IsContinuation(static_cast<unsigned char>(byte)) ? 0 : 1;
-  return count;
-}
-
 [[noreturn]] void RefuseNul(std::string_view name, InputPosition at) {
   RefuseBinary(name, "a NUL at " + PositionText(at));
 }

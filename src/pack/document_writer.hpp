@@ -37,7 +37,6 @@ class DocumentWriter : public DocumentSink {
   // The lines from here on are UTF-8: the data so far, code page 437, becomes UTF-8 too (each
   // glyph its character, a tab kept as it is), in the extended form.
   uint64_t UseUtf8() override;
-  TextEncoding Encoding() const { return head_.Encoding; }
 
  private:
   void WriteBuffer();

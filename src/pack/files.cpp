@@ -29,6 +29,21 @@ constexpr std::size_t CopyChunk = std::size_t{1} << 20;
   throw PackError(path + ": " + std::strerror(error));
 }
 
+// Up to `count` bytes of the file from `offset`: fewer where it ends first.
+std::string ReadUpTo(int fd, uint64_t offset, std::size_t count, const std::string& name) {
+  std::string bytes(count, '\0');
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t got = ::pread(fd, bytes.data() + done, count - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) Fail(name, errno);
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
 mode_t CurrentUmask() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -294,18 +309,8 @@ std::string InputFile::ReadAt(uint64_t offset, std::size_t count) {
     return streamed_.substr(static_cast<std::size_t>(offset - streamStart_), count);
   }
   if (offset >= *regularSize_) return "";
-  std::string bytes(static_cast<std::size_t>(std::min<uint64_t>(count, *regularSize_ - offset)), '\0');
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t got = ::pread(fd_, bytes.data() + done, bytes.size() - done,
-                                static_cast<off_t>(offset + done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) Fail(name_, errno);
-    if (got == 0) break;  // the file has become shorter
-    done += static_cast<std::size_t>(got);
-  }
-  bytes.resize(done);
-  return bytes;
+  // Fewer bytes where the file has become shorter.
+  return ReadUpTo(fd_, offset, static_cast<std::size_t>(std::min<uint64_t>(count, *regularSize_ - offset)), name_);
 }
 
 // ---- Output ----
@@ -344,19 +349,7 @@ void OutputFile::WriteAt(uint64_t offset, std::string_view bytes) {
   size_ = std::max<uint64_t>(size_, offset + bytes.size());
 }
 
-std::string OutputFile::ReadAt(uint64_t offset, std::size_t count) {
-  std::string bytes(count, '\0');
-  std::size_t done = 0;
-  while (done < count) {
-    const ssize_t got = ::pread(fd_, bytes.data() + done, count - done, static_cast<off_t>(offset + done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) Fail(writtenName_, errno);
-    if (got == 0) break;
-    done += static_cast<std::size_t>(got);
-  }
-  bytes.resize(done);
-  return bytes;
-}
+std::string OutputFile::ReadAt(uint64_t offset, std::size_t count) { return ReadUpTo(fd_, offset, count, writtenName_); }
 
 void OutputFile::Commit() {
   if (path_.empty()) {

@@ -49,8 +49,6 @@ bool IsZeroWidth(char32_t codePoint) {
   return false;
 }
 
-bool IsControl(char32_t codePoint) { return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F); }
-
 // Cp437FromCodePoint at once for the code points up to the last glyph's, the ones that text
 // mostly holds: the stage asks it for every character.
 class GlyphLookup {

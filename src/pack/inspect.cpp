@@ -98,7 +98,7 @@ std::string AttrText(uint8_t attr) {
 
 // The characters of a line of UTF-8 as the viewer shows them: a character with the marks that
 // join it is one.
-uint32_t CharacterCount(std::string_view line) {
+uint32_t ShownCharacterCount(std::string_view line) {
   const auto ascii = [&line](std::size_t at) { return static_cast<unsigned char>(line[at]) < 0x80; };
   uint32_t count = 0;
   for (std::size_t at = 0; at < line.size(); ++count) {
@@ -166,7 +166,7 @@ class LineCheck {
       mismatch_ = "line " + std::to_string(line_) + " at offset " + std::to_string(dataAt_ + lineAt_) +
                   " is longer than " + GroupedNumber(limits::MaxLineLength) + (utf8_ ? " bytes" : " characters");
     } else if (mismatch_.empty()) {
-      const uint32_t characters = utf8_ ? CharacterCount(lineText_) : static_cast<uint32_t>(length_);
+      const uint32_t characters = utf8_ ? ShownCharacterCount(lineText_) : static_cast<uint32_t>(length_);
       if (characters > longestLine || longestLineNumber == 0) {
         longestLine = characters;
         longestLineNumber = line_;

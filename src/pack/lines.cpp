@@ -3,6 +3,7 @@
 #include "base/limits.hpp"
 #include "base/strings.hpp"
 #include "base/unicode.hpp"
+#include "base/utf8.hpp"
 #include "pack/messages.hpp"
 #include "pack/pack_error.hpp"
 #include "pack/stored_text.hpp"
@@ -24,10 +25,7 @@ std::string LineTooLong(bool laidOut, bool utf8) {
 // How many characters of `stored` come before the one that byte `bytes` is part of (in code page
 // 437 as many as bytes).
 int CharactersBefore(std::string_view stored, std::size_t bytes, bool utf8) {
-  if (!utf8) return static_cast<int>(bytes);
-  int count = -1;
-  for (const char byte : stored.substr(0, bytes + 1)) count += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
-  return count;
+  return utf8 ? CharacterCount(stored.substr(0, bytes + 1)) - 1 : static_cast<int>(bytes);
 }
 
 // Whether a line has text the viewer cannot scroll to: a character other than a blank that ends

@@ -5,6 +5,7 @@
 
 #include "pack/pack_error.hpp"
 #include "base/strings.hpp"
+#include "base/unicode.hpp"
 #include "base/utf8.hpp"
 
 namespace selfdoc {
@@ -15,8 +16,6 @@ std::string Hex(unsigned value, const char* format) {
   std::snprintf(buffer, sizeof buffer, format, value);
   return buffer;
 }
-
-bool IsControl(char32_t codePoint) { return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F); }
 
 }  // namespace
 

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/unicode.hpp"
 #include "base/utf8.hpp"
 
 namespace selfdoc {
@@ -326,9 +327,6 @@ KeyDecode DecodeEscape(std::span<const uint8_t> pending, bool moreMayFollow) {
 
 // ---------------------------------------------------------------- UTF-8
 
-// C0 and C1 controls and DEL: line ends and other controls, which typed text never holds.
-bool IsControl(char32_t codePoint) { return codePoint < 0x20 || (codePoint >= 0x7F && codePoint < 0xA0); }
-
 KeyDecode DecodeUtf8Key(std::span<const uint8_t> pending, bool moreMayFollow) {
   const Utf8Char decoded = DecodeUtf8(pending);
   switch (decoded.status) {
@@ -336,6 +334,7 @@ KeyDecode DecodeUtf8Key(std::span<const uint8_t> pending, bool moreMayFollow) {
     case Utf8Char::Status::Invalid: return Skip(decoded.length);
     case Utf8Char::Status::Valid: break;
   }
+  // Controls (line ends among them) are never typed text.
   return IsControl(decoded.codePoint) ? Skip(decoded.length) : Text(decoded.codePoint, decoded.length);
 }
 

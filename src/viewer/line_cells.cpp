@@ -41,6 +41,11 @@ void EachCharacter(std::string_view text, Visit visit) {
 
 }  // namespace
 
+Cell CharacterCell(std::string_view text, const TextCharacter& character, uint8_t attr) {
+  const auto uncertain = static_cast<uint8_t>(character.uncertain ? Cell::Uncertain : 0);
+  return Cell(ShownCharacter(text, character), attr, static_cast<uint8_t>(uncertain | (character.width == 2 ? Cell::Wide : 0)));
+}
+
 void LineCells(std::span<Cell> cells, const uint8_t* line, TextEncoding encoding, int firstCol, uint8_t attr) {
   if (encoding == TextEncoding::Cp437) {
     Cp437Cells(cells, line, firstCol, attr);
@@ -53,10 +58,8 @@ void LineCells(std::span<Cell> cells, const uint8_t* line, TextEncoding encoding
     if (col > lastCol) return false;
     // A wide character that the left or the right edge cuts stays a blank.
     if (col >= firstCol && col + character.width - 1 <= lastCol) {
-      const auto uncertain = static_cast<uint8_t>(character.uncertain ? Cell::Uncertain : 0);
       const auto index = static_cast<std::size_t>(col - firstCol);
-      cells[index] = Cell(ShownCharacter(text.substr(at), character), attr,
-                          static_cast<uint8_t>(uncertain | (character.width == 2 ? Cell::Wide : 0)));
+      cells[index] = CharacterCell(text.substr(at), character, attr);
       if (character.width == 2) cells[index + 1] = Cell("", attr, Cell::WideContinued);
     }
     return true;

@@ -8,10 +8,17 @@
 #include <cstdint>
 #include <span>
 
+#include <string_view>
+
 #include "base/doc_format.hpp"
+#include "base/unicode.hpp"
 #include "screen/screen.hpp"
 
 namespace selfdoc {
+
+// The cell of the UTF-8 character `character` at the start of `text`, in `attr`: as it shows, wide
+// or of uncertain width as it is. A wide one's second cell is Cell("", attr, Cell::WideContinued).
+Cell CharacterCell(std::string_view text, const TextCharacter& character, uint8_t attr);
 
 // Fills `cells` with those of the NUL-terminated `line` from column `firstCol` (from 1) on, in
 // `attr`: blanks past the line's end, and a blank for a wide character that either edge cuts.

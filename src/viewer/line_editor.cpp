@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "base/limits.hpp"
-#include "base/shown_text.hpp"
 #include "base/utf8.hpp"
+#include "viewer/line_cells.hpp"
 
 namespace selfdoc {
 namespace {
@@ -205,9 +205,7 @@ Cell FieldCell(const std::string& character, bool utf8, const LineEditorState& e
   const auto byte = static_cast<uint8_t>(character[0]);
   if (byte < 32) return GlyphCell(static_cast<uint8_t>(byte + 64), editor.ctrlAttr);
   if (!utf8) return GlyphCell(byte, editor.fieldAttr);
-  const TextCharacter shown = NextCharacter(character, 0);
-  return Cell(ShownCharacter(character, shown), editor.fieldAttr,
-              static_cast<uint8_t>((shown.width == 2 ? Cell::Wide : 0) | (shown.uncertain ? Cell::Uncertain : 0)));
+  return CharacterCell(character, NextCharacter(character, 0), editor.fieldAttr);
 }
 
 }  // namespace

@@ -9,10 +9,6 @@ bool BeginsACharacter(char byte) { return (static_cast<unsigned char>(byte) & 0x
 
 }  // namespace
 
-int CharacterCount(std::string_view utf8) {
-  return static_cast<int>(std::count_if(utf8.begin(), utf8.end(), BeginsACharacter));
-}
-
 InputPosition Advanced(InputPosition where, std::string_view passed) {
   for (const char byte : passed) {
     if (byte == '\n') {

@@ -7,11 +7,9 @@
 #include <string_view>
 
 #include "base/input_position.hpp"
+#include "base/utf8.hpp"
 
 namespace selfdoc {
-
-// The characters of UTF-8 text: its bytes that begin one.
-int CharacterCount(std::string_view utf8);
 
 // The position right after `passed`, UTF-8 text that begins at `where`.
 InputPosition Advanced(InputPosition where, std::string_view passed);
