@@ -459,9 +459,9 @@ def markdown_text(text, work):
 
 def markdown_inputs(root, work):
     """The Markdown whose packing is measured, by its label: this README, the largest README kept
-    with the tests, and the two texts of the most memory for their size: markup alone (an element
-    of the parser's tree every four characters) and blank lines alone, each just under the 2 MiB
-    the packer takes."""
+    with the tests, the two texts of the most memory for their size: markup alone (an element
+    of the parser's tree every four characters) and blank lines alone, and one word, which the
+    layout cuts into lines; each just under the 2 MiB the packer takes."""
     data = os.path.join(root, TEST_DATA)
     largest = max((os.path.join(data, name) for name in os.listdir(data) if name.endswith(".md")),
                   key=os.path.getsize)
@@ -470,9 +470,12 @@ def markdown_inputs(root, work):
         out.write("*a* " * ((MARKDOWN_CAP - 1) // 4) + "\n")
     with open(blanks, "w") as out:
         out.write("\n" * MARKDOWN_CAP)
+    word = os.path.join(work, "word.md")
+    with open(word, "w") as out:
+        out.write("a" * (MARKDOWN_CAP - 2) + "\n")
     return {"this README": os.path.join(root, "README.md"),
             "the largest README in %s (%s)" % (TEST_DATA, os.path.basename(largest)): largest,
-            "2 MiB of *a*": markup, "2 MiB of blank lines": blanks}
+            "2 MiB of *a*": markup, "2 MiB of blank lines": blanks, "a word of 2 MiB": word}
 
 
 def measure_pack(build, documents, work):
